@@ -1,0 +1,738 @@
+#include "platform/core/Content.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "platform/core/Log.h"
+#include "platform/core/Object.h"
+#include "platform/core/World.h"
+
+namespace eng {
+
+using json = nlohmann::json;
+namespace fs = std::filesystem;
+
+std::string ContentError::text() const {
+  std::string s = file.empty() ? std::string("<content>") : file;
+  if (!object.empty()) s += ": " + object;
+  if (!component.empty() || !field.empty()) {
+    s += ": " + component;
+    if (!field.empty()) s += (component.empty() ? "" : ".") + field;
+  }
+  return s + ": " + message;
+}
+
+namespace {
+
+class JsonTemplate final : public Template {
+ public:
+  JsonTemplate(std::string path, json root) : path_(std::move(path)), root_(std::move(root)) {
+    if (root_.is_object() && root_.contains("name") && root_["name"].is_string()) rootName_ = root_["name"];
+  }
+  const std::string& path() const override { return path_; }
+  const std::string& rootName() const override { return rootName_; }
+  const json& root() const { return root_; }
+
+ private:
+  std::string path_, rootName_;
+  json root_;
+};
+
+bool isIgnoredKey(const std::string& k) { return k == "comment" || (!k.empty() && k[0] == '_'); }
+
+std::string normaliseTemplatePath(std::string_view ref) {
+  std::string p(ref);
+  if (!p.empty() && p[0] == '@') p.erase(0, 1);
+  if (p.size() < 5 || p.compare(p.size() - 5, 5, ".json") != 0) p += ".json";
+  return p;
+}
+
+struct Ctx {
+  std::string object, component, field;
+};
+
+}  // namespace
+
+struct Content::Cache {
+  std::map<std::string, std::shared_ptr<JsonTemplate>> templates;
+  std::map<std::string, std::function<void(std::vector<ContentError>&)>> dataFiles;
+};
+
+// ---- the builder: content nodes -> objects -----------------------------------------------------
+
+class ContentBuilder {
+ public:
+  ContentBuilder(Content& content, std::string file, std::vector<ContentError>& errors, bool sceneMode)
+      : content_(content), file_(std::move(file)), errors_(errors), sceneMode_(sceneMode) {}
+
+  Object* buildNode(const json& node, const std::string& parentPath, int depth);
+  void resolve();
+  void addRoot(Object* o) { roots_.push_back(o); }
+  bool ok() const { return errors_.size() == errorsAtStart_; }
+  bool loadValue(const TypeDesc& t, const json& j, void* addr, Object* holder, Ctx& ctx);
+  bool loadRecordInto(const RecordDesc& desc, const json& j, void* out, Object* holder, Ctx& ctx,
+                      const std::function<const FieldDesc*(std::string_view)>& lookup = {});
+  void error(const Ctx& c, std::string msg) { errors_.push_back({file_, c.object, c.component, c.field, std::move(msg)}); }
+
+ private:
+  struct PendingRef {
+    void* addr;
+    const TypeDesc* type;
+    std::string path;
+    Ref<Object> holder;
+    Ctx ctx;
+  };
+  void loadComponents(Object& o, const json& list, const Ctx& base, bool mergeIntoExisting);
+  Object* resolvePath(const std::string& path, Object* holder) const;
+
+  Content& content_;
+  std::string file_;
+  std::vector<ContentError>& errors_;
+  size_t errorsAtStart_ = errors_.size();
+  bool sceneMode_;
+  std::vector<Object*> roots_;
+  std::vector<PendingRef> refs_;
+};
+
+namespace {
+bool readNumbers(const json& j, float* out, size_t n) {
+  if (!j.is_array() || j.size() != n) return false;
+  for (size_t i = 0; i < n; ++i) {
+    if (!j[i].is_number()) return false;
+    out[i] = j[i].get<float>();
+  }
+  return true;
+}
+bool parseHexColor(const std::string& s, Color& c) {
+  if (s.size() != 7 && s.size() != 9) return false;
+  if (s[0] != '#') return false;
+  unsigned v[4] = {0, 0, 0, 255};
+  for (size_t i = 0; i < (s.size() - 1) / 2; ++i) {
+    char buf[3] = {s[1 + 2 * i], s[2 + 2 * i], 0};
+    char* end = nullptr;
+    v[i] = static_cast<unsigned>(std::strtoul(buf, &end, 16));
+    if (end != buf + 2) return false;
+  }
+  c = {v[0] / 255.0f, v[1] / 255.0f, v[2] / 255.0f, v[3] / 255.0f};
+  return true;
+}
+}  // namespace
+
+bool ContentBuilder::loadValue(const TypeDesc& t, const json& j, void* addr, Object* holder, Ctx& ctx) {
+  auto bad = [&](const char* expected) {
+    error(ctx, std::string("expected ") + expected + ", got " + j.dump());
+    return false;
+  };
+  switch (t.kind) {
+    case Kind::Bool:
+      if (j.is_boolean()) *static_cast<bool*>(addr) = j.get<bool>();
+      else if (j.is_number_integer() && (j.get<int>() == 0 || j.get<int>() == 1)) *static_cast<bool*>(addr) = j.get<int>() == 1;
+      else return bad("true or false");
+      return true;
+    case Kind::Int:
+      if (j.is_number_integer()) *static_cast<int*>(addr) = j.get<int>();
+      else if (j.is_number_float() && j.get<double>() == static_cast<int>(j.get<double>())) *static_cast<int*>(addr) = static_cast<int>(j.get<double>());
+      else return bad("an integer");
+      return true;
+    case Kind::Float:
+      if (!j.is_number()) return bad("a number");
+      *static_cast<float*>(addr) = j.get<float>();
+      return true;
+    case Kind::Double:
+      if (!j.is_number()) return bad("a number");
+      *static_cast<double*>(addr) = j.get<double>();
+      return true;
+    case Kind::String:
+      if (!j.is_string()) return bad("a string");
+      *static_cast<std::string*>(addr) = j.get<std::string>();
+      return true;
+    case Kind::Vec2:
+      if (!readNumbers(j, &(*static_cast<Vec2*>(addr))[0], 2)) return bad("[x, y]");
+      return true;
+    case Kind::Vec3:
+      if (!readNumbers(j, &(*static_cast<Vec3*>(addr))[0], 3)) return bad("[x, y, z]");
+      return true;
+    case Kind::Vec4:
+      if (!readNumbers(j, &(*static_cast<Vec4*>(addr))[0], 4)) return bad("[x, y, z, w]");
+      return true;
+    case Kind::Quat: {
+      float v[4];
+      if (readNumbers(j, v, 3)) *static_cast<Quat*>(addr) = math::euler({v[0], v[1], v[2]});
+      else if (readNumbers(j, v, 4)) *static_cast<Quat*>(addr) = glm::normalize(Quat(v[3], v[0], v[1], v[2]));
+      else return bad("euler degrees [x, y, z] or a quaternion [x, y, z, w]");
+      return true;
+    }
+    case Kind::Color: {
+      Color& c = *static_cast<Color*>(addr);
+      float v[4] = {1, 1, 1, 1};
+      if (j.is_string() && parseHexColor(j.get<std::string>(), c)) return true;
+      if (readNumbers(j, v, 3) || readNumbers(j, v, 4)) {
+        c = {v[0], v[1], v[2], v[3]};
+        return true;
+      }
+      return bad("a colour [r, g, b(, a)] in 0..1 or \"#rrggbb(aa)\"");
+    }
+    case Kind::Enum: {
+      if (j.is_string()) {
+        for (size_t i = 0; i < t.enumNames.size(); ++i)
+          if (t.enumNames[i] == j.get<std::string>()) {
+            t.enumSet(addr, static_cast<int>(i));
+            return true;
+          }
+      } else if (j.is_number_integer() && j.get<int>() >= 0 && j.get<size_t>() < t.enumNames.size()) {
+        t.enumSet(addr, j.get<int>());
+        return true;
+      }
+      std::string names;
+      for (auto& n : t.enumNames) names += (names.empty() ? "" : ", ") + n;
+      return bad(("one of " + names).c_str());
+    }
+    case Kind::Array: {
+      if (!j.is_array()) return bad("an array");
+      t.arrayResize(addr, j.size());
+      bool ok = true;
+      std::string base = ctx.field;
+      for (size_t i = 0; i < j.size(); ++i) {
+        ctx.field = base + "[" + std::to_string(i) + "]";
+        ok &= loadValue(*t.element, j[i], t.arrayAt(addr, i), holder, ctx);
+      }
+      ctx.field = base;
+      return ok;
+    }
+    case Kind::Record:
+      if (!j.is_object()) return bad("an object");
+      return loadRecordInto(*t.record(), j, addr, holder, ctx);
+    case Kind::ObjectRef:
+    case Kind::ComponentRef:
+      if (j.is_null()) return true;
+      if (!j.is_string()) return bad("a path");
+      if (j.get<std::string>().empty()) return true;
+      refs_.push_back({addr, &t, j.get<std::string>(), Ref<Object>(holder), ctx});
+      return true;
+    case Kind::TemplateRef: {
+      if (j.is_null()) return true;
+      if (!j.is_string() || j.get<std::string>().empty() || j.get<std::string>()[0] != '@')
+        return bad("a template \"@templates/name\"");
+      std::vector<ContentError> errs;
+      TemplateRef r = content_.loadTemplate(j.get<std::string>(), &errs);
+      if (!r) {
+        for (auto& e : errs) error(ctx, e.message);
+        return false;
+      }
+      *static_cast<TemplateRef*>(addr) = r;
+      return true;
+    }
+  }
+  return false;
+}
+
+bool ContentBuilder::loadRecordInto(const RecordDesc& desc, const json& j, void* out, Object* holder, Ctx& ctx,
+                                    const std::function<const FieldDesc*(std::string_view)>& lookup) {
+  bool ok = true;
+  std::string base = ctx.field;
+  for (auto it = j.begin(); it != j.end(); ++it) {
+    if (isIgnoredKey(it.key())) continue;
+    ctx.field = base.empty() ? it.key() : base + "." + it.key();
+    const FieldDesc* f = lookup ? lookup(it.key()) : desc.find(it.key());
+    if (!f) {
+      error(ctx, "unknown field");
+      ok = false;
+      continue;
+    }
+    void* addr = f->access(out);
+    if (!loadValue(*f->type, it.value(), addr, holder, ctx)) {
+      ok = false;
+      continue;
+    }
+    if (f->hasRange && it.value().is_number()) {
+      double v = it.value().get<double>();
+      if (v < f->min || v > f->max) {
+        error(ctx, "value " + it.value().dump() + " outside " + json(f->min).dump() + ".." + json(f->max).dump());
+        ok = false;
+      }
+    }
+  }
+  ctx.field = base;
+  return ok;
+}
+
+void ContentBuilder::loadComponents(Object& o, const json& list, const Ctx& base, bool mergeIntoExisting) {
+  if (!list.is_array()) {
+    error(base, "\"components\" must be an array");
+    return;
+  }
+  for (const json& cj : list) {
+    Ctx ctx = base;
+    if (!cj.is_object() || !cj.contains("type") || !cj["type"].is_string()) {
+      error(ctx, "a component needs a \"type\"");
+      continue;
+    }
+    std::string type = cj["type"];
+    ctx.component = type;
+    const ComponentClass* cls = ComponentClass::find(type);
+    if (!cls) {
+      error(ctx, "unknown component type");
+      continue;
+    }
+    Component* c = mergeIntoExisting ? o.getComponent(*cls) : nullptr;
+    if (!c) {
+      std::unique_ptr<Component> made = cls->create();
+      made->object_ = &o;
+      c = made.get();
+      o.components_.push_back(std::move(made));
+    }
+    for (auto it = cj.begin(); it != cj.end(); ++it) {
+      const std::string& k = it.key();
+      if (k == "type" || isIgnoredKey(k)) continue;
+      ctx.field = k;
+      if (k == "enabled") {
+        if (!it.value().is_boolean()) error(ctx, "expected true or false");
+        else c->enabled_ = it.value().get<bool>();
+        continue;
+      }
+      const FieldDesc* f = cls->findField(k);
+      if (!f) {
+        error(ctx, "unknown field");
+        continue;
+      }
+      if (loadValue(*f->type, it.value(), f->access(c), &o, ctx) && f->hasRange && it.value().is_number()) {
+        double v = it.value().get<double>();
+        if (v < f->min || v > f->max)
+          error(ctx, "value " + it.value().dump() + " outside " + json(f->min).dump() + ".." + json(f->max).dump());
+      }
+    }
+  }
+}
+
+Object* ContentBuilder::buildNode(const json& node, const std::string& parentPath, int depth) {
+  Ctx ctx{parentPath + "/?", "", ""};
+  if (depth > 64) {
+    error(ctx, "object tree too deep (a template that includes itself?)");
+    return nullptr;
+  }
+  if (!node.is_object()) {
+    error(ctx, "an object node must be a JSON object");
+    return nullptr;
+  }
+  Object* o = nullptr;
+  if (node.contains("instance")) {
+    const json& inst = node["instance"];
+    if (!inst.is_string()) {
+      error(ctx, "\"instance\" must be a template path");
+      return nullptr;
+    }
+    std::vector<ContentError> errs;
+    TemplateRef t = content_.loadTemplate(inst.get<std::string>(), &errs);
+    if (!t) {
+      for (auto& e : errs) errors_.push_back(e);
+      return nullptr;
+    }
+    auto* jt = static_cast<const JsonTemplate*>(t.ptr.get());
+    ContentBuilder sub(content_, jt->path(), errors_, false);
+    o = sub.buildNode(jt->root(), "", depth + 1);
+    if (!o) return nullptr;
+    sub.addRoot(o);
+    sub.resolve();
+  } else {
+    o = new Object("GameObject");
+  }
+  if (node.contains("name")) {
+    if (node["name"].is_string()) o->setName(node["name"]);
+    else error(ctx, "\"name\" must be a string");
+  }
+  ctx.object = parentPath + "/" + o->name();
+  static const char* kKnown[] = {"name", "tag", "layer", "active", "position", "rotation", "scale",
+                                 "components", "children", "instance"};
+  for (auto it = node.begin(); it != node.end(); ++it) {
+    const std::string& k = it.key();
+    if (isIgnoredKey(k)) continue;
+    bool known = false;
+    for (const char* kk : kKnown) known |= k == kk;
+    if (!known) {
+      Ctx c2 = ctx;
+      c2.field = k;
+      error(c2, "unknown object property");
+    }
+  }
+  auto field = [&](const char* k) {
+    Ctx c2 = ctx;
+    c2.field = k;
+    return c2;
+  };
+  if (node.contains("tag")) {
+    if (node["tag"].is_string()) o->setTag(node["tag"]);
+    else error(field("tag"), "expected a string");
+  }
+  if (node.contains("layer")) {
+    const json& l = node["layer"];
+    if (l.is_number_integer() && l.get<int>() >= 0 && l.get<int>() <= 31) o->layer_ = l.get<int>();
+    else error(field("layer"), "expected an integer 0..31, got " + l.dump());
+  }
+  if (node.contains("active")) {
+    if (node["active"].is_boolean()) o->activeSelf_ = node["active"].get<bool>();
+    else error(field("active"), "expected true or false");
+  }
+  float v[4];
+  if (node.contains("position")) {
+    if (readNumbers(node["position"], v, 3)) o->transform().setLocalPosition({v[0], v[1], v[2]});
+    else error(field("position"), "expected [x, y, z]");
+  }
+  if (node.contains("rotation")) {
+    if (readNumbers(node["rotation"], v, 3)) o->transform().setLocalRotation(math::euler({v[0], v[1], v[2]}));
+    else error(field("rotation"), "expected euler degrees [x, y, z]");
+  }
+  if (node.contains("scale")) {
+    if (readNumbers(node["scale"], v, 3)) o->transform().setLocalScale({v[0], v[1], v[2]});
+    else error(field("scale"), "expected [x, y, z]");
+  }
+  if (node.contains("components")) loadComponents(*o, node["components"], ctx, node.contains("instance"));
+  if (node.contains("children")) {
+    const json& ch = node["children"];
+    if (!ch.is_array()) {
+      error(field("children"), "expected an array");
+    } else {
+      for (const json& cn : ch) {
+        Object* c = buildNode(cn, ctx.object, depth + 1);
+        if (!c) continue;
+        c->transform().parent_ = &o->transform();
+        o->transform().children_.push_back(&c->transform());
+        c->transform().markDirty();
+      }
+    }
+  }
+  return o;
+}
+
+Object* ContentBuilder::resolvePath(const std::string& path, Object* holder) const {
+  if (path[0] == '/') {
+    std::string_view rest(path);
+    rest.remove_prefix(1);
+    size_t slash = rest.find('/');
+    std::string_view first = rest.substr(0, slash);
+    std::string_view tail = slash == std::string_view::npos ? std::string_view{} : rest.substr(slash + 1);
+    for (Object* r : roots_) {
+      if (r->name() != first) continue;
+      if (tail.empty()) return r;
+      if (Transform* t = r->transform().find(tail)) return &t->gameObject();
+    }
+    // A scene may also point at objects already in the world (persistent ones).
+    if (sceneMode_) return World::instance().findPath(path);
+    return nullptr;
+  }
+  if (!holder) return nullptr;
+  Transform* t = holder->transform().find(path);
+  return t ? &t->gameObject() : nullptr;
+}
+
+void ContentBuilder::resolve() {
+  for (PendingRef& r : refs_) {
+    Object* holder = r.holder.get();
+    Object* target = resolvePath(r.path, holder);
+    if (!target) {
+      error(r.ctx, "path \"" + r.path + "\" does not resolve");
+      continue;
+    }
+    if (r.type->kind == Kind::ObjectRef) {
+      r.type->setRef(r.addr, target);
+    } else {
+      const ComponentClass& cls = r.type->componentClass();
+      Component* c = target->getComponent(cls);
+      if (!c) {
+        error(r.ctx, "\"" + r.path + "\" has no " + cls.name);
+        continue;
+      }
+      r.type->setRef(r.addr, c);
+    }
+  }
+  refs_.clear();
+}
+
+// ---- Content ---------------------------------------------------------------------------------
+
+Content& Content::instance() {
+  static Content c;
+  if (!c.cache_) c.cache_ = std::make_shared<Cache>();
+  return c;
+}
+
+std::string Content::defaultRoot() {
+  if (const char* env = std::getenv("TORVANE_CONTENT"); env && *env) return env;
+#ifdef TORVANE_SOURCE_DIR
+  return std::string(TORVANE_SOURCE_DIR) + "/content";
+#else
+  return "content";
+#endif
+}
+
+void Content::setRoot(std::string dir) {
+  root_ = std::move(dir);
+  clearCache();
+}
+
+void Content::clearCache() {
+  auto files = cache_ ? cache_->dataFiles : decltype(Cache::dataFiles){};
+  cache_ = std::make_shared<Cache>();
+  cache_->dataFiles = std::move(files);
+}
+
+bool Content::resolve(std::string_view relative, std::string& absolute) const {
+  fs::path rel(relative);
+  if (rel.is_absolute()) return false;
+  for (auto& part : rel)
+    if (part == "..") return false;
+  std::error_code ec;
+  fs::path base = fs::weakly_canonical(fs::path(root_.empty() ? defaultRoot() : root_), ec);
+  fs::path full = fs::weakly_canonical(base / rel, ec);
+  auto b = base.string(), f = full.string();
+  if (f.compare(0, b.size(), b) != 0) return false;
+  absolute = f;
+  return true;
+}
+
+namespace {
+bool readJsonFile(const std::string& abs, const std::string& label, json& out, std::vector<ContentError>& errors) {
+  std::ifstream in(abs);
+  if (!in) {
+    errors.push_back({label, "", "", "", "cannot open file"});
+    return false;
+  }
+  std::stringstream ss;
+  ss << in.rdbuf();
+  try {
+    out = json::parse(ss.str(), nullptr, true, /*ignore_comments=*/true);
+  } catch (const json::parse_error& e) {
+    errors.push_back({label, "", "", "", std::string("bad JSON: ") + e.what()});
+    return false;
+  }
+  return true;
+}
+}  // namespace
+
+TemplateRef Content::loadTemplate(std::string_view ref, std::vector<ContentError>* errors) {
+  std::string path = normaliseTemplatePath(ref);
+  auto it = cache_->templates.find(path);
+  if (it != cache_->templates.end()) return {it->second, path};
+  std::vector<ContentError> local;
+  std::vector<ContentError>& errs = errors ? *errors : local;
+  std::string abs;
+  if (!resolve(path, abs)) {
+    errs.push_back({path, "", "", "", "template path leaves the content folder"});
+    return {};
+  }
+  json j;
+  if (!readJsonFile(abs, path, j, errs)) {
+    if (!errors)
+      for (auto& e : local) Log::error(e.text());
+    return {};
+  }
+  if (!j.is_object()) {
+    errs.push_back({path, "", "", "", "a template must be one object node"});
+    return {};
+  }
+  auto t = std::make_shared<JsonTemplate>(path, std::move(j));
+  cache_->templates[path] = t;
+  return {t, path};
+}
+
+Object* Content::build(const Template& t, std::vector<ContentError>& errors) {
+  auto& jt = static_cast<const JsonTemplate&>(t);
+  size_t before = errors.size();
+  ContentBuilder b(*this, jt.path(), errors, false);
+  Object* o = b.buildNode(jt.root(), "", 0);
+  if (!o) return nullptr;
+  b.addRoot(o);
+  b.resolve();
+  if (errors.size() != before) {
+    delete o;
+    return nullptr;
+  }
+  return o;
+}
+
+Object* Content::buildFromText(std::string_view text, std::string_view label, std::vector<ContentError>& errors) {
+  json j;
+  try {
+    j = json::parse(text, nullptr, true, true);
+  } catch (const json::parse_error& e) {
+    errors.push_back({std::string(label), "", "", "", std::string("bad JSON: ") + e.what()});
+    return nullptr;
+  }
+  JsonTemplate t{std::string(label), std::move(j)};
+  return build(t, errors);
+}
+
+bool Content::buildScene(std::string_view file, std::vector<ContentError>& errors) {
+  std::string abs, label(file);
+  if (!resolve(file, abs)) {
+    errors.push_back({label, "", "", "", "scene path leaves the content folder"});
+    return false;
+  }
+  json j;
+  if (!readJsonFile(abs, label, j, errors)) return false;
+  if (!j.is_object() || !j.contains("objects") || !j["objects"].is_array()) {
+    errors.push_back({label, "", "", "", "a scene needs \"objects\": [ ... ]"});
+    return false;
+  }
+  size_t before = errors.size();
+  ContentBuilder b(*this, label, errors, true);
+  std::vector<Object*> roots;
+  for (const json& n : j["objects"]) {
+    Object* o = b.buildNode(n, "", 0);
+    if (!o) continue;
+    b.addRoot(o);
+    roots.push_back(o);
+  }
+  b.resolve();
+  if (errors.size() != before) {
+    for (Object* o : roots) delete o;
+    return false;
+  }
+  World& w = World::instance();
+  for (Object* o : roots) w.adopt(o, nullptr, false);
+  for (Object* o : roots)
+    if (Ref<Object>(o)) w.notifyRootAdopted(*o);
+  return true;
+}
+
+bool Content::loadRecord(std::string_view file, const RecordDesc& desc, void* out, std::vector<ContentError>& errors) {
+  std::string abs, label(file);
+  if (!resolve(file, abs)) {
+    errors.push_back({label, "", "", "", "data path leaves the content folder"});
+    return false;
+  }
+  json j;
+  if (!readJsonFile(abs, label, j, errors)) return false;
+  if (!j.is_object()) {
+    errors.push_back({label, "", "", "", "a data file must be one JSON object"});
+    return false;
+  }
+  size_t before = errors.size();
+  ContentBuilder b(*this, label, errors, false);
+  Ctx ctx;
+  b.loadRecordInto(desc, j, out, nullptr, ctx);
+  return errors.size() == before;
+}
+
+bool Content::applyFields(Component& c, std::string_view text, std::vector<ContentError>& errors) {
+  json j;
+  try {
+    j = json::parse(text);
+  } catch (const json::parse_error& e) {
+    errors.push_back({"<fields>", c.gameObject().path(), c.componentClass().name, "", e.what()});
+    return false;
+  }
+  size_t before = errors.size();
+  ContentBuilder b(*this, "<fields>", errors, true);
+  Ctx ctx{c.gameObject().path(), c.componentClass().name, ""};
+  const ComponentClass& cls = c.componentClass();
+  b.loadRecordInto(cls.fields, j, &c, &c.gameObject(), ctx,
+                   [&cls](std::string_view n) { return cls.findField(n); });
+  b.addRoot(&c.gameObject().root());
+  b.resolve();
+  return errors.size() == before;
+}
+
+namespace {
+json dumpValue(const TypeDesc& t, const void* addr) {
+  switch (t.kind) {
+    case Kind::Bool: return *static_cast<const bool*>(addr);
+    case Kind::Int: return *static_cast<const int*>(addr);
+    case Kind::Float: return *static_cast<const float*>(addr);
+    case Kind::Double: return *static_cast<const double*>(addr);
+    case Kind::String: return *static_cast<const std::string*>(addr);
+    case Kind::Vec2: { auto& v = *static_cast<const Vec2*>(addr); return {v.x, v.y}; }
+    case Kind::Vec3: { auto& v = *static_cast<const Vec3*>(addr); return {v.x, v.y, v.z}; }
+    case Kind::Vec4: { auto& v = *static_cast<const Vec4*>(addr); return {v.x, v.y, v.z, v.w}; }
+    case Kind::Quat: { Vec3 e = math::eulerAngles(*static_cast<const Quat*>(addr)); return {e.x, e.y, e.z}; }
+    case Kind::Color: { auto& c = *static_cast<const Color*>(addr); return {c.r, c.g, c.b, c.a}; }
+    case Kind::Enum: {
+      int i = t.enumGet(addr);
+      return i >= 0 && static_cast<size_t>(i) < t.enumNames.size() ? json(t.enumNames[i]) : json(i);
+    }
+    case Kind::Array: {
+      json a = json::array();
+      void* p = const_cast<void*>(addr);
+      for (size_t i = 0; i < t.arraySize(addr); ++i) a.push_back(dumpValue(*t.element, t.arrayAt(p, i)));
+      return a;
+    }
+    case Kind::Record: {
+      json o = json::object();
+      for (const FieldDesc& f : t.record()->fields) o[f.name] = dumpValue(*f.type, f.access(const_cast<void*>(addr)));
+      return o;
+    }
+    case Kind::ObjectRef: {
+      auto* o = static_cast<const Ref<Object>*>(addr)->get();
+      return o ? json(o->path()) : json(nullptr);
+    }
+    case Kind::ComponentRef: {
+      auto* c = static_cast<const Ref<Component>*>(addr)->get();
+      return c ? json(c->gameObject().path()) : json(nullptr);
+    }
+    case Kind::TemplateRef: {
+      auto& r = *static_cast<const TemplateRef*>(addr);
+      return r.ptr ? json("@" + r.path) : json(nullptr);
+    }
+  }
+  return nullptr;
+}
+}  // namespace
+
+std::string Content::dumpFields(const Component& c) const {
+  json o = json::object();
+  c.componentClass().forEachField(
+      [&](const FieldDesc& f) { o[f.name] = dumpValue(*f.type, f.access(const_cast<Component*>(&c))); });
+  return o.dump(2);
+}
+
+void Content::registerDataFile(std::string file, std::function<void(std::vector<ContentError>&)> check) {
+  cache_->dataFiles[std::move(file)] = std::move(check);
+}
+
+std::vector<ContentError> Content::checkAll() {
+  std::vector<ContentError> errors;
+  std::string base = root_.empty() ? defaultRoot() : root_;
+  std::error_code ec;
+  std::vector<std::string> sceneFiles, templateFiles;
+  for (const char* dir : {"scenes", "templates", "missions"}) {
+    fs::path d = fs::path(base) / dir;
+    if (!fs::exists(d, ec)) continue;
+    for (auto& e : fs::recursive_directory_iterator(d, ec)) {
+      if (!e.is_regular_file() || e.path().extension() != ".json") continue;
+      std::string rel = fs::relative(e.path(), base, ec).string();
+      (std::string(dir) == "scenes" ? sceneFiles : templateFiles).push_back(rel);
+    }
+  }
+  std::sort(sceneFiles.begin(), sceneFiles.end());
+  std::sort(templateFiles.begin(), templateFiles.end());
+  for (auto& f : templateFiles) {
+    TemplateRef t = loadTemplate(f, &errors);
+    if (!t) continue;
+    if (Object* o = build(*t.ptr, errors)) delete o;
+  }
+  for (auto& f : sceneFiles) {
+    std::string abs;
+    json j;
+    if (!resolve(f, abs) || !readJsonFile(abs, f, j, errors)) continue;
+    if (!j.is_object() || !j.contains("objects") || !j["objects"].is_array()) {
+      errors.push_back({f, "", "", "", "a scene needs \"objects\": [ ... ]"});
+      continue;
+    }
+    ContentBuilder b(*this, f, errors, true);
+    std::vector<Object*> roots;
+    for (const json& n : j["objects"])
+      if (Object* o = b.buildNode(n, "", 0)) {
+        b.addRoot(o);
+        roots.push_back(o);
+      }
+    b.resolve();
+    for (Object* o : roots) delete o;
+  }
+  for (auto& [file, check] : cache_->dataFiles) check(errors);
+  return errors;
+}
+
+}  // namespace eng

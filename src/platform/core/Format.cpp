@@ -1,0 +1,53 @@
+#include "platform/core/Format.h"
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+namespace eng::fmt {
+
+int roundAway(double v) {
+  if (!std::isfinite(v)) return 0;
+  return static_cast<int>(std::round(v));  // std::round rounds halves away from zero
+}
+
+int roundHalfEven(double v) {
+  if (!std::isfinite(v)) return 0;
+  return static_cast<int>(std::nearbyint(v));  // default FE_TONEAREST: halves to even
+}
+
+std::string fixed0(double v) {
+  if (!std::isfinite(v)) return "0";
+  return std::to_string(std::llround(v));  // halves away from zero
+}
+
+std::string pad2(double v) {
+  if (!std::isfinite(v)) return "00";
+  return pad2(static_cast<int>(std::llround(v)));
+}
+
+std::string pad2(int v) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, v < 0 ? "-%02d" : "%02d", v < 0 ? -v : v);
+  return buf;
+}
+
+std::string general(double v) {
+  if (std::isnan(v)) return "NaN";
+  if (std::isinf(v)) return v > 0 ? "Infinity" : "-Infinity";
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%.7g", v);
+  std::string s = buf;
+  // %g may print exponents like 1e+07; keep that form but as .NET does ("1E+07").
+  for (char& c : s)
+    if (c == 'e') c = 'E';
+  if (s == "-0") s = "0";
+  return s;
+}
+
+std::string integer(long long v) { return std::to_string(v); }
+
+std::string minSec(double minutes, double seconds) { return fixed0(minutes) + ":" + pad2(seconds); }
+std::string minSec2(double minutes, double seconds) { return pad2(minutes) + ":" + pad2(seconds); }
+
+}  // namespace eng::fmt

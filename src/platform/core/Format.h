@@ -1,0 +1,27 @@
+#pragma once
+// Display formats used by counters, clocks and bars. They follow the game's text conventions,
+// which round differently from printf: "{0:0}" and "{0:00}" round halves away from zero.
+#include <string>
+
+namespace eng::fmt {
+
+// "{0:0}": nearest integer, halves away from zero (59.5 -> "60", -0.5 -> "-1").
+std::string fixed0(double v);
+// "{0:00}": as fixed0, padded to at least two digits (5.5 -> "06", 123 -> "123").
+std::string pad2(double v);
+// "00" for integers: at least two digits (3 -> "03", -3 -> "-03").
+std::string pad2(int v);
+// Round to the nearest integer, halves to even (42.5 -> 42, 43.5 -> 44, 39.5 -> 40).
+int roundHalfEven(double v);
+// Round halves away from zero (to an int).
+int roundAway(double v);
+// General number text with up to 7 significant digits, no trailing zeros ("62.5", "100", "0.3333333").
+std::string general(double v);
+// Plain decimal integer, no grouping.
+std::string integer(long long v);
+// "{0:0}:{1:00}" of two numbers (the mission clock: minutes 2, seconds 0 -> "2:00").
+std::string minSec(double minutes, double seconds);
+// "{0:00}:{1:00}" of two numbers (the bomb and the statistics panel: "02:00").
+std::string minSec2(double minutes, double seconds);
+
+}  // namespace eng::fmt

@@ -1,0 +1,239 @@
+#include "platform/core/Transform.h"
+
+#include <algorithm>
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "platform/core/Log.h"
+#include "platform/core/Object.h"
+#include "platform/core/World.h"
+
+namespace eng {
+
+void Transform::markDirty() {
+  // The whole subtree's world placement changes: every version moves so that physics and
+  // rendering see the change.
+  ++version_;
+  dirty_ = true;
+  for (Transform* c : children_) c->markDirty();
+}
+
+void Transform::update() const {
+  if (!dirty_) return;
+  Mat4 local = glm::translate(Mat4(1), localPos_) * glm::mat4_cast(localRot_) * glm::scale(Mat4(1), localScale_);
+  if (parent_) {
+    parent_->update();
+    world_ = parent_->world_ * local;
+    worldRot_ = glm::normalize(parent_->worldRot_ * localRot_);
+  } else {
+    world_ = local;
+    worldRot_ = localRot_;
+  }
+  worldPos_ = Vec3(world_[3]);
+  dirty_ = false;
+}
+
+void Transform::setLocalPosition(const Vec3& p) {
+  if (!math::isFinite(p)) {
+    Log::warning("refused a non-finite position for \"" + owner_.name() + "\"");
+    return;
+  }
+  localPos_ = p;
+  markDirty();
+}
+void Transform::setLocalRotation(const Quat& q) {
+  if (!math::isFinite(q) || glm::length(q) < 1e-6f) {
+    Log::warning("refused an invalid rotation for \"" + owner_.name() + "\"");
+    return;
+  }
+  localRot_ = glm::normalize(q);
+  markDirty();
+}
+void Transform::setLocalScale(const Vec3& s) {
+  if (!math::isFinite(s)) {
+    Log::warning("refused a non-finite scale for \"" + owner_.name() + "\"");
+    return;
+  }
+  localScale_ = s;
+  markDirty();
+}
+Vec3 Transform::localEulerAngles() const { return math::eulerAngles(localRot_); }
+void Transform::setLocalEulerAngles(const Vec3& d) { setLocalRotation(math::euler(d)); }
+
+Vec3 Transform::position() const {
+  update();
+  return worldPos_;
+}
+Quat Transform::rotation() const {
+  update();
+  return worldRot_;
+}
+Vec3 Transform::lossyScale() const {
+  Vec3 s = localScale_;
+  for (Transform* p = parent_; p; p = p->parent_) s *= p->localScale_;
+  return s;
+}
+const Mat4& Transform::localToWorld() const {
+  update();
+  return world_;
+}
+Mat4 Transform::worldToLocal() const { return glm::inverse(localToWorld()); }
+
+void Transform::setPosition(const Vec3& p) {
+  if (!math::isFinite(p)) {
+    Log::warning("refused a non-finite position for \"" + owner_.name() + "\"");
+    return;
+  }
+  setLocalPosition(parent_ ? Vec3(parent_->worldToLocal() * Vec4(p, 1)) : p);
+}
+void Transform::setRotation(const Quat& q) {
+  if (!math::isFinite(q) || glm::length(q) < 1e-6f) {
+    Log::warning("refused an invalid rotation for \"" + owner_.name() + "\"");
+    return;
+  }
+  setLocalRotation(parent_ ? glm::inverse(parent_->rotation()) * glm::normalize(q) : q);
+}
+Vec3 Transform::eulerAngles() const { return math::eulerAngles(rotation()); }
+void Transform::setEulerAngles(const Vec3& d) { setRotation(math::euler(d)); }
+void Transform::setPositionAndRotation(const Vec3& p, const Quat& q) {
+  setPosition(p);
+  setRotation(q);
+}
+
+Vec3 Transform::forward() const { return rotation() * math::kForward; }
+Vec3 Transform::right() const { return rotation() * math::kRight; }
+Vec3 Transform::up() const { return rotation() * math::kUp; }
+
+Vec3 Transform::transformPoint(const Vec3& l) const { return Vec3(localToWorld() * Vec4(l, 1)); }
+Vec3 Transform::transformDirection(const Vec3& l) const { return rotation() * l; }
+Vec3 Transform::transformVector(const Vec3& l) const { return Vec3(localToWorld() * Vec4(l, 0)); }
+Vec3 Transform::inverseTransformPoint(const Vec3& w) const { return Vec3(worldToLocal() * Vec4(w, 1)); }
+Vec3 Transform::inverseTransformDirection(const Vec3& w) const { return glm::inverse(rotation()) * w; }
+
+void Transform::translate(const Vec3& d, bool worldSpace) {
+  setPosition(position() + (worldSpace ? d : transformDirection(d)));
+}
+void Transform::rotate(const Vec3& e, bool worldSpace) {
+  Quat q = math::euler(e);
+  if (worldSpace)
+    setRotation(q * rotation());
+  else
+    setLocalRotation(localRot_ * q);
+}
+void Transform::rotateAround(const Vec3& point, const Vec3& axis, float degrees) {
+  Quat q = math::angleAxis(degrees, axis);
+  setPosition(point + q * (position() - point));
+  setRotation(q * rotation());
+}
+void Transform::lookAt(const Vec3& target, const Vec3& up) {
+  Vec3 d = target - position();
+  if (glm::length(d) < 1e-7f) return;
+  setRotation(math::lookRotation(d, up));
+}
+
+void Transform::setParent(Transform* p, bool worldPositionStays) {
+  if (p == parent_) return;
+  for (Transform* a = p; a; a = a->parent_)
+    if (a == this) {
+      Log::warning("refused to parent \"" + owner_.name() + "\" under its own descendant");
+      return;
+    }
+  Vec3 wp = position();
+  Quat wr = rotation();
+  Vec3 ws = lossyScale();
+  World& world = World::instance();
+  bool wasRoot = parent_ == nullptr;
+  if (parent_) {
+    auto& v = parent_->children_;
+    v.erase(std::remove(v.begin(), v.end(), this), v.end());
+  }
+  parent_ = p;
+  if (p) p->children_.push_back(this);
+  if (owner_.inWorld_) world.notifyReparented(owner_, wasRoot);
+  if (worldPositionStays) {
+    if (p) {
+      localPos_ = Vec3(p->worldToLocal() * Vec4(wp, 1));
+      localRot_ = glm::normalize(glm::inverse(p->rotation()) * wr);
+      Vec3 ps = p->lossyScale();
+      localScale_ = Vec3(ps.x ? ws.x / ps.x : 0, ps.y ? ws.y / ps.y : 0, ps.z ? ws.z / ps.z : 0);
+    } else {
+      localPos_ = wp;
+      localRot_ = wr;
+      localScale_ = ws;
+    }
+  }
+  markDirty();
+  if (owner_.inWorld_) owner_.refreshActive(p ? p->owner_.activeInHierarchy() : true);
+}
+
+Transform& Transform::root() {
+  Transform* t = this;
+  while (t->parent_) t = t->parent_;
+  return *t;
+}
+
+Transform& Transform::child(size_t i) const { return *children_.at(i); }
+
+Transform* Transform::find(std::string_view path) const {
+  const Transform* cur = this;
+  while (!path.empty()) {
+    size_t slash = path.find('/');
+    std::string_view part = path.substr(0, slash);
+    path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
+    if (part.empty() || part == ".") continue;
+    if (part == "..") {
+      cur = cur->parent_;
+      if (!cur) return nullptr;
+      continue;
+    }
+    const Transform* next = nullptr;
+    for (Transform* c : cur->children_)
+      if (c->owner_.name() == part) {
+        next = c;
+        break;
+      }
+    if (!next) return nullptr;
+    cur = next;
+  }
+  return const_cast<Transform*>(cur);
+}
+
+Transform* Transform::findDeep(std::string_view name) const {
+  for (Transform* c : children_) {
+    if (c->owner_.name() == name) return c;
+    if (Transform* d = c->findDeep(name)) return d;
+  }
+  return nullptr;
+}
+
+void Transform::detachChildren() {
+  auto copy = children_;
+  for (Transform* c : copy) c->setParent(nullptr, true);
+}
+
+bool Transform::isChildOf(const Transform& other) const {
+  for (const Transform* t = this; t; t = t->parent_)
+    if (t == &other) return true;
+  return false;
+}
+
+int Transform::siblingIndex() const {
+  if (!parent_) return World::instance().rootIndex(owner_);
+  const auto& v = parent_->children_;
+  for (size_t i = 0; i < v.size(); ++i)
+    if (v[i] == this) return static_cast<int>(i);
+  return -1;
+}
+
+void Transform::setSiblingIndex(int index) {
+  if (!parent_) return;  // root order is the world's
+  auto& v = parent_->children_;
+  v.erase(std::remove(v.begin(), v.end(), this), v.end());
+  index = std::clamp(index, 0, static_cast<int>(v.size()));
+  v.insert(v.begin() + index, this);
+}
+
+void Transform::setAsLastSibling() {
+  if (parent_) setSiblingIndex(static_cast<int>(parent_->children_.size()));
+}
+
+}  // namespace eng

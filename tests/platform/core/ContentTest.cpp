@@ -1,0 +1,91 @@
+// Templates and scenes from JSON: references inside copies, loud errors, confined paths.
+#include <gtest/gtest.h>
+
+#include "CoreTestSupport.h"
+#include "platform/core/Content.h"
+
+using namespace coretest;
+using eng::Content;
+using eng::World;
+
+TEST(Content, TemplateCopiesPointInsideThemselves) {
+  EngineFixture f;
+  eng::TemplateRef t = Content::instance().loadTemplate("@templates/pair");
+  ASSERT_TRUE(t);
+  eng::Object* a = World::instance().instantiate(t, {1, 0, 0}, eng::Quat(1, 0, 0, 0));
+  eng::Object* b = World::instance().instantiate(t, {2, 0, 0}, eng::Quat(1, 0, 0, 0));
+  ASSERT_TRUE(a && b);
+  // instantiate ran awake and enable of the copy before returning
+  EXPECT_EQ(journal(), (std::vector<std::string>{"head:awake", "head:enable", "body:awake", "body:enable",
+                                                  "head:awake", "head:enable", "body:awake", "body:enable"}));
+  auto* headA = a->getComponent<Recorder>();
+  auto* headB = b->getComponent<Recorder>();
+  ASSERT_TRUE(headA->peer && headB->peer);
+  EXPECT_EQ(&headA->peer->gameObject().root(), a);
+  EXPECT_EQ(&headB->peer->gameObject().root(), b);
+  EXPECT_EQ(headA->target.get(), a);  // "/Pair" is the copy's root
+  EXPECT_EQ(headA->peer->target.get(), a);  // ".." from the child
+  EXPECT_FLOAT_EQ(b->transform().position().x, 2.0f);
+  EXPECT_FLOAT_EQ(b->transform().find("Body")->position().x, 2.5f);
+}
+
+TEST(Content, ErrorsNameFileObjectComponentAndField) {
+  EngineFixture f;
+  struct Case {
+    const char* json;
+    const char* expected;
+  } cases[] = {
+      {R"({"name":"Z","children":[{"name":"Head","components":[{"type":"Recorder","lable":"x"}]}]})",
+       "fixture.json: /Z/Head: Recorder.lable: unknown field"},
+      {R"({"name":"Z","components":[{"type":"Recorder","label":3}]})",
+       "fixture.json: /Z: Recorder.label: expected a string, got 3"},
+      {R"({"name":"Z","components":[{"type":"Nope"}]})", "fixture.json: /Z: Nope: unknown component type"},
+      {R"({"name":"Z","components":[{"type":"Recorder","peer":"Missing"}]})",
+       "fixture.json: /Z: Recorder.peer: path \"Missing\" does not resolve"},
+      {R"({"name":"Z","layer":40})", "fixture.json: /Z: layer: expected an integer 0..31, got 40"},
+      {R"({"name":"Z","positon":[0,0,0]})", "fixture.json: /Z: positon: unknown object property"},
+  };
+  for (const Case& c : cases) {
+    std::vector<eng::ContentError> errors;
+    eng::Object* o = Content::instance().buildFromText(c.json, "fixture.json", errors);
+    EXPECT_EQ(o, nullptr) << c.json;
+    ASSERT_EQ(errors.size(), 1u) << c.json;
+    EXPECT_EQ(errors[0].text(), c.expected);
+  }
+}
+
+TEST(Content, PathsMayNotLeaveTheContentFolder) {
+  EngineFixture f;
+  std::string abs;
+  EXPECT_FALSE(Content::instance().resolve("../secrets.json", abs));
+  EXPECT_FALSE(Content::instance().resolve("/etc/passwd", abs));
+  EXPECT_TRUE(Content::instance().resolve("templates/pair.json", abs));
+  std::vector<eng::ContentError> errors;
+  EXPECT_FALSE(Content::instance().loadTemplate("@../../etc/passwd", &errors));
+  EXPECT_FALSE(errors.empty());
+}
+
+TEST(Content, SceneObjectsAwakeBeforeAnyStartAndInstancesTakeOverrides) {
+  EngineFixture f;
+  World::instance().setSceneList({{"s", "scenes/two.json"}});
+  ASSERT_TRUE(World::instance().loadSceneNow(0));
+  EXPECT_EQ(journal(), (std::vector<std::string>{"one:awake", "one:enable", "head:awake", "head:enable",
+                                                  "body:awake", "body:enable"}));
+  eng::Object* copy = World::instance().find("Renamed");
+  ASSERT_NE(copy, nullptr);
+  EXPECT_FLOAT_EQ(copy->transform().position().z, 5.0f);
+  // The scene points into the instance by absolute path.
+  auto* one = World::instance().find("One")->getComponent<Recorder>();
+  EXPECT_EQ(one->peer.get(), copy->transform().find("Body")->gameObject().getComponent<Recorder>());
+  journal().clear();
+  f.frames(1);
+  EXPECT_EQ(journal()[0], "one:start");
+}
+
+TEST(Content, DumpListsDeclaredFields) {
+  EngineFixture f;
+  eng::Object* o = f.make("A", "a");
+  std::string dump = Content::instance().dumpFields(*o->getComponent<Recorder>());
+  EXPECT_NE(dump.find("\"label\": \"a\""), std::string::npos) << dump;
+  EXPECT_NE(dump.find("\"peer\": null"), std::string::npos) << dump;
+}

@@ -1,0 +1,39 @@
+#include "CoreTestSupport.h"
+
+#include "platform/core/Content.h"
+
+namespace coretest {
+
+std::vector<std::string>& journal() {
+  static std::vector<std::string> j;
+  return j;
+}
+
+void Recorder::describe(eng::ClassBuilder<Recorder>& c) {
+  c.field("label", &Recorder::label, "name used in the journal");
+  c.field("target", &Recorder::target, "any object");
+  c.field("peer", &Recorder::peer, "another recorder");
+  c.op("Ping", &Recorder::Ping);
+  c.op("Say", &Recorder::Say);
+}
+TORVANE_REGISTER_COMPONENT(Recorder)
+
+static eng::EngineConfig fixtureConfig() {
+  eng::EngineConfig c;
+  c.contentRoot = std::string(TORVANE_SOURCE_DIR) + "/tests/fixtures/content";
+  return c;
+}
+
+EngineFixture::EngineFixture() : engine(fixtureConfig()) { journal().clear(); }
+
+eng::Object* EngineFixture::make(const std::string& name, const std::string& label, bool active, eng::Object* parent) {
+  eng::World& w = eng::World::instance();
+  eng::Object* o = w.createEmpty(name, parent ? &parent->transform() : nullptr);
+  o->setActive(false);
+  auto* r = o->addComponent<Recorder>();
+  r->label = label;
+  o->setActive(active);
+  return o;
+}
+
+}  // namespace coretest

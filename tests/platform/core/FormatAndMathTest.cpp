@@ -1,0 +1,103 @@
+// Display formats on their boundary values, random ranges, transform placement.
+#include <gtest/gtest.h>
+
+#include "CoreTestSupport.h"
+#include "platform/core/Format.h"
+#include "platform/core/Random.h"
+
+namespace fmt = eng::fmt;
+
+TEST(Format, RoundingRulesOnBoundaries) {
+  struct Case {
+    double v;
+    const char* fixed0;
+    const char* pad2;
+    int halfEven;
+  } cases[] = {
+      {59.5, "60", "60", 60}, {59.6, "60", "60", 60}, {42.5, "43", "43", 42},
+      {43.5, "44", "44", 44}, {62.5, "63", "63", 62}, {39.5, "40", "40", 40},
+      {5.5, "6", "06", 6},    {0.4, "0", "00", 0},    {-0.5, "-1", "-01", 0},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(fmt::fixed0(c.v), c.fixed0) << c.v;
+    EXPECT_EQ(fmt::pad2(c.v), c.pad2) << c.v;
+    EXPECT_EQ(fmt::roundHalfEven(c.v), c.halfEven) << c.v;
+  }
+  EXPECT_EQ(fmt::pad2(3), "03");
+  EXPECT_EQ(fmt::pad2(123), "123");
+  EXPECT_EQ(fmt::minSec(2, 0), "2:00");
+  EXPECT_EQ(fmt::minSec(0, 59.6), "0:60");  // the clock format rounds seconds on their own
+  EXPECT_EQ(fmt::minSec2(100, 5), "100:05");
+}
+
+TEST(Format, GeneralNumbersKeepSevenSignificantDigits) {
+  EXPECT_EQ(fmt::general(62.5), "62.5");
+  EXPECT_EQ(fmt::general(100), "100");
+  EXPECT_EQ(fmt::general(1.0 / 3.0), "0.3333333");
+  EXPECT_EQ(fmt::general(-0.0), "0");
+}
+
+TEST(Random, RangesAndSeeding) {
+  eng::Random::seed(7);
+  int a = eng::Random::Range(0, 100);
+  eng::Random::seed(7);
+  EXPECT_EQ(eng::Random::Range(0, 100), a);
+  bool sawTop = false;
+  for (int i = 0; i < 2000; ++i) {
+    int v = eng::Random::Range(0, 3);
+    ASSERT_GE(v, 0);
+    ASSERT_LT(v, 3);  // upper bound excluded
+    float f = eng::Random::Range(1.0f, 2.0f);
+    ASSERT_GE(f, 1.0f);
+    ASSERT_LE(f, 2.0f);
+    sawTop |= v == 2;
+  }
+  EXPECT_TRUE(sawTop);
+  EXPECT_EQ(eng::Random::Range(5, 5), 5);
+}
+
+TEST(Transform, ReparentingKeepsOrResetsWorldPlacement) {
+  coretest::EngineFixture f;
+  auto& w = eng::World::instance();
+  eng::Object* parent = w.createEmpty("P");
+  parent->transform().setPosition({10, 0, 0});
+  parent->transform().setEulerAngles({0, 90, 0});
+  parent->transform().setLocalScale({2, 2, 2});
+  eng::Object* child = w.createEmpty("C");
+  child->transform().setPosition({10, 0, 4});
+
+  child->transform().setParent(&parent->transform(), true);
+  EXPECT_NEAR(child->transform().position().z, 4.0f, 1e-4);
+  EXPECT_NEAR(child->transform().localPosition().x, -2.0f, 1e-4);  // +Z world is -X local after a 90° yaw, halved
+
+  child->transform().setParent(nullptr, true);
+  EXPECT_NEAR(child->transform().position().x, 10.0f, 1e-4);
+  EXPECT_NEAR(child->transform().position().z, 4.0f, 1e-4);
+
+  child->transform().setLocalPosition({1, 0, 0});
+  child->transform().setParent(&parent->transform(), false);
+  EXPECT_NEAR(child->transform().position().z, -2.0f, 1e-4);  // local kept: +X local is -Z world
+  EXPECT_NEAR(parent->transform().forward().x, 1.0f, 1e-4);   // yaw 90 turns forward to +X
+  EXPECT_EQ(parent->transform().find("C"), &child->transform());
+}
+
+TEST(Transform, EulerRoundTrip) {
+  for (eng::Vec3 e : {eng::Vec3(10, 20, 30), eng::Vec3(-45, 170, 5), eng::Vec3(0, 359, 0)}) {
+    eng::Quat q = eng::math::euler(e);
+    eng::Quat back = eng::math::euler(eng::math::eulerAngles(q));
+    EXPECT_LT(eng::math::angle(q, back), 0.01f);
+  }
+}
+
+TEST(Messages, UpwardsReachesAncestorsAndParameterlessOperationsTakeArguments) {
+  coretest::EngineFixture f;
+  eng::Object* top = f.make("Top", "t");
+  eng::Object* mid = eng::World::instance().createEmpty("Mid", &top->transform());
+  eng::Object* leaf = f.make("Leaf", "l", true, mid);
+  EXPECT_TRUE(leaf->sendMessageUpwards("Ping", eng::Value(std::string("ignored"))));
+  EXPECT_EQ(top->getComponent<coretest::Recorder>()->pings, 1);
+  EXPECT_EQ(leaf->getComponent<coretest::Recorder>()->pings, 1);
+  EXPECT_FALSE(mid->sendMessage("Ping"));      // no receiver: skipped
+  EXPECT_TRUE(top->broadcastMessage("Say", eng::Value(42)));
+  EXPECT_EQ(leaf->getComponent<coretest::Recorder>()->lastArg, "42");
+}

@@ -1,0 +1,129 @@
+// Lifecycle order within a frame and across activation changes.
+#include <gtest/gtest.h>
+
+#include "CoreTestSupport.h"
+#include "platform/core/Time.h"
+
+using namespace coretest;
+using eng::World;
+
+namespace {
+std::vector<std::string> take() {
+  auto j = journal();
+  journal().clear();
+  return j;
+}
+using V = std::vector<std::string>;
+}  // namespace
+
+TEST(Lifecycle, OrderWithinFirstFrames) {
+  EngineFixture f;
+  eng::Time::state().fixedDeltaTime = 1.0f / 60.0f;
+  f.make("A", "a");
+  EXPECT_EQ(take(), (V{"a:awake", "a:enable"}));  // at creation, before any frame
+  f.frames(1);
+  EXPECT_EQ(take(), (V{"a:start", "a:fixed", "a:update", "a:late"}));
+  f.frames(1);
+  EXPECT_EQ(take(), (V{"a:fixed", "a:update", "a:late"}));
+}
+
+TEST(Lifecycle, CreatedWhileInactiveGetsNothingUntilActivated) {
+  EngineFixture f;
+  eng::Object* o = f.make("A", "a", /*active=*/false);
+  f.frames(2);
+  EXPECT_TRUE(take().empty());
+  o->setActive(true);
+  EXPECT_EQ(take(), (V{"a:awake", "a:enable"}));
+  o->setActive(true);  // already active: nothing
+  EXPECT_TRUE(take().empty());
+  o->setActive(false);
+  EXPECT_EQ(take(), (V{"a:disable"}));
+  o->setActive(true);
+  EXPECT_EQ(take(), (V{"a:enable"}));  // awake only once
+}
+
+TEST(Lifecycle, DisabledComponentIsAwokenButNotStartedOrUpdated) {
+  EngineFixture f;
+  eng::Object* o = World::instance().createEmpty("A");
+  o->setActive(false);
+  auto* r = o->addComponent<Recorder>();
+  r->label = "a";
+  r->setEnabled(false);
+  o->setActive(true);
+  EXPECT_EQ(take(), (V{"a:awake"}));
+  f.frames(2);
+  EXPECT_TRUE(take().empty());
+  r->setEnabled(true);
+  EXPECT_EQ(take(), (V{"a:enable"}));
+  f.frames(1);
+  EXPECT_EQ(take().front(), "a:start");
+}
+
+TEST(Lifecycle, ActivationCascadesThroughChildren) {
+  EngineFixture f;
+  eng::Object* parent = f.make("P", "p");
+  eng::Object* child = f.make("C", "c", true, parent);
+  eng::Object* grandchild = f.make("G", "g", false, child);
+  take();
+  parent->setActive(false);
+  EXPECT_EQ(take(), (V{"p:disable", "c:disable"}));
+  EXPECT_FALSE(child->activeInHierarchy());
+  EXPECT_TRUE(child->activeSelf());
+  grandchild->setActive(true);  // parent chain inactive: no callbacks yet
+  EXPECT_TRUE(take().empty());
+  parent->setActive(true);
+  EXPECT_EQ(take(), (V{"p:enable", "c:enable", "g:awake", "g:enable"}));
+}
+
+TEST(Lifecycle, DestroyIsDeferredToEndOfFrameAndHandlesReadNone) {
+  EngineFixture f;
+  eng::Object* o = f.make("A", "a");
+  eng::Object* child = f.make("B", "b", true, o);
+  eng::Ref<eng::Object> ref(o), childRef(child);
+  eng::Ref<Recorder> comp(o->getComponent<Recorder>());
+  f.frames(1);
+  take();
+  World::instance().destroy(o);
+  EXPECT_TRUE(ref);  // still there until the frame ends
+  World::instance().endOfFrame();
+  EXPECT_EQ(take(), (V{"a:disable", "b:disable", "a:destroy", "b:destroy"}));
+  EXPECT_FALSE(ref);
+  EXPECT_FALSE(childRef);
+  EXPECT_FALSE(comp);
+  EXPECT_EQ(comp.get(), nullptr);
+  EXPECT_EQ(World::instance().find("A"), nullptr);
+}
+
+TEST(Lifecycle, FindSeesActiveObjectsOnlyUnlessAsked) {
+  EngineFixture f;
+  eng::Object* o = f.make("Hidden", "h", false);
+  EXPECT_EQ(World::instance().find("Hidden"), nullptr);
+  EXPECT_EQ(World::instance().find("Hidden", true), o);
+  o->setActive(true);
+  EXPECT_EQ(World::instance().find("Hidden"), o);
+}
+
+TEST(Lifecycle, LookupsByTypeInChildrenAndParents) {
+  EngineFixture f;
+  eng::Object* root = World::instance().createEmpty("Root");
+  eng::Object* mid = f.make("Mid", "m", false, root);
+  eng::Object* leaf = f.make("Leaf", "l", true, mid);
+  EXPECT_EQ(root->getComponentInChildren<Recorder>(), nullptr);  // mid inactive
+  EXPECT_EQ(root->getComponentInChildren<Recorder>(true), mid->getComponent<Recorder>());
+  EXPECT_EQ(root->getComponentsInChildren<Recorder>(true).size(), 2u);
+  EXPECT_EQ(leaf->getComponentInParent<Recorder>(true), leaf->getComponent<Recorder>());
+  EXPECT_EQ(&leaf->root(), root);
+}
+
+TEST(Lifecycle, ComponentAddedAtRunTimeStartsBeforeItsFirstUpdate) {
+  EngineFixture f;
+  eng::Object* o = World::instance().createEmpty("A");
+  f.frames(1);
+  auto* r = o->addComponent<Recorder>();
+  r->label = "late";
+  take();
+  f.frames(1);
+  auto j = take();
+  ASSERT_FALSE(j.empty());
+  EXPECT_EQ(j.front(), "late:start");
+}
