@@ -1,5 +1,206 @@
 #include "app/App.h"
 
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <nlohmann/json.hpp>
+
+#include "app/CommandLine.h"
+#include "app/Modules.h"
+#include "platform/core/Content.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/core/RunReport.h"
+#include "platform/core/Time.h"
+#include "platform/core/World.h"
+
 namespace torvane {
-int runApp(int, char**) { return 0; }
+namespace {
+
+using json = nlohmann::json;
+
+struct SceneEntry {
+  std::string name, file;
+  static void describe(eng::RecordBuilder<SceneEntry>& b) {
+    b.field("name", &SceneEntry::name, "scene name used by --scene and loads by name");
+    b.field("file", &SceneEntry::file, "content-relative scene file");
+  }
+};
+struct SceneList {
+  std::vector<SceneEntry> scenes;
+  static void describe(eng::RecordBuilder<SceneList>& b) {
+    b.field("scenes", &SceneList::scenes, "index 0 the menu, index 1 the mission scene");
+  }
+};
+
+bool hasDisplay() {
+  const char* x = std::getenv("DISPLAY");
+  const char* w = std::getenv("WAYLAND_DISPLAY");
+  return (x && *x) || (w && *w);
+}
+
+json fieldToJson(const eng::RunReport::Field& f) {
+  return std::visit(
+      [](auto&& v) -> json {
+        using T = std::decay_t<decltype(v)>;
+        if constexpr (std::is_same_v<T, eng::Vec3>) return json::array({v.x, v.y, v.z});
+        else return json(v);
+      },
+      f);
+}
+
+json buildReport(const std::string& outcome) {
+  json r = json::object();
+  r["mission"] = nullptr;
+  r["outcome"] = outcome;
+  r["kills"] = nullptr;
+  r["target"] = nullptr;
+  r["reward"] = nullptr;
+  r["clock"] = nullptr;
+  r["frames"] = eng::Time::frameCount();
+  r["player"] = json::object();
+  for (auto& [name, value] : eng::RunReport::fields()) {
+    json* node = &r;
+    size_t start = 0, dot;
+    while ((dot = name.find('.', start)) != std::string::npos) {
+      json& child = (*node)[name.substr(start, dot - start)];
+      if (!child.is_object()) child = json::object();
+      node = &child;
+      start = dot + 1;
+    }
+    (*node)[name.substr(start)] = fieldToJson(value);
+  }
+  r["profile"] = profileAsJson();
+  json log = json::array();
+  for (auto& l : eng::Log::lines()) log.push_back(l.text);
+  r["log"] = log;
+  return r;
+}
+
+int chooseScene(const Options& o) {
+  auto& w = eng::World::instance();
+  if (o.mission) return w.sceneIndex("mission");
+  if (!o.scene.empty()) {
+    int idx = w.sceneIndex(o.scene);
+    if (idx < 0 && !o.scene.empty() && std::isdigit(static_cast<unsigned char>(o.scene[0]))) idx = std::atoi(o.scene.c_str());
+    return idx >= 0 && idx < static_cast<int>(w.sceneList().size()) ? idx : -1;
+  }
+  // The game starts at the menu; while a scene is missing from the content, the next one serves.
+  for (const char* name : {"menu", "mission", "demo"}) {
+    int idx = w.sceneIndex(name);
+    std::string abs;
+    if (idx >= 0 && eng::Content::instance().resolve(w.sceneList()[idx].file, abs) && std::ifstream(abs)) return idx;
+  }
+  return -1;
+}
+
+}  // namespace
+
+int runApp(int argc, char** argv) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  Options o;
+  if (std::string err = parseCommandLine(args, o); !err.empty()) {
+    std::fprintf(stderr, "torvane: %s\n", err.c_str());
+    return 2;
+  }
+  if (o.command == Options::Command::Help) {
+    std::fputs(usageText(), stdout);
+    return 0;
+  }
+  if (o.quiet) eng::Log::setConsoleLevel(eng::LogLevel::Warning);
+  if (o.command == Options::Command::Profile) return runProfileSubcommand(o);
+
+  eng::EngineConfig cfg;
+  cfg.contentRoot = o.contentDir;
+  cfg.seed = o.seed;
+  if (!o.headless && !hasDisplay()) {
+    std::fprintf(stderr, "torvane: no display found; running the headless autoplay demo of mission 1 instead\n");
+    o.headless = true;
+    o.headlessForced = true;
+    o.autoplay = true;
+    if (!o.mission && o.scene.empty()) o.mission = 1;
+  }
+  cfg.headless = o.headless;
+  cfg.windowWidth = o.width;
+  cfg.windowHeight = o.height;
+  cfg.fullscreen = o.fullscreen;
+  cfg.screenshotPath = o.screenshotPath;
+  cfg.screenshotAt = o.screenshotAt;
+
+  eng::Engine engine(cfg);
+  registerContentChecks();
+  if (o.command == Options::Command::CheckContent) {
+    auto errors = eng::Content::instance().checkAll();
+    for (auto& e : errors) std::fprintf(stderr, "%s\n", e.text().c_str());
+    std::fprintf(stderr, "check-content: %zu error(s)\n", errors.size());
+    return errors.empty() ? 0 : 1;
+  }
+
+  SceneList list;
+  std::vector<eng::ContentError> errors;
+  if (!eng::Content::instance().loadRecord("scenes/scenes.json", list, errors)) {
+    for (auto& e : errors) std::fprintf(stderr, "%s\n", e.text().c_str());
+    return 1;
+  }
+  std::vector<eng::SceneInfo> scenes;
+  for (auto& s : list.scenes) scenes.push_back({s.name, s.file});
+  eng::World::instance().setSceneList(scenes);
+
+  if (!installModules(engine, o)) return 1;
+
+  int scene = chooseScene(o);
+  if (scene < 0) {
+    std::fprintf(stderr, "torvane: no scene %s in scenes/scenes.json\n",
+                 o.scene.empty() ? "to start" : ("\"" + o.scene + "\"").c_str());
+    return 2;
+  }
+  if (!prepareRun(o)) return 2;
+  if (!eng::World::instance().loadSceneNow(scene)) {
+    std::fprintf(stderr, "torvane: scene \"%s\" could not be built (see the log above)\n",
+                 eng::World::instance().sceneList()[scene].name.c_str());
+    shutdownModules();
+    return 1;
+  }
+
+  const double step = 1.0 / o.fps;
+  auto last = std::chrono::steady_clock::now();
+  std::string outcome = "running";
+  for (;;) {
+    double dt = step;
+    if (!o.headless) {
+      auto now = std::chrono::steady_clock::now();
+      dt = std::chrono::duration<double>(now - last).count();
+      last = now;
+      if (dt > 0.25) dt = 0.25;  // a stall (debugger, window drag) is not game time
+    }
+    engine.frame(static_cast<float>(dt * o.timescale));
+    if (engine.quitRequested()) {
+      outcome = "quit";
+      break;
+    }
+    if (o.frames && eng::Time::frameCount() >= *o.frames) break;
+    if (o.seconds && eng::Time::realtimeAsDouble() + 1e-9 >= *o.seconds) break;
+    if (runFinished()) break;
+  }
+
+  std::string finalOutcome = currentOutcome(outcome);
+  if (!o.reportPath.empty()) {
+    std::string text = buildReport(finalOutcome).dump(2) + "\n";
+    if (o.reportPath == "-") {
+      std::fputs(text.c_str(), stdout);
+    } else {
+      std::ofstream out(o.reportPath);
+      if (!out) {
+        std::fprintf(stderr, "torvane: cannot write the report to %s\n", o.reportPath.c_str());
+      } else {
+        out << text;
+      }
+    }
+  }
+  shutdownModules();
+  return 0;
+}
+
 }  // namespace torvane

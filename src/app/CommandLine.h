@@ -1,0 +1,42 @@
+#pragma once
+// The torvane command line. Parsing never exits: errors come back as text (one line) and the
+// caller exits with status 2.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace torvane {
+
+struct Options {
+  enum class Command { Play, Profile, CheckContent, Help };
+  Command command = Command::Play;
+  std::vector<std::string> commandArgs;  // for `profile ...`
+
+  bool headless = false;
+  bool headlessForced = false;  // no display found: the headless demo runs instead
+  std::optional<int> mission;   // --mission N
+  std::string scene;            // --scene NAME|INDEX
+  bool skipIntro = false;
+  bool autoplay = false;
+  std::string inputFile;
+  std::optional<double> seconds;
+  std::optional<uint64_t> frames;
+  double timescale = 1.0;
+  int fps = 60;
+  uint64_t seed = 1;
+  std::string profilePath;
+  std::string reportPath;  // "-" = stdout
+  std::string screenshotPath;
+  float screenshotAt = 2.0f;
+  std::string contentDir;
+  int width = 1280, height = 720;
+  bool fullscreen = false;
+  bool quiet = false;
+};
+
+// Returns an error line, or an empty string when the arguments are good.
+std::string parseCommandLine(const std::vector<std::string>& args, Options& out);
+const char* usageText();
+
+}  // namespace torvane

@@ -1,0 +1,128 @@
+#include "app/ProfileCommand.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <nlohmann/json.hpp>
+#include <string_view>
+
+#include "platform/store/ProfileStore.h"
+
+using eng::ProfileStore;
+using eng::StoreType;
+
+namespace {
+
+constexpr const char* kUsage =
+    "usage: torvane profile dump | get KEY | set KEY VALUE | reset\n"
+    "  dump           print every stored key and value as one JSON object\n"
+    "  get KEY        print the value of KEY (exit 1 when absent)\n"
+    "  set KEY VALUE  store VALUE as an int if it reads as one, else as a float, else as a string\n"
+    "  reset          delete every key (a fresh profile)\n";
+
+int usageError(const std::string& message) {
+  std::fprintf(stderr, "torvane profile: %s (try 'torvane profile help')\n", message.c_str());
+  return 2;
+}
+
+// Shortest text that reads back as the same float; always shows it is a float ("1.0", not "1").
+std::string floatText(float v) {
+  char buf[64];
+  auto r = std::to_chars(buf, buf + sizeof buf, v);
+  std::string s(buf, r.ptr);
+  if (s.find_first_of(".e") == std::string::npos) s += ".0";
+  return s;
+}
+
+template <class T>
+bool parseWhole(std::string_view text, T& out) {
+  if (text.empty()) return false;
+  auto r = std::from_chars(text.data(), text.data() + text.size(), out);
+  return r.ec == std::errc() && r.ptr == text.data() + text.size();
+}
+
+std::string valueText(const ProfileStore::Entry& e) {
+  switch (e.type) {
+    case StoreType::Int: return std::to_string(e.intValue);
+    case StoreType::Float: return floatText(e.floatValue);
+    case StoreType::String: return e.stringValue;
+  }
+  return {};
+}
+
+int dump() {
+  nlohmann::json out = nlohmann::json::object();
+  for (const auto& e : ProfileStore::all()) {
+    switch (e.type) {
+      case StoreType::Int: out[e.key] = e.intValue; break;
+      // Through the float's shortest text, so 0.1f prints as 0.1 rather than 0.10000000149011612.
+      case StoreType::Float: out[e.key] = std::stod(floatText(e.floatValue)); break;
+      case StoreType::String: out[e.key] = e.stringValue; break;
+    }
+  }
+  std::string text = out.dump(2, ' ', false, nlohmann::json::error_handler_t::replace);
+  std::printf("%s\n", text.c_str());
+  return 0;
+}
+
+int get(const std::string& key) {
+  for (const auto& e : ProfileStore::all()) {
+    if (e.key != key) continue;
+    std::printf("%s\n", valueText(e).c_str());
+    return 0;
+  }
+  std::fprintf(stderr, "torvane profile: no key \"%s\"\n", key.c_str());
+  return 1;
+}
+
+int set(const std::string& key, const std::string& value) {
+  int i = 0;
+  float f = 0;
+  if (parseWhole(value, i)) {
+    ProfileStore::setInt(key, i);
+  } else if (parseWhole(value, f)) {
+    if (!std::isfinite(f)) {
+      std::fprintf(stderr, "torvane profile: refusing non-finite value \"%s\"\n", value.c_str());
+      return 1;
+    }
+    ProfileStore::setFloat(key, f);
+  } else {
+    ProfileStore::setString(key, value);
+  }
+  return 0;
+}
+
+}  // namespace
+
+int runProfileCommand(const std::vector<std::string>& allArgs, const std::string& profilePath) {
+  std::vector<std::string> args = allArgs;
+  if (!args.empty() && args.front() == "profile") args.erase(args.begin());
+  if (args.empty()) return usageError("missing sub-command");
+  const std::string& cmd = args[0];
+  if (cmd == "help" || cmd == "--help" || cmd == "-h") {
+    std::fputs(kUsage, stdout);
+    return 0;
+  }
+  size_t wanted = cmd == "dump" || cmd == "reset" ? 1 : cmd == "get" ? 2 : cmd == "set" ? 3 : 0;
+  if (wanted == 0) return usageError("unknown sub-command \"" + cmd + "\"");
+  if (args.size() < wanted) return usageError(cmd + ": missing argument");
+  if (args.size() > wanted) return usageError(cmd + ": too many arguments");
+
+  if (!ProfileStore::open(profilePath)) {
+    std::fprintf(stderr, "torvane profile: cannot use profile %s\n", profilePath.c_str());
+    ProfileStore::close();
+    return 1;
+  }
+  int rc = 0;
+  if (cmd == "dump")
+    rc = dump();
+  else if (cmd == "get")
+    rc = get(args[1]);
+  else if (cmd == "set")
+    rc = set(args[1], args[2]);
+  else
+    ProfileStore::deleteAll();
+  std::fflush(stdout);
+  ProfileStore::close();
+  return rc;
+}
