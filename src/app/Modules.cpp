@@ -2,29 +2,55 @@
 
 #include <cstdio>
 
+#include "app/ProfileCommand.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/RunReport.h"
+#include "platform/store/ProfileStore.h"
+#include "platform/store/StoreModule.h"
+#include "profile/PlayerPref.h"
 
 namespace torvane {
 
 void registerContentChecks() {}
 
-bool installModules(eng::Engine&, const Options&) { return true; }
+bool installModules(eng::Engine& engine, const Options& o) {
+  // A damaged profile is moved aside by open() itself; a locked or unreadable one leaves the run
+  // in memory, which loses nothing stored.
+  eng::ProfileStore::open(eng::ProfileStore::defaultPath(o.profilePath));
+  eng::installStoreModule(engine);
+  return true;
+}
 
-bool prepareRun(const Options&) { return true; }
+bool prepareRun(const Options& o) {
+  if (o.mission) {
+    // As the level selection would: the mission number and the content to build travel together.
+    PlayerPref::MissionNo = *o.mission;
+    PlayerPref::LevelNo = *o.mission;
+  }
+  return true;
+}
 
 bool runFinished() { return false; }
 
 std::string currentOutcome(const std::string& fallback) { return fallback; }
 
-nlohmann::json profileAsJson() { return nlohmann::json::object(); }
-
-int runProfileSubcommand(const Options&) {
-  std::fprintf(stderr, "torvane: the profile store is not built in\n");
-  return 2;
+nlohmann::json profileAsJson() {
+  nlohmann::json p = nlohmann::json::object();
+  for (const auto& e : eng::ProfileStore::all()) {
+    switch (e.type) {
+      case eng::StoreType::Int: p[e.key] = e.intValue; break;
+      case eng::StoreType::Float: p[e.key] = e.floatValue; break;
+      case eng::StoreType::String: p[e.key] = e.stringValue; break;
+    }
+  }
+  return p;
 }
 
-void shutdownModules() {}
+int runProfileSubcommand(const Options& o) {
+  return runProfileCommand(o.commandArgs, eng::ProfileStore::defaultPath(o.profilePath));
+}
+
+void shutdownModules() { eng::ProfileStore::close(); }
 
 }  // namespace torvane

@@ -43,9 +43,12 @@ bool parseWhole(std::string_view text, T& out) {
 
 std::string valueText(const ProfileStore::Entry& e) {
   switch (e.type) {
-    case StoreType::Int: return std::to_string(e.intValue);
-    case StoreType::Float: return floatText(e.floatValue);
-    case StoreType::String: return e.stringValue;
+    case StoreType::Int:
+      return std::to_string(e.intValue);
+    case StoreType::Float:
+      return floatText(e.floatValue);
+    case StoreType::String:
+      return e.stringValue;
   }
   return {};
 }
@@ -54,10 +57,16 @@ int dump() {
   nlohmann::json out = nlohmann::json::object();
   for (const auto& e : ProfileStore::all()) {
     switch (e.type) {
-      case StoreType::Int: out[e.key] = e.intValue; break;
+      case StoreType::Int:
+        out[e.key] = e.intValue;
+        break;
       // Through the float's shortest text, so 0.1f prints as 0.1 rather than 0.10000000149011612.
-      case StoreType::Float: out[e.key] = std::stod(floatText(e.floatValue)); break;
-      case StoreType::String: out[e.key] = e.stringValue; break;
+      case StoreType::Float:
+        out[e.key] = std::stod(floatText(e.floatValue));
+        break;
+      case StoreType::String:
+        out[e.key] = e.stringValue;
+        break;
     }
   }
   std::string text = out.dump(2, ' ', false, nlohmann::json::error_handler_t::replace);

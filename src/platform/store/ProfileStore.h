@@ -1,0 +1,74 @@
+#pragma once
+// The profile store: a persistent, typed key/value store (int, float or string per key) kept in one
+// SQLite file. The game calls it directly wherever it needs a value, so the API is a static facade.
+//
+// Writes are visible at once to later reads. They are collected in memory and written in one
+// transaction when the frame ends (commitFrame, called by the store module), so a crash loses at
+// most the current frame and never leaves a half-written profile. flush() additionally checkpoints
+// the write-ahead log into the main file; call it when the application pauses or quits and when a
+// mission ends.
+//
+// With no file open the store still works, in memory only (tests and tools).
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace eng {
+
+enum class StoreType { Int, Float, String };
+
+class ProfileStore {
+ public:
+  struct Entry {
+    std::string key;
+    StoreType type = StoreType::Int;
+    int intValue = 0;
+    float floatValue = 0;
+    std::string stringValue;
+  };
+
+  // Opens (or creates) the profile file and loads it. A file that is not a database or fails its
+  // integrity check is renamed to "<path>.corrupt-<timestamp>" (kept) and a fresh profile is
+  // started in its place. Returns false when no file could be used; the store then runs in memory.
+  // Opening discards whatever the in-memory store held.
+  static bool open(const std::string& path);
+  // Commits pending writes, checkpoints and closes; the store is then empty and in memory.
+  static void close();
+  static bool isOpen();
+  // Path of the open file; empty when in memory.
+  static const std::string& path();
+
+  // Reads return `def` for an absent key. A key stored as float read as int (or the reverse) is
+  // converted (float to int truncates toward zero, saturating); a string read as a number, or a
+  // number read as a string, gives the default.
+  static int getInt(std::string_view key, int def = 0);
+  static void setInt(std::string_view key, int value);
+  static float getFloat(std::string_view key, float def = 0);
+  // Refuses NaN and infinities (logged; the stored value is unchanged).
+  static void setFloat(std::string_view key, float value);
+  static std::string getString(std::string_view key, std::string def = {});
+  static void setString(std::string_view key, std::string_view value);
+  static bool hasKey(std::string_view key);
+  static void deleteKey(std::string_view key);
+  static void deleteAll();
+
+  // Writes this frame's changes in one transaction. A failed commit is logged and retried on the
+  // next call; the values stay readable meanwhile.
+  static void commitFrame();
+  // commitFrame plus a checkpoint of the write-ahead log into the main file.
+  static void flush();
+  // Number of keys written or deleted since the last successful commit.
+  static size_t pendingWrites();
+
+  // Every key, sorted by key (dumps and run reports).
+  static std::vector<Entry> all();
+
+  // Profile file location: `cliPath` when not empty, else $TORVANE_PROFILE, else
+  // $XDG_DATA_HOME/torvane/profile.db, else ~/.local/share/torvane/profile.db. The parent folder is
+  // created.
+  static std::string defaultPath(const std::string& cliPath);
+};
+
+const char* storeTypeName(StoreType type);
+
+}  // namespace eng
