@@ -8,6 +8,8 @@
 
 namespace eng {
 
+Value::Value(Object* o) : v_(Ref<Object>(o)) {}
+
 bool Value::toBool(bool fallback) const {
   if (auto* b = std::get_if<bool>(&v_)) return *b;
   if (auto* i = std::get_if<int>(&v_)) return *i != 0;

@@ -20,7 +20,7 @@ class Value {
   Value(double d) : v_(static_cast<float>(d)) {}
   Value(const char* s) : v_(std::string(s)) {}
   Value(std::string s) : v_(std::move(s)) {}
-  Value(Object* o) : v_(Ref<Object>(o)) {}
+  Value(Object* o);  // out of line: Object may be incomplete here
   Value(Ref<Object> o) : v_(o) {}
 
   bool isNone() const { return v_.index() == 0; }
