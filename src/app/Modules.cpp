@@ -6,6 +6,8 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/RunReport.h"
+#include "platform/nav/NavModule.h"
+#include "platform/physics/PhysicsModule.h"
 #include "platform/store/ProfileStore.h"
 #include "platform/store/StoreModule.h"
 #include "profile/PlayerPref.h"
@@ -19,6 +21,8 @@ bool installModules(eng::Engine& engine, const Options& o) {
   // in memory, which loses nothing stored.
   eng::ProfileStore::open(eng::ProfileStore::defaultPath(o.profilePath));
   eng::installStoreModule(engine);
+  eng::installPhysicsModule(engine);
+  eng::installNavModule(engine);
   return true;
 }
 

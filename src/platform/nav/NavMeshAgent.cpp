@@ -1,0 +1,105 @@
+#include "platform/nav/NavMeshAgent.h"
+
+#include "platform/core/Log.h"
+#include "platform/nav/NavWorld.h"
+
+namespace eng {
+
+using nav_detail::NavWorld;
+
+void NavMeshAgent::onEnable() {
+  if (NavWorld* w = NavWorld::current())
+    w->agentEnabled(*this);
+  else
+    placeError_ = "\"" + gameObject().path() + "\" NavMeshAgent: no navigation module installed";
+}
+
+void NavMeshAgent::onDisable() {
+  if (NavWorld* w = NavWorld::current()) w->agentDisabled(*this);
+  hasPath_ = false;
+}
+
+bool NavMeshAgent::setDestination(const Vec3& target) {
+  if (!math::isFinite(target)) {
+    Log::warning("\"" + gameObject().path() + "\" NavMeshAgent: destination is not finite; ignored");
+    return false;
+  }
+  destination_ = target;
+  hasDestination_ = true;
+  NavWorld* w = NavWorld::current();
+  if (!w || crowdIndex_ < 0) {
+    status_ = NavPathStatus::Invalid;
+    hasPath_ = false;
+    return false;
+  }
+  return w->sendTo(*this);
+}
+
+void NavMeshAgent::setIsStopped(bool on) {
+  stopped_ = on;
+  NavWorld* w = NavWorld::current();
+  if (!w || crowdIndex_ < 0 || !w->crowd()) return;
+  if (on)
+    w->crowd()->resetMoveTarget(crowdIndex_);
+  else if (hasPath_)
+    w->sendTo(*this);
+}
+
+void NavMeshAgent::resetPath() {
+  hasPath_ = false;
+  hasDestination_ = false;
+  NavWorld* w = NavWorld::current();
+  if (w && crowdIndex_ >= 0 && w->crowd()) w->crowd()->resetMoveTarget(crowdIndex_);
+}
+
+float NavMeshAgent::remainingDistance() const {
+  NavWorld* w = NavWorld::current();
+  if (!w || crowdIndex_ < 0 || !hasPath_) return 0;
+  const dtCrowdAgent* ag = w->crowd()->getAgent(crowdIndex_);
+  return w->path(Vec3(ag->npos[0], ag->npos[1], ag->npos[2]), target_).length();
+}
+
+bool NavMeshAgent::warp(const Vec3& p) {
+  if (!math::isFinite(p)) {
+    Log::warning("\"" + gameObject().path() + "\" NavMeshAgent: warp position is not finite; ignored");
+    return false;
+  }
+  NavWorld* w = NavWorld::current();
+  if (!w) return false;
+  hasPath_ = false;
+  return w->place(*this, p);
+}
+
+Vec3 NavMeshAgent::velocity() const {
+  NavWorld* w = NavWorld::current();
+  if (!w || crowdIndex_ < 0) return Vec3(0);
+  const dtCrowdAgent* ag = w->crowd()->getAgent(crowdIndex_);
+  return {ag->vel[0], ag->vel[1], ag->vel[2]};
+}
+
+void NavMeshAgent::parametersChanged() {
+  NavWorld* w = NavWorld::current();
+  if (!w || crowdIndex_ < 0) return;
+  const dtCrowdAgent* ag = w->crowd()->getAgent(crowdIndex_);
+  dtCrowdAgentParams p = ag->params;
+  p.maxSpeed = std::max(0.0f, speed);
+  p.maxAcceleration = std::max(0.0f, acceleration);
+  p.radius = radius > 0 ? radius : p.radius;
+  p.height = height > 0 ? height : p.height;
+  w->crowd()->updateAgentParameters(crowdIndex_, &p);
+}
+
+void NavMeshAgent::describe(ClassBuilder<NavMeshAgent>& c) {
+  c.field("speed", &NavMeshAgent::speed, "metres per second").range(0, 1000);
+  c.field("acceleration", &NavMeshAgent::acceleration, "metres per second squared").range(0, 10000);
+  c.field("angularSpeed", &NavMeshAgent::angularSpeed, "degrees per second").range(0, 100000);
+  c.field("stoppingDistance", &NavMeshAgent::stoppingDistance, "arrival distance, metres").range(0, 1000);
+  c.field("radius", &NavMeshAgent::radius, "metres").range(0.01, 100);
+  c.field("height", &NavMeshAgent::height, "metres").range(0.01, 100);
+  c.field("updateRotation", &NavMeshAgent::updateRotation, "turn the object toward its motion");
+  c.field("updatePosition", &NavMeshAgent::updatePosition, "move the object");
+}
+
+TORVANE_REGISTER_COMPONENT(NavMeshAgent)
+
+}  // namespace eng

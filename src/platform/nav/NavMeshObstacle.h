@@ -1,0 +1,39 @@
+#pragma once
+// Something agents steer around (a parked car, a barrier). It takes part in the crowd's avoidance
+// as a fixed disc that follows its object; agents plan through it and pass round it locally.
+#include "platform/core/Component.h"
+#include "platform/core/Object.h"
+
+namespace eng {
+
+namespace nav_detail {
+class NavWorld;
+}
+
+enum class NavObstacleShape { Box, Capsule };
+
+class NavMeshObstacle : public Component {
+  TORVANE_COMPONENT(NavMeshObstacle, eng::Component)
+ public:
+  NavObstacleShape shape = NavObstacleShape::Box;
+  Vec3 center{0};       // local, metres
+  Vec3 size{1};         // box edge lengths, local metres
+  float radius = 0.5f;  // capsule, metres
+  float height = 2.0f;  // capsule, metres
+  bool carve = false;   // accepted for content; obstacles always work by avoidance
+
+  // Radius of the disc agents keep clear of (metres, world).
+  float footprintRadius() const;
+
+  void onEnable() override;
+  void onDisable() override;
+  static void describe(ClassBuilder<NavMeshObstacle>& c);
+
+ private:
+  friend class nav_detail::NavWorld;
+  int crowdIndex_ = -1;
+};
+
+}  // namespace eng
+
+TORVANE_ENUM(eng::NavObstacleShape, "Box", "Capsule")

@@ -1,0 +1,1 @@
+torvane_module(nav DEPS torvane_core torvane_physics Recast::Recast Recast::Detour Recast::DetourCrowd Recast::DetourTileCache)

@@ -1,0 +1,990 @@
+#include "platform/physics/PhysicsWorld.h"
+
+#include <BulletCollision/CollisionDispatch/btCollisionObjectWrapper.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "platform/core/Log.h"
+#include "platform/core/Object.h"
+#include "platform/core/Transform.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/CapsuleCollider.h"
+#include "platform/physics/MeshCollider.h"
+#include "platform/physics/SphereCollider.h"
+
+namespace eng::physics_detail {
+namespace {
+
+PhysicsWorld* g_world = nullptr;
+
+// Contacts closer than this count as touching (metres): Bullet keeps manifold points up to its
+// breaking threshold, which would report bodies a few centimetres apart as touching.
+constexpr float kContactOffset = 0.01f;
+
+Proxy* proxyOf(const btCollisionObject* o) {
+  return o ? static_cast<Proxy*>(o->getUserPointer()) : nullptr;
+}
+
+std::string who(const Collider& c) {
+  return "\"" + c.gameObject().path() + "\" " + c.componentClass().name;
+}
+
+bool finite(float v) {
+  return std::isfinite(v);
+}
+
+// Friction and restitution of a new contact point from the two colliders' materials.
+bool contactAdded(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int,
+                  const btCollisionObjectWrapper* w1, int, int) {
+  const Proxy* a = proxyOf(w0->getCollisionObject());
+  const Proxy* b = proxyOf(w1->getCollisionObject());
+  if (!a || !b) return false;
+  cp.m_combinedFriction = PhysicMaterial::combine(a->material.friction, a->material.frictionCombine,
+                                                  b->material.friction, b->material.frictionCombine);
+  cp.m_combinedRestitution = PhysicMaterial::combine(a->material.bounciness, a->material.bounceCombine,
+                                                     b->material.bounciness, b->material.bounceCombine);
+  return true;
+}
+
+struct Filter : btOverlapFilterCallback {
+  PhysicsWorld* w;
+  explicit Filter(PhysicsWorld* world) : w(world) {}
+  bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
+    const Proxy* a = proxyOf(static_cast<btCollisionObject*>(p0->m_clientObject));
+    const Proxy* b = proxyOf(static_cast<btCollisionObject*>(p1->m_clientObject));
+    if (!a || !b)
+      return (p0->m_collisionFilterGroup & p1->m_collisionFilterMask) &&
+             (p1->m_collisionFilterGroup & p0->m_collisionFilterMask);
+    return w->needPair(*a, *b);
+  }
+};
+
+// Query filter shared by the ray, sweep and contact callbacks.
+bool queryAccepts(const btCollisionObject* o, LayerMask mask, QueryTriggers t) {
+  const Proxy* p = proxyOf(o);
+  if (!p) return false;
+  if (!((mask >> p->layer) & 1u)) return false;
+  if (t == QueryTriggers::Ignore && p->trigger) return false;
+  return true;
+}
+
+struct ClosestRay : btCollisionWorld::ClosestRayResultCallback {
+  LayerMask mask;
+  QueryTriggers triggers;
+  ClosestRay(const btVector3& a, const btVector3& b, LayerMask m, QueryTriggers t)
+      : ClosestRayResultCallback(a, b), mask(m), triggers(t) {
+    m_collisionFilterGroup = -1;
+    m_collisionFilterMask = -1;
+  }
+  bool needsCollision(btBroadphaseProxy* p) const override {
+    return queryAccepts(static_cast<btCollisionObject*>(p->m_clientObject), mask, triggers);
+  }
+};
+
+struct AllRay : btCollisionWorld::RayResultCallback {
+  LayerMask mask;
+  QueryTriggers triggers;
+  btVector3 from, to;
+  struct Hit {
+    const btCollisionObject* obj;
+    btVector3 normal;
+    btScalar fraction;
+  };
+  std::vector<Hit> hits;
+  AllRay(const btVector3& a, const btVector3& b, LayerMask m, QueryTriggers t)
+      : mask(m), triggers(t), from(a), to(b) {
+    m_collisionFilterGroup = -1;
+    m_collisionFilterMask = -1;
+  }
+  bool needsCollision(btBroadphaseProxy* p) const override {
+    return queryAccepts(static_cast<btCollisionObject*>(p->m_clientObject), mask, triggers);
+  }
+  btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorld) override {
+    m_collisionObject = r.m_collisionObject;
+    const btVector3 n = normalInWorld
+                            ? r.m_hitNormalLocal
+                            : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+    // A triangle mesh reports each triangle crossed: keep one hit per collider, the nearest.
+    for (Hit& h : hits)
+      if (h.obj == r.m_collisionObject) {
+        if (r.m_hitFraction < h.fraction) h = {r.m_collisionObject, n, r.m_hitFraction};
+        return m_closestHitFraction;
+      }
+    hits.push_back({r.m_collisionObject, n, r.m_hitFraction});
+    return m_closestHitFraction;  // keep going: every hit is wanted
+  }
+};
+
+struct ClosestSweep : btCollisionWorld::ClosestConvexResultCallback {
+  LayerMask mask;
+  QueryTriggers triggers;
+  ClosestSweep(const btVector3& a, const btVector3& b, LayerMask m, QueryTriggers t)
+      : ClosestConvexResultCallback(a, b), mask(m), triggers(t) {
+    m_collisionFilterGroup = -1;
+    m_collisionFilterMask = -1;
+  }
+  bool needsCollision(btBroadphaseProxy* p) const override {
+    return queryAccepts(static_cast<btCollisionObject*>(p->m_clientObject), mask, triggers);
+  }
+};
+
+struct OverlapCollect : btCollisionWorld::ContactResultCallback {
+  LayerMask mask;
+  QueryTriggers triggers;
+  bool firstOnly;
+  std::vector<Collider*> found;
+  OverlapCollect(LayerMask m, QueryTriggers t, bool first) : mask(m), triggers(t), firstOnly(first) {
+    m_collisionFilterGroup = -1;
+    m_collisionFilterMask = -1;
+  }
+  bool needsCollision(btBroadphaseProxy* p) const override {
+    if (firstOnly && !found.empty()) return false;
+    return queryAccepts(static_cast<btCollisionObject*>(p->m_clientObject), mask, triggers);
+  }
+  btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int,
+                           const btCollisionObjectWrapper* w1, int, int) override {
+    if (cp.getDistance() > 0) return 0;
+    const Proxy* p = proxyOf(w1->getCollisionObject());
+    if (!p || p->collider == nullptr) p = proxyOf(w0->getCollisionObject());
+    if (!p) return 0;
+    if (std::find(found.begin(), found.end(), p->collider) == found.end()) found.push_back(p->collider);
+    return 0;
+  }
+};
+
+struct LineCollector : btIDebugDraw {
+  std::vector<DebugLine>* out = nullptr;
+  int mode = DBG_DrawWireframe | DBG_DrawContactPoints;
+  void drawLine(const btVector3& a, const btVector3& b, const btVector3& c) override {
+    out->push_back({vec(a), vec(b), Color(c.x(), c.y(), c.z(), 1)});
+  }
+  void drawContactPoint(const btVector3& p, const btVector3& n, btScalar, int, const btVector3& c) override {
+    drawLine(p, p + n * 0.2f, c);
+  }
+  void reportErrorWarning(const char* text) override { Log::warning(std::string("physics: ") + text); }
+  void draw3dText(const btVector3&, const char*) override {}
+  void setDebugMode(int m) override { mode = m; }
+  int getDebugMode() const override { return mode; }
+};
+
+RaycastHit makeHit(const Proxy& p, const btVector3& point, const btVector3& normal, float distance) {
+  RaycastHit h;
+  h.collider = p.collider;
+  h.point = vec(point);
+  h.normal = vec(normal.fuzzyZero() ? normal : normal.normalized());
+  h.distance = distance;
+  h.rigidbody = p.rigidbody;
+  h.transform = p.rigidbody ? &p.rigidbody->transform() : &p.collider->transform();
+  return h;
+}
+
+}  // namespace
+
+PhysicsWorld* PhysicsWorld::current() {
+  return g_world;
+}
+
+PhysicsWorld::PhysicsWorld() {
+  config_ = std::make_unique<btDefaultCollisionConfiguration>();
+  dispatcher_ = std::make_unique<btCollisionDispatcher>(config_.get());
+  broadphase_ = std::make_unique<btDbvtBroadphase>();
+  solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
+  world_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
+                                                     config_.get());
+  filter_ = std::make_unique<Filter>(this);
+  broadphase_->getOverlappingPairCache()->setOverlapFilterCallback(filter_.get());
+  world_->setGravity(bt(gravity_));
+  gContactAddedCallback = &contactAdded;
+  std::fill(std::begin(collideMask_), std::end(collideMask_), ~0u);
+  if (g_world) Log::warning("physics: a second physics world replaces the first");
+  g_world = this;
+}
+
+PhysicsWorld::~PhysicsWorld() {
+  for (auto& p : proxies_) {
+    destroyBullet(*p);
+    p->collider->proxy_ = nullptr;
+  }
+  proxies_.clear();
+  if (g_world == this) g_world = nullptr;
+}
+
+uint64_t PhysicsWorld::pairKey(const Collider& a, const Collider& b) {
+  uint64_t x = a.handle().index, y = b.handle().index;
+  if (x > y) std::swap(x, y);
+  return (x << 32) | y;
+}
+
+// ---- component notifications -------------------------------------------------------------------
+
+void PhysicsWorld::colliderEnabled(Collider& c) {
+  if (!c.proxy_) {
+    auto p = std::make_unique<Proxy>();
+    p->collider = &c;
+    c.proxy_ = p.get();
+    proxies_.push_back(std::move(p));
+  }
+  colliderChanged(c);
+}
+
+void PhysicsWorld::colliderChanged(Collider& c) {
+  if (!c.proxy_) return;
+  if (c.proxy_->dirty && std::find(dirty_.begin(), dirty_.end(), Ref<Collider>(&c)) != dirty_.end()) return;
+  c.proxy_->dirty = true;
+  dirty_.push_back(Ref<Collider>(&c));
+}
+
+void PhysicsWorld::materialChanged(Collider& c) {
+  if (!c.proxy_) return;
+  c.proxy_->material = c.material();
+  if (c.proxy_->object) {
+    c.proxy_->object->setFriction(c.material().friction);
+    c.proxy_->object->setRestitution(c.material().bounciness);
+  }
+  materialsDirty_ = true;
+}
+
+void PhysicsWorld::colliderDisabled(Collider& c) {
+  if (!c.proxy_) return;
+  Proxy* p = c.proxy_;
+  Rigidbody* rb = p->role == Role::Body ? p->rigidbody : nullptr;
+  destroyBullet(*p);
+  c.proxy_ = nullptr;
+  proxies_.erase(std::find_if(proxies_.begin(), proxies_.end(), [p](auto& q) { return q.get() == p; }));
+  // The body loses its shape: another collider of the object may take over.
+  if (rb) rigidbodyChanged(*rb);
+  exitsOf(c);
+}
+
+void PhysicsWorld::colliderDestroyed(Collider& c) {
+  colliderDisabled(c);
+  const uint32_t idx = c.handle().index;
+  std::erase_if(ignoredPairs_, [idx](uint64_t k) { return (k >> 32) == idx || (k & 0xffffffffu) == idx; });
+}
+
+void PhysicsWorld::rigidbodyChanged(Rigidbody& rb) {
+  for (Collider* c : rb.gameObject().getComponentsInChildren<Collider>(true))
+    if (c->proxy_) colliderChanged(*c);
+}
+
+// ---- building -----------------------------------------------------------------------------------
+
+void PhysicsWorld::flushSlow() {
+  std::vector<Ref<Collider>> work;
+  work.swap(dirty_);
+  // A collider attached to a body drags the body's other colliders along: the body's shape may move.
+  for (size_t i = 0; i < work.size(); ++i) {
+    Collider* c = work[i].get();
+    if (!c || !c->proxy_) continue;
+    Rigidbody* rb = c->attachedRigidbody();
+    if (rb && !rb->isActiveAndEnabled()) rb = nullptr;
+    if (rb != c->proxy_->rigidbody || (rb && c->proxy_->role == Role::Body)) {
+      for (Rigidbody* r : {rb, c->proxy_->rigidbody}) {
+        if (!r) continue;
+        for (Collider* o : r->gameObject().getComponentsInChildren<Collider>(true))
+          if (o->proxy_ && !o->proxy_->dirty) {
+            o->proxy_->dirty = true;
+            work.push_back(Ref<Collider>(o));
+          }
+      }
+    }
+  }
+  // Tear down first so that a body's shape can pass from one collider to another.
+  std::vector<Proxy*> todo;
+  for (auto& r : work) {
+    Collider* c = r.get();
+    if (!c || !c->proxy_ || std::find(todo.begin(), todo.end(), c->proxy_) != todo.end()) continue;
+    destroyBullet(*c->proxy_);
+    todo.push_back(c->proxy_);
+  }
+  for (Proxy* p : todo) build(*p);
+}
+
+void PhysicsWorld::destroyBullet(Proxy& p) {
+  if (p.object) {
+    if (p.role == Role::Follower) --followers_;
+    if (btRigidBody* b = p.body()) {
+      if (p.rigidbody) {
+        p.rigidbody->velocity_ = vec(b->getLinearVelocity());
+        p.rigidbody->angularVelocity_ = vec(b->getAngularVelocity());
+        if (p.rigidbody->body_ == &p) p.rigidbody->body_ = nullptr;
+      }
+      world_->removeRigidBody(b);
+    } else {
+      world_->removeCollisionObject(p.object.get());
+    }
+  }
+  p.object.reset();
+  p.shape.reset();
+  p.mesh.reset();
+}
+
+bool PhysicsWorld::makeShape(Proxy& p, const Vec3& scaleIn) {
+  const Collider& c = *p.collider;
+  const Vec3 s = glm::abs(scaleIn);
+  switch (c.shape()) {
+    case Collider::Shape::None:
+      Log::warning("physics: " + who(c) +
+                   ": a plain Collider has no shape; use a box, sphere, capsule or mesh");
+      return false;
+    case Collider::Shape::Box: {
+      const Vec3 half = static_cast<const BoxCollider&>(c).size() * s * 0.5f;
+      if (!(half.x > 0 && half.y > 0 && half.z > 0) || !math::isFinite(half)) {
+        Log::warning("physics: " + who(c) + ": size must be positive and finite; collider left out");
+        return false;
+      }
+      p.shape = std::make_unique<btBoxShape>(bt(half));
+      return true;
+    }
+    case Collider::Shape::Sphere: {
+      const float r = static_cast<const SphereCollider&>(c).radius() * std::max({s.x, s.y, s.z});
+      if (!(r > 0) || !finite(r)) {
+        Log::warning("physics: " + who(c) + ": radius must be positive and finite; collider left out");
+        return false;
+      }
+      p.shape = std::make_unique<btSphereShape>(r);
+      return true;
+    }
+    case Collider::Shape::Capsule: {
+      const auto& cc = static_cast<const CapsuleCollider&>(c);
+      const int axis = cc.direction();
+      const float r = cc.radius() * std::max(s[(axis + 1) % 3], s[(axis + 2) % 3]);
+      const float h = cc.height() * s[axis];
+      if (!(r > 0) || !(h > 0) || !finite(r) || !finite(h)) {
+        Log::warning("physics: " + who(c) +
+                     ": radius and height must be positive and finite; collider left out");
+        return false;
+      }
+      const float cyl = std::max(0.0f, h - 2 * r);
+      if (axis == 0)
+        p.shape = std::make_unique<btCapsuleShapeX>(r, cyl);
+      else if (axis == 2)
+        p.shape = std::make_unique<btCapsuleShapeZ>(r, cyl);
+      else
+        p.shape = std::make_unique<btCapsuleShape>(r, cyl);
+      return true;
+    }
+    case Collider::Shape::Mesh: {
+      const auto& mc = static_cast<const MeshCollider&>(c);
+      const auto& v = mc.vertices();
+      const auto& idx = mc.indices();
+      auto mesh = std::make_unique<btTriangleMesh>();
+      size_t dropped = 0;
+      Vec3 lo(1e30f), hi(-1e30f);
+      for (size_t i = 0; i + 2 < idx.size(); i += 3) {
+        const int a = idx[i], b = idx[i + 1], d = idx[i + 2];
+        const int n = static_cast<int>(v.size());
+        if (a < 0 || b < 0 || d < 0 || a >= n || b >= n || d >= n) {
+          ++dropped;
+          continue;
+        }
+        const Vec3 pa = v[a] * scaleIn, pb = v[b] * scaleIn, pd = v[d] * scaleIn;
+        if (!math::isFinite(pa) || !math::isFinite(pb) || !math::isFinite(pd) ||
+            glm::length(glm::cross(pb - pa, pd - pa)) < 1e-9f) {
+          ++dropped;
+          continue;
+        }
+        mesh->addTriangle(bt(pa), bt(pb), bt(pd), false);
+        lo = glm::min(lo, glm::min(pa, glm::min(pb, pd)));
+        hi = glm::max(hi, glm::max(pa, glm::max(pb, pd)));
+      }
+      if (idx.size() % 3) ++dropped;
+      if (dropped)
+        Log::warning("physics: " + who(c) + ": " + std::to_string(dropped) +
+                     " degenerate or out-of-range triangle(s) dropped");
+      if (mesh->getNumTriangles() == 0) {
+        Log::warning("physics: " + who(c) + ": no usable triangles; collider left out");
+        return false;
+      }
+      if (p.role == Role::Body) {
+        // Bullet cannot simulate a moving triangle mesh well: a body uses the mesh's box.
+        p.offset += (lo + hi) * 0.5f;
+        p.shape = std::make_unique<btBoxShape>(bt(glm::max((hi - lo) * 0.5f, Vec3(0.01f))));
+        return true;
+      }
+      p.mesh = std::move(mesh);
+      p.shape = std::make_unique<btBvhTriangleMeshShape>(p.mesh.get(), true);
+      return true;
+    }
+  }
+  return false;
+}
+
+btTransform PhysicsWorld::objectTransform(const Proxy& p) const {
+  const Transform& t = p.collider->transform();
+  const Quat q = t.rotation();
+  btTransform x(bt(q), bt(t.position() + q * p.offset));
+  return x;
+}
+
+void PhysicsWorld::build(Proxy& p) {
+  p.dirty = false;
+  Collider& c = *p.collider;
+  Object& obj = c.gameObject();
+  Rigidbody* rb = c.attachedRigidbody();
+  if (rb && !rb->isActiveAndEnabled()) rb = nullptr;
+  p.rigidbody = rb;
+  p.trigger = c.isTrigger();
+  p.layer = obj.layer();
+  p.material = c.material();
+  p.attached = rb != nullptr;
+  p.dynamicAttached = rb && !rb->isKinematic();
+  p.role = Role::Static;
+  if (rb) {
+    p.role = Role::Follower;
+    if (&rb->gameObject() == &obj && !rb->body_) {
+      // The body's shape: the first enabled solid collider of its object, else the first trigger.
+      Collider* primary = nullptr;
+      for (Collider* o : obj.getComponents<Collider>())
+        if (o->proxy_ && !o->isTrigger()) {
+          primary = o;
+          break;
+        }
+      if (!primary)
+        for (Collider* o : obj.getComponents<Collider>())
+          if (o->proxy_) {
+            primary = o;
+            break;
+          }
+      if (primary == &c) p.role = Role::Body;
+    }
+  }
+  const Transform& t = c.transform();
+  const Vec3 pos = t.position();
+  const Quat rot = t.rotation();
+  if (!math::isFinite(pos) || !math::isFinite(rot)) {
+    Log::warning("physics: " + who(c) + ": position or rotation is not finite; collider left out");
+    p.version = t.version();
+    p.dirty = true;  // retried when the object moves
+    return;
+  }
+  p.scale = t.lossyScale();
+  p.offset = c.center() * p.scale;
+  if (!math::isFinite(p.offset)) {
+    Log::warning("physics: " + who(c) + ": centre is not finite; collider left out");
+    return;
+  }
+  if (!makeShape(p, p.scale)) return;
+
+  const btTransform xf = objectTransform(p);
+  const int group = static_cast<int>(1u << p.layer);
+  int flags = btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK;
+  if (p.trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+  if (p.role == Role::Body) {
+    const bool kinematic = rb->isKinematic();
+    float mass = rb->mass();
+    if (!(mass > 0) || !finite(mass)) {
+      Log::warning("physics: \"" + obj.path() + "\" Rigidbody.mass must be positive; using 1");
+      mass = 1;
+    }
+    btVector3 inertia(0, 0, 0);
+    if (!kinematic) p.shape->calculateLocalInertia(mass, inertia);
+    btRigidBody::btRigidBodyConstructionInfo info(kinematic ? 0 : mass, nullptr, p.shape.get(), inertia);
+    info.m_startWorldTransform = xf;
+    info.m_friction = p.material.friction;
+    info.m_restitution = p.material.bounciness;
+    // Linear drag d per second: v' = v (1 - damping)^dt ≈ v e^(-d dt).
+    info.m_linearDamping = std::clamp(1.0f - std::exp(-std::max(0.0f, rb->drag())), 0.0f, 1.0f);
+    info.m_angularDamping = std::clamp(1.0f - std::exp(-std::max(0.0f, rb->angularDrag())), 0.0f, 1.0f);
+    auto body = std::make_unique<btRigidBody>(info);
+    body->setUserPointer(&p);
+    if (kinematic) {
+      flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
+      body->setActivationState(DISABLE_DEACTIVATION);
+    }
+    body->setCollisionFlags(body->getCollisionFlags() | flags);
+    const int k = rb->constraints();
+    body->setLinearFactor(
+        btVector3(k & kFreezePositionX ? 0 : 1, k & kFreezePositionY ? 0 : 1, k & kFreezePositionZ ? 0 : 1));
+    body->setAngularFactor(
+        btVector3(k & kFreezeRotationX ? 0 : 1, k & kFreezeRotationY ? 0 : 1, k & kFreezeRotationZ ? 0 : 1));
+    btRigidBody* raw = body.get();
+    p.object = std::move(body);
+    world_->addRigidBody(raw, group, -1);
+    if (!rb->useGravity()) {
+      raw->setFlags(raw->getFlags() | BT_DISABLE_WORLD_GRAVITY);
+      raw->setGravity(btVector3(0, 0, 0));
+    }
+    if (!kinematic) {
+      raw->setLinearVelocity(bt(rb->velocity_));
+      raw->setAngularVelocity(bt(rb->angularVelocity_));
+    }
+    rb->body_ = &p;
+  } else {
+    auto o = std::make_unique<btCollisionObject>();
+    o->setCollisionShape(p.shape.get());
+    o->setWorldTransform(xf);
+    o->setUserPointer(&p);
+    o->setFriction(p.material.friction);
+    o->setRestitution(p.material.bounciness);
+    flags |= p.role == Role::Follower ? btCollisionObject::CF_KINEMATIC_OBJECT
+                                      : btCollisionObject::CF_STATIC_OBJECT;
+    o->setCollisionFlags(o->getCollisionFlags() | flags);
+    if (p.role == Role::Follower) {
+      o->setActivationState(DISABLE_DEACTIVATION);
+      ++followers_;
+    }
+    btCollisionObject* raw = o.get();
+    p.object = std::move(o);
+    world_->addCollisionObject(raw, group, -1);
+  }
+  p.version = t.version();
+}
+
+// ---- filters ------------------------------------------------------------------------------------
+
+bool PhysicsWorld::needPair(const Proxy& a, const Proxy& b) const {
+  if (a.rigidbody && a.rigidbody == b.rigidbody) return false;
+  if (!layersCollide(a.layer, b.layer)) return false;
+  if (a.trigger || b.trigger) {
+    if (!a.attached && !b.attached) return false;
+  } else if (!a.dynamicAttached && !b.dynamicAttached) {
+    return false;
+  }
+  if (!ignoredPairs_.empty() && ignoredPairs_.count(pairKey(*a.collider, *b.collider))) return false;
+  return true;
+}
+
+void PhysicsWorld::ignoreLayerCollision(int a, int b, bool ignore) {
+  if (a < 0 || a > 31 || b < 0 || b > 31) {
+    Log::warning("physics: ignoreLayerCollision: layers must be 0..31 (got " + std::to_string(a) + ", " +
+                 std::to_string(b) + ")");
+    return;
+  }
+  const bool was = !layersCollide(a, b);
+  if (ignore) {
+    collideMask_[a] &= ~(1u << b);
+    collideMask_[b] &= ~(1u << a);
+  } else {
+    collideMask_[a] |= 1u << b;
+    collideMask_[b] |= 1u << a;
+  }
+  if (was != ignore) readdPairsOfLayer(a, b);
+}
+
+// Pairs already found by the broadphase are not filtered again: put the affected colliders back in.
+void PhysicsWorld::readdPairsOfLayer(int a, int b) {
+  for (auto& p : proxies_)
+    if (p->object && (p->layer == a || p->layer == b)) colliderChanged(*p->collider);
+}
+
+void PhysicsWorld::ignoreCollision(Collider& a, Collider& b, bool ignore) {
+  if (&a == &b) return;
+  const uint64_t k = pairKey(a, b);
+  const bool was = ignoredPairs_.count(k) != 0;
+  if (was == ignore) return;
+  if (ignore) {
+    ignoredPairs_.insert(k);
+    if (a.proxy_ && b.proxy_ && a.proxy_->object && b.proxy_->object)
+      broadphase_->getOverlappingPairCache()->removeOverlappingPair(a.proxy_->object->getBroadphaseHandle(),
+                                                                    b.proxy_->object->getBroadphaseHandle(),
+                                                                    dispatcher_.get());
+  } else {
+    ignoredPairs_.erase(k);
+    if (a.proxy_) colliderChanged(a);
+  }
+}
+
+bool PhysicsWorld::pairIgnored(const Collider& a, const Collider& b) const {
+  return ignoredPairs_.count(pairKey(a, b)) != 0;
+}
+
+void PhysicsWorld::setGravity(Vec3 g) {
+  if (!math::isFinite(g)) {
+    Log::warning("physics: gravity must be finite; unchanged");
+    return;
+  }
+  gravity_ = g;
+  world_->setGravity(bt(g));
+  for (auto& p : proxies_)
+    if (btRigidBody* b = p->body()) b->activate(true);
+}
+
+// ---- stepping -----------------------------------------------------------------------------------
+
+void PhysicsWorld::syncTransforms(bool followersOnly) {
+  for (auto& up : proxies_) {
+    Proxy& p = *up;
+    if (!p.object) {
+      if (!followersOnly && p.dirty && p.version != p.collider->transform().version())
+        colliderChanged(*p.collider);
+      continue;
+    }
+    if (followersOnly && p.role != Role::Follower) continue;
+    if (p.layer != p.collider->gameObject().layer()) {
+      colliderChanged(*p.collider);  // the broadphase group changes: rebuilt below
+      continue;
+    }
+    const Transform& t = p.collider->transform();
+    if (t.version() == p.version) continue;
+    p.version = t.version();
+    const Vec3 scale = t.lossyScale();
+    if (scale != p.scale) {
+      colliderChanged(*p.collider);
+      continue;
+    }
+    const Vec3 pos = t.position();
+    const Quat rot = t.rotation();
+    if (!math::isFinite(pos) || !math::isFinite(rot)) {
+      Log::warning("physics: " + who(*p.collider) + ": position or rotation is not finite; not moved");
+      continue;
+    }
+    const btTransform xf = objectTransform(p);
+    p.object->setWorldTransform(xf);
+    if (btRigidBody* b = p.body()) {
+      if (!b->isKinematicObject()) {
+        b->setInterpolationWorldTransform(xf);
+        b->activate(true);
+      }
+    }
+  }
+  flush();
+}
+
+void PhysicsWorld::refreshMaterials() {
+  materialsDirty_ = false;
+  const int n = dispatcher_->getNumManifolds();
+  for (int i = 0; i < n; ++i) {
+    btPersistentManifold* m = dispatcher_->getManifoldByIndexInternal(i);
+    const Proxy* a = proxyOf(m->getBody0());
+    const Proxy* b = proxyOf(m->getBody1());
+    if (!a || !b) continue;
+    const float f = PhysicMaterial::combine(a->material.friction, a->material.frictionCombine,
+                                            b->material.friction, b->material.frictionCombine);
+    const float r = PhysicMaterial::combine(a->material.bounciness, a->material.bounceCombine,
+                                            b->material.bounciness, b->material.bounceCombine);
+    for (int j = 0; j < m->getNumContacts(); ++j) {
+      m->getContactPoint(j).m_combinedFriction = f;
+      m->getContactPoint(j).m_combinedRestitution = r;
+    }
+  }
+}
+
+void PhysicsWorld::writeBack() {
+  for (auto& up : proxies_) {
+    Proxy& p = *up;
+    btRigidBody* b = p.body();
+    if (!b || b->isKinematicObject() || !b->isActive()) continue;
+    Rigidbody& rb = *p.rigidbody;
+    // Bullet has no angular speed limit of its own.
+    const btVector3 w = b->getAngularVelocity();
+    const float maxW = rb.maxAngularVelocity();
+    if (w.length2() > maxW * maxW) b->setAngularVelocity(w * (maxW / w.length()));
+    const btTransform& xf = b->getWorldTransform();
+    const Quat rot = quat(xf.getRotation());
+    const Vec3 pos = vec(xf.getOrigin()) - rot * p.offset;
+    if (!math::isFinite(pos) || !math::isFinite(rot)) {
+      // Should never happen with checked inputs; put the body back rather than spread NaNs.
+      Log::warning("physics: \"" + rb.gameObject().path() + "\": simulation diverged; body reset");
+      b->setWorldTransform(objectTransform(p));
+      b->setLinearVelocity(btVector3(0, 0, 0));
+      b->setAngularVelocity(btVector3(0, 0, 0));
+      continue;
+    }
+    Transform& t = rb.transform();
+    t.setPositionAndRotation(pos, rot);
+    p.version = t.version();
+  }
+}
+
+void PhysicsWorld::step(float dt) {
+  if (!(dt > 0) || !finite(dt)) return;
+  flush();
+  syncTransforms(false);
+  if (materialsDirty_) refreshMaterials();
+  world_->stepSimulation(dt, 0, dt);
+  writeBack();
+  if (followers_ > 0) syncTransforms(true);
+  ++stepCount_;
+  collectContacts();
+  delivering_ = true;
+  delivery_.swap(events_);
+  for (Event& e : delivery_) deliver(e);
+  delivery_.clear();
+  contacts_.clear();
+  delivering_ = false;
+}
+
+// ---- contacts -----------------------------------------------------------------------------------
+
+void PhysicsWorld::collectContacts() {
+  const int n = dispatcher_->getNumManifolds();
+  for (int i = 0; i < n; ++i) {
+    btPersistentManifold* m = dispatcher_->getManifoldByIndexInternal(i);
+    const int np = m->getNumContacts();
+    if (np == 0) continue;
+    Proxy* a = proxyOf(m->getBody0());
+    Proxy* b = proxyOf(m->getBody1());
+    if (!a || !b) continue;
+    bool touching = false;
+    for (int j = 0; j < np && !touching; ++j)
+      touching = m->getContactPoint(j).getDistance() <= kContactOffset;
+    if (!touching) continue;
+    const bool trigger = a->trigger || b->trigger;
+    const uint64_t key = pairKey(*a->collider, *b->collider);
+    auto [it, fresh] = pairs_.try_emplace(key);
+    PairState& s = it->second;
+    if (!fresh && s.seenStep == stepCount_) {
+      // A second manifold of the same pair (compound pieces): add its points to the event.
+    }
+    if (fresh) {
+      s.a = a->collider;
+      s.b = b->collider;
+      s.trigger = trigger;
+    }
+    if (s.seenStep == stepCount_) continue;
+    s.seenStep = stepCount_;
+    Event e;
+    e.key = key;
+    e.a = a->collider;
+    e.b = b->collider;
+    if (trigger) {
+      e.kind = fresh ? EventKind::TriggerEnter : EventKind::TriggerStay;
+    } else {
+      e.kind = fresh ? EventKind::CollisionEnter : EventKind::CollisionStay;
+      e.firstContact = static_cast<uint32_t>(contacts_.size());
+      for (int j = 0; j < np; ++j) {
+        const btManifoldPoint& cp = m->getContactPoint(j);
+        if (cp.getDistance() > kContactOffset) continue;
+        ContactPoint c;
+        c.point = vec((cp.getPositionWorldOnA() + cp.getPositionWorldOnB()) * 0.5f);
+        c.normal = vec(cp.m_normalWorldOnB);  // from b toward a
+        c.separation = cp.getDistance();
+        c.thisCollider = a->collider;
+        c.otherCollider = b->collider;
+        contacts_.push_back(c);
+      }
+      e.contactCount = static_cast<uint32_t>(contacts_.size()) - e.firstContact;
+      if (const btRigidBody* ba = btRigidBody::upcast(m->getBody0())) e.velA = vec(ba->getLinearVelocity());
+      if (const btRigidBody* bb = btRigidBody::upcast(m->getBody1())) e.velB = vec(bb->getLinearVelocity());
+    }
+    events_.push_back(std::move(e));
+  }
+  for (auto it = pairs_.begin(); it != pairs_.end();) {
+    if (it->second.seenStep != stepCount_) {
+      Event e;
+      e.kind = it->second.trigger ? EventKind::TriggerExit : EventKind::CollisionExit;
+      e.key = it->first;
+      e.a = it->second.a;
+      e.b = it->second.b;
+      events_.push_back(std::move(e));
+      it = pairs_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
+namespace {
+// Runs `fn` on every component of the collider's object and, when different, of its body's object.
+template <class Fn>
+void forReceivers(Collider& c, Rigidbody* rb, bool exiting, Fn fn) {
+  Object* objs[2] = {&c.gameObject(),
+                     rb && &rb->gameObject() != &c.gameObject() ? &rb->gameObject() : nullptr};
+  for (Object* o : objs) {
+    if (!o) continue;
+    if (!exiting && !o->activeInHierarchy()) continue;
+    for (size_t i = 0; i < o->components().size(); ++i) fn(*o->components()[i]);
+  }
+}
+
+void fillCollision(Collision& col, Collider& other, const ContactPoint* pts, uint32_t n, bool flip,
+                   Vec3 relVel) {
+  col.collider = col.other = &other;
+  col.gameObject = &other.gameObject();
+  col.rigidbody = other.attachedRigidbody();
+  col.transform = col.rigidbody ? &col.rigidbody->transform() : &other.transform();
+  col.relativeVelocity = relVel;
+  col.contacts.assign(pts, pts + n);
+  if (flip)
+    for (ContactPoint& p : col.contacts) {
+      p.normal = -p.normal;
+      std::swap(p.thisCollider, p.otherCollider);
+    }
+}
+}  // namespace
+
+void PhysicsWorld::deliver(Event& e) {
+  Collider* a = e.a.get();
+  Collider* b = e.b.get();
+  if (!a || !b) return;
+  const bool exit = e.kind == EventKind::TriggerExit || e.kind == EventKind::CollisionExit;
+  if (!exit) {
+    // A callback earlier in this batch may have separated the pair (and sent its exits).
+    auto it = pairs_.find(e.key);
+    if (it == pairs_.end() || !a->proxy_ || !b->proxy_) return;
+  }
+  Rigidbody* ra = a->proxy_ ? a->proxy_->rigidbody : a->attachedRigidbody();
+  Rigidbody* rb = b->proxy_ ? b->proxy_->rigidbody : b->attachedRigidbody();
+  switch (e.kind) {
+    case EventKind::TriggerEnter:
+      forReceivers(*a, ra, false, [&](Component& c) { c.onTriggerEnter(*b); });
+      if ((b = e.b.get()) && (a = e.a.get()))
+        forReceivers(*b, rb, false, [&](Component& c) { c.onTriggerEnter(*a); });
+      break;
+    case EventKind::TriggerStay:
+      forReceivers(*a, ra, false, [&](Component& c) { c.onTriggerStay(*b); });
+      if ((b = e.b.get()) && (a = e.a.get()))
+        forReceivers(*b, rb, false, [&](Component& c) { c.onTriggerStay(*a); });
+      break;
+    case EventKind::TriggerExit:
+      forReceivers(*a, ra, true, [&](Component& c) { c.onTriggerExit(*b); });
+      if ((b = e.b.get()) && (a = e.a.get()))
+        forReceivers(*b, rb, true, [&](Component& c) { c.onTriggerExit(*a); });
+      break;
+    case EventKind::CollisionEnter:
+    case EventKind::CollisionStay:
+    case EventKind::CollisionExit: {
+      // Enter and stay reuse scratch records (no allocation per contact pair per step); an exit
+      // may be sent from inside a callback, so it gets its own.
+      Collision exitA, exitB;
+      Collision& forA = exit ? exitA : scratchA_;
+      Collision& forB = exit ? exitB : scratchB_;
+      const ContactPoint* pts = e.contactCount ? &contacts_[e.firstContact] : nullptr;
+      fillCollision(forA, *b, pts, e.contactCount, false, e.velB - e.velA);
+      fillCollision(forB, *a, pts, e.contactCount, true, e.velA - e.velB);
+      auto call = [&](Component& c, const Collision& col) {
+        if (e.kind == EventKind::CollisionEnter)
+          c.onCollisionEnter(col);
+        else if (e.kind == EventKind::CollisionStay)
+          c.onCollisionStay(col);
+        else
+          c.onCollisionExit(col);
+      };
+      forReceivers(*a, ra, exit, [&](Component& c) { call(c, forA); });
+      if ((b = e.b.get()) && (a = e.a.get()))
+        forReceivers(*b, rb, exit, [&](Component& c) { call(c, forB); });
+      break;
+    }
+  }
+}
+
+// A collider leaving the world ends its contacts now: both sides get their exits.
+void PhysicsWorld::exitsOf(Collider& c) {
+  const uint32_t idx = c.handle().index;
+  std::vector<Event> exits;
+  for (auto it = pairs_.begin(); it != pairs_.end();) {
+    if ((it->first >> 32) == idx || (it->first & 0xffffffffu) == idx) {
+      Event e;
+      e.kind = it->second.trigger ? EventKind::TriggerExit : EventKind::CollisionExit;
+      e.key = it->first;
+      e.a = it->second.a;
+      e.b = it->second.b;
+      exits.push_back(std::move(e));
+      it = pairs_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  for (Event& e : exits) deliver(e);
+}
+
+// ---- queries ------------------------------------------------------------------------------------
+
+std::optional<RaycastHit> PhysicsWorld::raycast(Vec3 o, Vec3 dir, float dist, LayerMask mask,
+                                                QueryTriggers t) {
+  flush();
+  const btVector3 from = bt(o), to = bt(o + dir * dist);
+  ClosestRay cb(from, to, mask, t);
+  world_->rayTest(from, to, cb);
+  if (!cb.hasHit()) return std::nullopt;
+  const Proxy* p = proxyOf(cb.m_collisionObject);
+  if (!p) return std::nullopt;
+  return makeHit(*p, cb.m_hitPointWorld, cb.m_hitNormalWorld, cb.m_closestHitFraction * dist);
+}
+
+std::vector<RaycastHit> PhysicsWorld::raycastAll(Vec3 o, Vec3 dir, float dist, LayerMask mask,
+                                                 QueryTriggers t) {
+  flush();
+  const btVector3 from = bt(o), to = bt(o + dir * dist);
+  AllRay cb(from, to, mask, t);
+  world_->rayTest(from, to, cb);
+  std::vector<RaycastHit> out;
+  out.reserve(cb.hits.size());
+  for (const auto& h : cb.hits)
+    if (const Proxy* p = proxyOf(h.obj))
+      out.push_back(makeHit(*p, from.lerp(to, h.fraction), h.normal, h.fraction * dist));
+  return out;
+}
+
+std::optional<RaycastHit> PhysicsWorld::sweep(const btConvexShape& shape, const btTransform& from, Vec3 dir,
+                                              float dist, LayerMask mask, QueryTriggers t) {
+  flush();
+  btTransform to = from;
+  to.setOrigin(from.getOrigin() + bt(dir * dist));
+  ClosestSweep cb(from.getOrigin(), to.getOrigin(), mask, t);
+  world_->convexSweepTest(&shape, from, to, cb);
+  if (!cb.hasHit()) return std::nullopt;
+  const Proxy* p = proxyOf(cb.m_hitCollisionObject);
+  if (!p) return std::nullopt;
+  return makeHit(*p, cb.m_hitPointWorld, cb.m_hitNormalWorld, cb.m_closestHitFraction * dist);
+}
+
+std::vector<Collider*> PhysicsWorld::overlap(btCollisionShape& shape, const btTransform& at, LayerMask mask,
+                                             QueryTriggers t, bool firstOnly) {
+  flush();
+  btCollisionObject probe;
+  probe.setCollisionShape(&shape);
+  probe.setWorldTransform(at);
+  OverlapCollect cb(mask, t, firstOnly);
+  world_->contactTest(&probe, cb);
+  return std::move(cb.found);
+}
+
+Collider::Bounds PhysicsWorld::bounds(const Collider& c) const {
+  const Proxy* p = c.proxy_;
+  if (!p || !p->object) return {c.transform().position(), Vec3(0)};
+  btVector3 lo, hi;
+  p->shape->getAabb(p->object->getWorldTransform(), lo, hi);
+  // Bullet pads convex shapes by their margin; a box's margin is inside its extents already.
+  return {vec((lo + hi) * 0.5f), vec(hi - lo)};
+}
+
+Vec3 PhysicsWorld::closestPoint(const Collider& c, const Vec3& pt) const {
+  const Proxy* p = c.proxy_;
+  if (!p || !p->object) return c.transform().position();
+  const btTransform& xf = p->object->getWorldTransform();
+  const btVector3 local = xf.invXform(bt(pt));
+  btVector3 q = local;
+  switch (p->shape->getShapeType()) {
+    case BOX_SHAPE_PROXYTYPE: {
+      const btVector3 h = static_cast<const btBoxShape&>(*p->shape).getHalfExtentsWithMargin();
+      q.setValue(std::clamp(local.x(), -h.x(), h.x()), std::clamp(local.y(), -h.y(), h.y()),
+                 std::clamp(local.z(), -h.z(), h.z()));
+      break;
+    }
+    case SPHERE_SHAPE_PROXYTYPE: {
+      const float r = static_cast<const btSphereShape&>(*p->shape).getRadius();
+      if (local.length2() > r * r) q = local.normalized() * r;
+      break;
+    }
+    case CAPSULE_SHAPE_PROXYTYPE: {
+      const auto& cap = static_cast<const btCapsuleShape&>(*p->shape);
+      const int axis = cap.getUpAxis();
+      const float r = cap.getRadius(), hh = cap.getHalfHeight();
+      btVector3 seg(0, 0, 0);
+      seg[axis] = std::clamp(local[axis], -hh, hh);
+      const btVector3 d = local - seg;
+      q = d.length2() > r * r ? seg + d.normalized() * r : local;
+      break;
+    }
+    default: {
+      const Collider::Bounds b = bounds(c);
+      return glm::clamp(pt, b.min(), b.max());
+    }
+  }
+  return vec(xf(q));
+}
+
+void PhysicsWorld::debugLines(std::vector<DebugLine>& out) {
+  flush();
+  LineCollector lc;
+  lc.out = &out;
+  world_->setDebugDrawer(&lc);
+  world_->debugDrawWorld();
+  world_->setDebugDrawer(nullptr);
+}
+
+}  // namespace eng::physics_detail

@@ -1,0 +1,1 @@
+torvane_module(physics DEPS torvane_core PkgConfig::BULLET)

@@ -1,0 +1,181 @@
+// Navigation on a baked fixture level: a 30 m floor with a wall across the middle and a separate
+// island; agents walk round the wall, keep apart and report unreachable goals.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/core/Time.h"
+#include "platform/core/World.h"
+#include "platform/nav/NavMesh.h"
+#include "platform/nav/NavMeshAgent.h"
+#include "platform/nav/NavMeshObstacle.h"
+#include "platform/nav/NavModule.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/PhysicsModule.h"
+#include "platform/physics/Rigidbody.h"
+
+using eng::NavMesh;
+using eng::NavMeshAgent;
+using eng::NavPathStatus;
+using eng::Vec3;
+
+namespace {
+
+struct Level {
+  std::unique_ptr<eng::Engine> engine = std::make_unique<eng::Engine>();
+  eng::NavMeshBuildSettings settings;
+  Level(bool withWall = true) {
+    eng::installPhysicsModule(*engine);
+    eng::installNavModule(*engine);
+    block("Floor", {0, -0.5f, 0}, {30, 1, 30});
+    if (withWall) block("Wall", {0, 1, 0}, {16, 2, 1});  // x -8..8 at z = 0
+    block("Island", {40, -0.5f, 0}, {6, 1, 6});          // not connected
+    settings.agentRadius = 0.5f;
+  }
+  eng::Object* block(const char* name, Vec3 pos, Vec3 size) {
+    eng::Object* o = eng::World::instance().createEmpty(name);
+    o->transform().setPosition(pos);
+    o->addComponent<eng::BoxCollider>()->setSize(size);
+    return o;
+  }
+  NavMeshAgent* agent(const char* name, Vec3 pos, float stopping = 0.5f) {
+    eng::Object* o = eng::World::instance().createEmpty(name);
+    o->transform().setPosition(pos);
+    auto* a = o->addComponent<NavMeshAgent>();
+    a->stoppingDistance = stopping;
+    a->speed = 4;
+    a->parametersChanged();
+    return a;
+  }
+  void run(float seconds) {
+    for (int i = 0; i < static_cast<int>(seconds * 60); ++i) engine->frame(1 / 60.0f);
+  }
+  ~Level() { engine.reset(); }
+};
+
+float flat(const Vec3& a, const Vec3& b) {
+  return std::hypot(a.x - b.x, a.z - b.z);
+}
+
+}  // namespace
+
+TEST(Nav, AgentWalksRoundTheWallAndStopsWithinItsStoppingDistance) {
+  Level l;
+  ASSERT_TRUE(NavMesh::bake(l.settings));
+  EXPECT_GT(NavMesh::polygonCount(), 0);
+  NavMeshAgent* a = l.agent("Walker", {0, 0, -5}, 0.75f);
+  ASSERT_TRUE(a->isOnNavMesh()) << a->placeError();
+  const Vec3 goal{0, 0, 5};
+  ASSERT_TRUE(a->setDestination(goal));
+  EXPECT_EQ(a->pathStatus(), NavPathStatus::Complete);
+  EXPECT_TRUE(a->hasPath());
+  EXPECT_GT(a->remainingDistance(), 16.0f);  // round the end of the wall, not through it
+  float widest = 0;
+  for (int i = 0; i < 60 * 20 && a->hasPath(); ++i) {
+    l.run(1 / 60.0f);
+    const Vec3 p = a->transform().position();
+    widest = std::max(widest, std::abs(p.x));
+    ASSERT_FALSE(std::abs(p.z) < 0.5f && std::abs(p.x) < 8) << "walked through the wall at " << p.x;
+  }
+  EXPECT_FALSE(a->hasPath());
+  EXPECT_GT(widest, 8.0f);
+  const Vec3 end = a->transform().position();
+  EXPECT_LE(glm::length(end - goal), 0.75f + 1e-3f);
+  // Arrived means standing still, not creeping on.
+  l.run(1.0f);
+  EXPECT_LT(glm::length(a->transform().position() - end), 0.05f);
+  EXPECT_EQ(a->remainingDistance(), 0);
+}
+
+TEST(Nav, TwoAgentsSentToOnePointDoNotOverlap) {
+  Level l(false);
+  ASSERT_TRUE(NavMesh::bake(l.settings));
+  NavMeshAgent* a = l.agent("A", {-6, 0, -6}, 0.3f);
+  NavMeshAgent* b = l.agent("B", {6, 0, -6}, 0.3f);
+  a->setDestination({0, 0, 4});
+  b->setDestination({0, 0, 4.2f});
+  float closest = 1e9f;
+  for (int i = 0; i < 60 * 12; ++i) {
+    l.run(1 / 60.0f);
+    closest = std::min(closest, flat(a->transform().position(), b->transform().position()));
+  }
+  const float apart = flat(a->transform().position(), b->transform().position());
+  EXPECT_GE(apart, 0.9f);  // two radii of 0.5 m, with a little give
+  EXPECT_GE(closest, 0.8f);
+  EXPECT_LT(flat(a->transform().position(), {0, 0, 4}), 2.0f);
+  EXPECT_LT(flat(b->transform().position(), {0, 0, 4.2f}), 2.0f);
+}
+
+TEST(Nav, UnreachableAndOffMeshGoalsAndAgentsOffTheMesh) {
+  Level l;
+  ASSERT_TRUE(NavMesh::bake(l.settings));
+  NavMeshAgent* a = l.agent("Walker", {0, 0, -5});
+  // The island is on the mesh but not connected: partial, and the agent goes as near as it can.
+  EXPECT_TRUE(a->setDestination({40, 0, 0}));
+  EXPECT_EQ(a->pathStatus(), NavPathStatus::Partial);
+  EXPECT_EQ(NavMesh::calculatePath({0, 0, -5}, {40, 0, 0}).status, NavPathStatus::Partial);
+  EXPECT_EQ(NavMesh::calculatePath({0, 0, -5}, {5, 0, -5}).status, NavPathStatus::Complete);
+  // Far from any mesh: invalid.
+  EXPECT_FALSE(a->setDestination({200, 0, 200}));
+  EXPECT_EQ(a->pathStatus(), NavPathStatus::Invalid);
+  EXPECT_FALSE(a->hasPath());
+  // An agent created in mid-air far from the mesh says so.
+  NavMeshAgent* lost = l.agent("Lost", {100, 50, 100});
+  EXPECT_FALSE(lost->isOnNavMesh());
+  EXPECT_NE(lost->placeError().find("\"/Lost\" NavMeshAgent"), std::string::npos);
+  EXPECT_FALSE(lost->setDestination({0, 0, 5}));
+  // Warping it onto the mesh fixes it.
+  EXPECT_TRUE(lost->warp({3, 0, -3}));
+  EXPECT_TRUE(lost->isOnNavMesh());
+  EXPECT_NEAR(lost->transform().position().x, 3, 0.1f);
+}
+
+TEST(Nav, StopHoldsTheAgentAndResumeCarriesOn) {
+  Level l(false);
+  ASSERT_TRUE(NavMesh::bake(l.settings));
+  NavMeshAgent* a = l.agent("Walker", {0, 0, -10});
+  a->setDestination({0, 0, 10});
+  l.run(1);
+  a->stop();
+  l.run(0.5f);  // decelerates
+  const Vec3 held = a->transform().position();
+  l.run(1);
+  EXPECT_LT(glm::length(a->transform().position() - held), 0.05f);
+  EXPECT_TRUE(a->isStopped());
+  a->resume();
+  l.run(8);
+  EXPECT_LT(flat(a->transform().position(), {0, 0, 10}), 0.6f);
+  // Time scale 0: agents stand still.
+  a->setDestination({0, 0, -10});
+  eng::Time::setTimeScale(0);
+  const Vec3 before = a->transform().position();
+  l.run(1);
+  EXPECT_EQ(a->transform().position(), before);
+}
+
+TEST(Nav, AgentsSteerRoundAnObstacleAndBakeLeavesOutMovingThings) {
+  Level l(false);
+  // A parked car across the straight line, with its own collider, and a crate with a body: both
+  // left out of the bake (the path stays straight), but agents pass round the car.
+  eng::Object* car = l.block("Car", {0, 0.75f, 0}, {2, 1.5f, 2});
+  auto* obstacle = car->addComponent<eng::NavMeshObstacle>();
+  obstacle->size = {2, 1.5f, 2};
+  eng::Object* crate = l.block("Crate", {0, 0.5f, 5}, {1, 1, 1});
+  crate->addComponent<eng::Rigidbody>();
+  ASSERT_TRUE(NavMesh::bake(l.settings));
+  auto path = NavMesh::calculatePath({0, 0, -8}, {0, 0, 8});
+  EXPECT_EQ(path.status, NavPathStatus::Complete);
+  EXPECT_NEAR(path.length(), 16, 0.2f);
+  NavMeshAgent* a = l.agent("Walker", {0.2f, 0, -8});
+  a->setDestination({0, 0, 8});
+  float nearest = 1e9f;
+  for (int i = 0; i < 60 * 10; ++i) {
+    l.run(1 / 60.0f);
+    nearest = std::min(nearest, flat(a->transform().position(), {0, 0, 0}));
+  }
+  EXPECT_GT(nearest, obstacle->footprintRadius());  // never inside the car's disc
+  EXPECT_LT(flat(a->transform().position(), {0, 0, 8}), 1.0f);
+}
