@@ -1,0 +1,37 @@
+#pragma once
+// Weighted blend of sampled clip values per (transform, property), applied to the transforms at the
+// end of an evaluation. Used by both animation front-ends.
+#include <string>
+#include <vector>
+
+#include "platform/anim/AnimationClip.h"
+#include "platform/core/Handle.h"
+
+namespace eng {
+
+class Transform;
+
+class AnimPose {
+ public:
+  void clear() { channels_.clear(); }
+  // Samples every track of `clip` at the unwrapped time with `weight`; `targets` caches the bound
+  // objects of the tracks (resolved below `root` on first use).
+  void addClip(Object& root, const AnimationClip& clip, std::vector<Ref<Object>>& targets, bool& warned,
+               float time, WrapMode wrap, float weight);
+  // Writes the blended values: fully where `layerWeight` is 1, partly toward them below 1.
+  void apply(float layerWeight) const;
+  bool empty() const { return channels_.empty(); }
+
+ private:
+  struct Channel {
+    Transform* t;
+    AnimProperty prop;
+    Vec3 sum{0};
+    Quat rot{0, 0, 0, 0};
+    float weight = 0;
+  };
+  Channel& channel(Transform* t, AnimProperty p);
+  std::vector<Channel> channels_;
+};
+
+}  // namespace eng

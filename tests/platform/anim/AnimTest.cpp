@@ -1,0 +1,190 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/anim/AnimModule.h"
+#include "platform/anim/Animation.h"
+#include "platform/anim/Animator.h"
+#include "platform/core/Content.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Time.h"
+#include "platform/core/World.h"
+
+namespace animtest {
+// Receives animation events by operation name.
+class EventProbe : public eng::Component {
+  TORVANE_COMPONENT(EventProbe, eng::Component)
+ public:
+  std::vector<float> steps;
+  int shouts = 0;
+  void Step(float v) { steps.push_back(v); }
+  void Shout() { ++shouts; }
+  static void describe(eng::ClassBuilder<EventProbe>& c) {
+    c.op("Step", &EventProbe::Step).op("Shout", &EventProbe::Shout);
+  }
+};
+TORVANE_REGISTER_COMPONENT(EventProbe)
+}  // namespace animtest
+
+namespace {
+using namespace eng;
+
+struct AnimFixture : ::testing::Test {
+  Engine engine;
+  void SetUp() override { installAnimModule(engine); }
+  Object* build(const std::string& json) {
+    std::vector<ContentError> errors;
+    Object* o = Content::instance().buildFromText(json, "anim_fixture.json", errors);
+    for (auto& e : errors) ADD_FAILURE() << e.text();
+    if (o) World::instance().adopt(o, nullptr, true);
+    return o;
+  }
+  void frames(int n, float dt = 0.25f) {
+    for (int i = 0; i < n; ++i) engine.frame(dt);
+  }
+};
+
+// A one-second clip raising the child "Arm" from 0 to 10 m, with events.
+const char* kClipObject = R"({
+  "name": "Gun",
+  "components": [
+    {"type": "EventProbe"},
+    {"type": "Animation", "playAutomatically": false, "clips": [
+      {"name": "Raise", "length": 1, "wrapMode": "loop",
+       "tracks": [{"path": "Arm", "property": "position",
+                   "keys": [{"time": 0, "value": [0, 0, 0]}, {"time": 1, "value": [0, 10, 0]}]}],
+       "events": [{"time": 0.5, "function": "Step", "argument": "float", "floatParameter": 2.5}]},
+      {"name": "Fire", "length": 0.5, "wrapMode": "once",
+       "tracks": [{"path": "Arm", "property": "rotation",
+                   "keys": [{"time": 0, "value": [0, 0, 0]}, {"time": 0.5, "value": [0, 90, 0]}]}],
+       "events": [{"time": 0.5, "function": "Shout"}]}
+    ]}
+  ],
+  "children": [{"name": "Arm"}]
+})";
+
+TEST_F(AnimFixture, ClipMovesChildAndEventsFireOncePerPass) {
+  Object* gun = build(kClipObject);
+  ASSERT_NE(gun, nullptr);
+  auto* anim = gun->getComponent<Animation>();
+  auto* probe = gun->getComponent<animtest::EventProbe>();
+  Transform* arm = gun->transform().find("Arm");
+  ASSERT_TRUE(anim && probe && arm);
+
+  ASSERT_TRUE(anim->play("Raise"));
+  frames(2);  // 0.5 s
+  EXPECT_NEAR(arm->localPosition().y, 5, 1e-4);
+  EXPECT_EQ(probe->steps, std::vector<float>{2.5f});
+  frames(6);  // to 2.0 s: passes 1.5 once more
+  EXPECT_EQ(probe->steps.size(), 2u);
+  EXPECT_NEAR(anim->state("Raise")->normalizedTime(), 2.0f, 1e-4);
+
+  // Backwards: passing 0.5 on the way down fires again, once.
+  anim->state("Raise")->speed = -1;
+  anim->state("Raise")->setNormalizedTime(0.75f);
+  frames(2);
+  EXPECT_EQ(probe->steps.size(), 3u);
+
+  // A once clip ends on its last frame, fires its end event once and stops playing.
+  ASSERT_TRUE(anim->play("Fire"));
+  EXPECT_FALSE(anim->isPlaying("Raise"));
+  frames(4);
+  EXPECT_EQ(probe->shouts, 1);
+  EXPECT_FALSE(anim->isPlaying("Fire"));
+  EXPECT_NEAR(math::eulerAngles(arm->localRotation()).y, 90, 0.01);
+
+  EXPECT_FALSE(anim->play("Missing"));
+  EXPECT_FALSE(anim->has("Missing"));
+  EXPECT_EQ(anim->state("Missing"), nullptr);
+}
+
+TEST_F(AnimFixture, CrossFadeAndGameTimeFreeze) {
+  Object* gun = build(kClipObject);
+  auto* anim = gun->getComponent<Animation>();
+  anim->play("Raise");
+  anim->crossFade("Fire", 0.5f);
+  frames(1);
+  EXPECT_NEAR(anim->state("Fire")->weight, 0.5f, 1e-4);
+  EXPECT_NEAR(anim->state("Raise")->weight, 0.5f, 1e-4);
+  frames(1);
+  EXPECT_FALSE(anim->isPlaying("Raise"));  // faded out and stopped
+
+  anim->play("Raise");
+  Time::setTimeScale(0);
+  const float t0 = anim->state("Raise")->time;
+  frames(4);
+  EXPECT_EQ(anim->state("Raise")->time, t0);
+  Time::setTimeScale(1);
+}
+
+const char* kAnimatorObject = R"({
+  "name": "Zombie",
+  "components": [
+    {"type": "EventProbe"},
+    {"type": "Animator",
+     "clips": [
+       {"name": "idle", "length": 1, "tracks": [{"path": "", "property": "scale",
+          "keys": [{"time": 0, "value": [1, 1, 1]}, {"time": 1, "value": [1, 2, 1]}]}]},
+       {"name": "attack", "length": 0.5, "events": [{"time": 0.25, "function": "Shout"}]}],
+     "states": [{"name": "Idle", "clip": "idle"}, {"name": "Walk", "clip": "idle", "speed": 2},
+                {"name": "Attack", "clip": "attack", "loop": false},
+                {"name": "Flinch", "clip": "idle", "layer": 1}],
+     "layers": [{"name": "Base"}, {"name": "Upper", "weight": 0.3}],
+     "parameters": [{"name": "Attacking", "type": "bool"}, {"name": "Hit", "type": "trigger"}],
+     "transitions": [{"from": "*", "to": "Attack", "conditions": [{"parameter": "Attacking", "mode": "if"}], "duration": 0},
+                     {"from": "Attack", "to": "Idle", "hasExitTime": true, "exitTime": 1, "duration": 0},
+                     {"from": "Idle", "to": "Walk", "conditions": [{"parameter": "Hit", "mode": "if"}], "duration": 0.5}]}
+  ]
+})";
+
+TEST_F(AnimFixture, AnimatorCurrentStateParametersAndEvents) {
+  Object* z = build(kAnimatorObject);
+  ASSERT_NE(z, nullptr);
+  auto* an = z->getComponent<Animator>();
+  auto* probe = z->getComponent<animtest::EventProbe>();
+  EXPECT_TRUE(an->isCurrentState(0, "Idle"));
+  EXPECT_EQ(an->currentStateName(1), "Flinch");
+  EXPECT_FLOAT_EQ(an->layerWeight(1), 0.3f);
+
+  // A trigger fires one transition and is consumed.
+  an->setTrigger("Hit");
+  frames(1);
+  EXPECT_TRUE(an->isCurrentState(0, "Walk"));
+  EXPECT_TRUE(an->isInTransition(0));
+  frames(1);
+  EXPECT_FALSE(an->isInTransition(0));
+
+  // A bool sends any state to Attack; its event fires once; at its end it returns to Idle.
+  an->setBool("Attacking", true);
+  frames(1);
+  EXPECT_TRUE(an->isCurrentState(0, "Attack"));
+  an->setBool("Attacking", false);
+  frames(1);
+  EXPECT_EQ(probe->shouts, 1);
+  frames(1);
+  EXPECT_TRUE(an->isCurrentState(0, "Idle"));
+
+  // Play by name: from the start unless already current; an unknown name changes nothing.
+  frames(1);
+  const float n = an->currentNormalizedTime(0);
+  an->play("Idle");
+  EXPECT_FLOAT_EQ(an->currentNormalizedTime(0), n);
+  an->play("Idle", 0, 0);
+  EXPECT_FLOAT_EQ(an->currentNormalizedTime(0), 0);
+  EXPECT_FALSE(an->play("Dance"));
+  EXPECT_TRUE(an->isCurrentState(0, "Idle"));
+  EXPECT_FALSE(an->getBool("NoSuchParameter"));
+
+  // Disabling freezes the pose.
+  frames(2);
+  const Vec3 pose = z->transform().localScale();
+  an->setEnabled(false);
+  frames(2);
+  EXPECT_EQ(z->transform().localScale(), pose);
+  an->setEnabled(true);
+  frames(1);
+  EXPECT_NE(z->transform().localScale(), pose);
+}
+
+}  // namespace
