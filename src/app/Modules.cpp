@@ -6,10 +6,12 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/RunReport.h"
+#include "platform/anim/AnimModule.h"
 #include "platform/nav/NavModule.h"
 #include "platform/physics/PhysicsModule.h"
 #include "platform/store/ProfileStore.h"
 #include "platform/store/StoreModule.h"
+#include "platform/tween/Tween.h"
 #include "profile/PlayerPref.h"
 
 namespace torvane {
@@ -23,6 +25,8 @@ bool installModules(eng::Engine& engine, const Options& o) {
   eng::installStoreModule(engine);
   eng::installPhysicsModule(engine);
   eng::installNavModule(engine);
+  eng::installTweenModule(engine);
+  eng::installAnimModule(engine);
   return true;
 }
 
