@@ -3,15 +3,20 @@
 #include <cstdio>
 
 #include "app/ProfileCommand.h"
+#include "app/ScenarioScript.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/RunReport.h"
 #include "platform/anim/AnimModule.h"
+#include "platform/audio/AudioModule.h"
+#include "platform/host/Host.h"
 #include "platform/nav/NavModule.h"
 #include "platform/physics/PhysicsModule.h"
+#include "platform/render/RenderModule.h"
 #include "platform/store/ProfileStore.h"
 #include "platform/store/StoreModule.h"
 #include "platform/tween/Tween.h"
+#include "platform/ui/UIModule.h"
 #include "profile/PlayerPref.h"
 
 namespace torvane {
@@ -23,10 +28,21 @@ bool installModules(eng::Engine& engine, const Options& o) {
   // in memory, which loses nothing stored.
   eng::ProfileStore::open(eng::ProfileStore::defaultPath(o.profilePath));
   eng::installStoreModule(engine);
+  eng::installRenderModule(engine);  // samples the devices first in every frame
+  eng::installAudioModule(engine);
   eng::installPhysicsModule(engine);
   eng::installNavModule(engine);
   eng::installTweenModule(engine);
   eng::installAnimModule(engine);
+  eng::installUIModule(engine);
+  eng::installHostModule(engine);
+  if (!o.inputFile.empty()) {
+    std::vector<std::string> errors;
+    if (!installScenario(engine, o.inputFile, errors)) {
+      for (auto& e : errors) std::fprintf(stderr, "%s\n", e.c_str());
+      return false;
+    }
+  }
   return true;
 }
 
@@ -39,7 +55,11 @@ bool prepareRun(const Options& o) {
   return true;
 }
 
-bool runFinished() { return false; }
+bool runFinished() {
+  // A scenario script ends the run with its "quit" line; running out of lines does not, so that a
+  // script can set up a situation and let the bounds (--seconds, --frames) end the run.
+  return false;
+}
 
 std::string currentOutcome(const std::string& fallback) { return fallback; }
 

@@ -1,0 +1,224 @@
+#include "platform/audio/AudioSource.h"
+
+#define AL_ALEXT_PROTOTYPES 1
+#include <AL/al.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/audio/AudioLibrary.h"
+#include "platform/audio/AudioModule.h"
+#include "platform/core/Log.h"
+#include "platform/core/Object.h"
+
+namespace eng {
+
+TORVANE_REGISTER_COMPONENT(AudioSource)
+
+namespace {
+std::vector<AudioSource*>& registry() {
+  static std::vector<AudioSource*> v;
+  return v;
+}
+ALint stateOf(unsigned voice) {
+  ALint st = AL_STOPPED;
+  if (voice) alGetSourcei(voice, AL_SOURCE_STATE, &st);
+  return st;
+}
+}  // namespace
+
+void AudioSource::describe(ClassBuilder<AudioSource>& c) {
+  c.field("clip", &AudioSource::clipName, "clip name in the audio library, e.g. \"gunshot_rifle\"");
+  c.field("volume", &AudioSource::volume, "0..1").range(0, 1);
+  c.field("pitch", &AudioSource::pitch, "playback speed multiplier").range(0, 3);
+  c.field("loop", &AudioSource::loop, "repeat the clip");
+  c.field("playOnAwake", &AudioSource::playOnAwake, "play when the object becomes active");
+  c.field("mute", &AudioSource::mute, "silent but still playing");
+  c.field("spatialBlend", &AudioSource::spatialBlend, "0 flat .. 1 fully 3-D").range(0, 1);
+  c.field("minDistance", &AudioSource::minDistance, "metres of full volume").range(0, 1e6);
+  c.field("maxDistance", &AudioSource::maxDistance, "metres where the roll-off ends").range(0, 1e6);
+  c.field("rolloff", &AudioSource::rolloff, "Logarithmic or Linear");
+  c.op("Play", &AudioSource::play);
+  c.op("Stop", &AudioSource::stop);
+  c.op("Pause", &AudioSource::pause);
+  c.op("UnPause", &AudioSource::unPause);
+}
+
+const std::vector<AudioSource*>& AudioSource::all() { return registry(); }
+
+void AudioSource::awake() {
+  if (slot_ < 0) {
+    slot_ = static_cast<int>(registry().size());
+    registry().push_back(this);
+  }
+  if (!clipName.empty() && !clip_) {
+    clip_ = AudioLibrary::get(clipName);
+    if (!clip_) Log::error(gameObject().path() + ": AudioSource.clip: no clip named \"" + clipName + "\"");
+  }
+}
+
+void AudioSource::onEnable() {
+  if (playOnAwake && clip_) play();
+}
+
+void AudioSource::onDisable() { stop(); }
+
+void AudioSource::release() {
+  stop();
+  if (voice_) {
+    if (AudioModule* m = AudioModule::current()) m->releaseVoice(voice_);
+    voice_ = 0;
+  }
+  if (slot_ >= 0) {
+    auto& r = registry();
+    r[slot_] = r.back();
+    r[slot_]->slot_ = slot_;
+    r.pop_back();
+    slot_ = -1;
+  }
+}
+
+void AudioSource::onDestroy() { release(); }
+AudioSource::~AudioSource() { release(); }
+
+void AudioSource::forgetVoices() {
+  voice_ = 0;
+  oneShots_.clear();
+  scheduled_ = false;
+}
+
+void AudioSource::setClip(AudioClipPtr c) {
+  clip_ = std::move(c);
+  clipName = clip_ ? clip_->name() : std::string();
+}
+
+bool AudioSource::ensureVoice() {
+  AudioModule* m = AudioModule::current();
+  if (!m || !m->available()) return false;
+  if (!voice_) voice_ = m->acquireVoice();
+  return voice_ != 0;
+}
+
+float AudioSource::distanceGain(float d) const {
+  const float mn = std::max(minDistance, 1e-4f), mx = std::max(maxDistance, mn);
+  if (rolloff == AudioRolloff::Linear) {
+    if (d <= mn) return 1;
+    if (d >= mx) return 0;
+    return (mx - d) / (mx - mn);
+  }
+  return mn / std::clamp(d, mn, mx);
+}
+
+void AudioSource::play() {
+  if (!clip_ || !ensureVoice()) return;
+  AudioModule* m = AudioModule::current();
+  m->unschedule(*this);
+  scheduled_ = false;
+  paused_ = false;
+  alSourceStop(voice_);
+  alSourcei(voice_, AL_BUFFER, static_cast<ALint>(clip_->buffer()));
+  alSourcei(voice_, AL_LOOPING, loop ? AL_TRUE : AL_FALSE);
+  m->applyPlacement(*this, voice_, 1);
+  alSourcePlay(voice_);
+}
+
+void AudioSource::playScheduled(double dspTime) {
+  if (!clip_ || !ensureVoice()) return;
+  AudioModule* m = AudioModule::current();
+  alSourceStop(voice_);
+  alSourcei(voice_, AL_BUFFER, static_cast<ALint>(clip_->buffer()));
+  alSourcei(voice_, AL_LOOPING, loop ? AL_TRUE : AL_FALSE);
+  paused_ = false;
+  scheduled_ = true;
+  m->schedule(*this, dspTime);
+}
+
+void AudioSource::startNow() {
+  scheduled_ = false;
+  if (!voice_) return;
+  if (AudioModule* m = AudioModule::current()) m->applyPlacement(*this, voice_, 1);
+  alSourcePlay(voice_);
+}
+
+void AudioSource::playOneShot(const AudioClipPtr& c, float volumeScale) {
+  AudioModule* m = AudioModule::current();
+  if (!c || !m || !m->available()) return;
+  const unsigned v = m->acquireVoice();
+  if (!v) return;
+  alSourcei(v, AL_BUFFER, static_cast<ALint>(c->buffer()));
+  alSourcei(v, AL_LOOPING, AL_FALSE);
+  m->applyPlacement(*this, v, volumeScale);
+  alSourcePlay(v);
+  oneShots_.push_back({v, volumeScale});
+}
+
+void AudioSource::pause() {
+  if (voice_ && stateOf(voice_) == AL_PLAYING) alSourcePause(voice_);
+  for (auto& o : oneShots_)
+    if (stateOf(o.voice) == AL_PLAYING) alSourcePause(o.voice);
+  paused_ = true;
+}
+
+void AudioSource::unPause() {
+  if (!paused_) return;
+  paused_ = false;
+  if (voice_ && stateOf(voice_) == AL_PAUSED) alSourcePlay(voice_);
+  for (auto& o : oneShots_)
+    if (stateOf(o.voice) == AL_PAUSED) alSourcePlay(o.voice);
+}
+
+void AudioSource::stop() {
+  AudioModule* m = AudioModule::current();
+  if (m) m->unschedule(*this);
+  scheduled_ = false;
+  paused_ = false;
+  if (!m || !m->available()) {
+    oneShots_.clear();
+    return;
+  }
+  if (voice_) alSourceStop(voice_);
+  for (auto& o : oneShots_) m->releaseVoice(o.voice);
+  oneShots_.clear();
+}
+
+bool AudioSource::isPlaying() const {
+  if (paused_) return false;
+  if (scheduled_) return true;
+  if (stateOf(voice_) == AL_PLAYING) return true;
+  for (auto& o : oneShots_)
+    if (stateOf(o.voice) == AL_PLAYING) return true;
+  return false;
+}
+
+float AudioSource::time() const {
+  ALfloat t = 0;
+  if (voice_) alGetSourcef(voice_, AL_SEC_OFFSET, &t);
+  return t;
+}
+
+void AudioSource::setTime(float seconds) {
+  if (!voice_ || !clip_) return;
+  alSourcef(voice_, AL_SEC_OFFSET, std::clamp(seconds, 0.0f, clip_->length()));
+}
+
+void AudioSource::sync() {
+  AudioModule* m = AudioModule::current();
+  if (!m || !m->available()) return;
+  // One-shots that have finished go back to the pool.
+  for (size_t i = 0; i < oneShots_.size();) {
+    if (stateOf(oneShots_[i].voice) == AL_STOPPED) {
+      m->releaseVoice(oneShots_[i].voice);
+      oneShots_[i] = oneShots_.back();
+      oneShots_.pop_back();
+    } else {
+      m->applyPlacement(*this, oneShots_[i].voice, oneShots_[i].volumeScale);
+      ++i;
+    }
+  }
+  if (voice_) {
+    alSourcei(voice_, AL_LOOPING, loop ? AL_TRUE : AL_FALSE);
+    m->applyPlacement(*this, voice_, 1);
+  }
+}
+
+}  // namespace eng

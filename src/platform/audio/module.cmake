@@ -1,0 +1,1 @@
+torvane_module(audio DEPS torvane_core OpenAL::OpenAL)

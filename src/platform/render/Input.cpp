@@ -1,0 +1,252 @@
+#include "platform/render/Input.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <unordered_set>
+
+#include "platform/core/Log.h"
+
+namespace eng {
+namespace {
+
+constexpr int kKeys = SDL_NUM_SCANCODES;
+constexpr int kButtons = 5;
+
+// Gamepad names in SDL's game-controller order.
+constexpr std::array<const char*, 6> kAxisNames = {"leftx", "lefty", "rightx", "righty", "lefttrigger",
+                                                   "righttrigger"};
+constexpr std::array<const char*, 15> kPadButtonNames = {
+    "a",         "b",          "x",        "y",      "back",   "guide",  "start",  "leftstick",
+    "rightstick", "leftshoulder", "rightshoulder", "dpup", "dpdown", "dpleft", "dpright"};
+
+int indexOf(std::string_view name, const auto& table) {
+  for (size_t i = 0; i < table.size(); ++i) {
+    std::string_view t = table[i];
+    if (t.size() != name.size()) continue;
+    bool same = true;
+    for (size_t k = 0; k < t.size() && same; ++k)
+      same = std::tolower(static_cast<unsigned char>(name[k])) == t[k];
+    if (same) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+enum class Ev { Key, MousePos, MouseMotion, MouseButton, Wheel, Touch, PadConnected, PadAxis, PadButton, Size, Focus };
+struct Event {
+  Ev type;
+  int code = 0;
+  bool down = false;
+  Vec2 v{0};
+  int64_t id = 0;
+  TouchPhase phase = TouchPhase::Began;
+};
+
+}  // namespace
+
+struct Input::State {
+  std::array<uint8_t, kKeys> held{}, down{}, up{};
+  std::array<uint8_t, kButtons> mHeld{}, mDown{}, mUp{};
+  Vec2 mouse{0}, mouseDelta{0}, wheel{0};
+  bool captured = false;
+  std::vector<Touch> touches;
+  bool padConnected = false;
+  std::array<float, kAxisNames.size()> axes{};
+  std::array<uint8_t, kPadButtonNames.size()> pHeld{}, pDown{}, pUp{};
+  int width = 1280, height = 720;
+  bool focused = true;
+  bool anyDown = false;
+  std::vector<Event> queue;
+  std::unordered_set<std::string> unknownNames;
+};
+
+Input::State& Input::s() {
+  static State st;
+  return st;
+}
+
+int Input::scancodeFromName(std::string_view name) {
+  std::string n(name);
+  SDL_Scancode sc = SDL_GetScancodeFromName(n.c_str());
+  if (sc == SDL_SCANCODE_UNKNOWN) {
+    if (s().unknownNames.insert(n).second) Log::warning("Input: unknown key name \"" + n + "\"");
+    return -1;
+  }
+  return static_cast<int>(sc);
+}
+
+static bool inRange(int code, int n) { return code >= 0 && code < n; }
+
+bool Input::key(int sc) { return inRange(sc, kKeys) && s().held[sc]; }
+bool Input::keyDown(int sc) { return inRange(sc, kKeys) && s().down[sc]; }
+bool Input::keyUp(int sc) { return inRange(sc, kKeys) && s().up[sc]; }
+bool Input::anyKeyDown() { return s().anyDown; }
+
+Vec2 Input::mousePosition() { return s().mouse; }
+Vec2 Input::mouseScreenPoint() { return {s().mouse.x, static_cast<float>(s().height) - s().mouse.y}; }
+Vec2 Input::mouseDelta() { return s().mouseDelta; }
+Vec2 Input::wheel() { return s().wheel; }
+bool Input::mouseButton(int b) { return inRange(b, kButtons) && s().mHeld[b]; }
+bool Input::mouseButtonDown(int b) { return inRange(b, kButtons) && s().mDown[b]; }
+bool Input::mouseButtonUp(int b) { return inRange(b, kButtons) && s().mUp[b]; }
+void Input::setMouseCaptured(bool c) { s().captured = c; }
+bool Input::mouseCaptured() { return s().captured; }
+
+const std::vector<Touch>& Input::touches() { return s().touches; }
+
+float Input::gamepadAxis(std::string_view name) {
+  int i = indexOf(name, kAxisNames);
+  return i < 0 ? 0.0f : s().axes[i];
+}
+bool Input::gamepadButton(std::string_view name) {
+  int i = indexOf(name, kPadButtonNames);
+  return i >= 0 && s().pHeld[i];
+}
+bool Input::gamepadButtonDown(std::string_view name) {
+  int i = indexOf(name, kPadButtonNames);
+  return i >= 0 && s().pDown[i];
+}
+bool Input::gamepadButtonUp(std::string_view name) {
+  int i = indexOf(name, kPadButtonNames);
+  return i >= 0 && s().pUp[i];
+}
+bool Input::gamepadConnected() { return s().padConnected; }
+
+int Input::windowWidth() { return s().width; }
+int Input::windowHeight() { return s().height; }
+bool Input::windowFocused() { return s().focused; }
+
+void Input::injectKey(int sc, bool down) {
+  if (!inRange(sc, kKeys)) return;
+  s().queue.push_back({Ev::Key, sc, down});
+}
+void Input::injectKey(std::string_view name, bool down) { injectKey(scancodeFromName(name), down); }
+void Input::injectMousePosition(Vec2 p) { s().queue.push_back({Ev::MousePos, 0, false, p}); }
+void Input::injectMouseMotion(Vec2 d) { s().queue.push_back({Ev::MouseMotion, 0, false, d}); }
+void Input::injectMouseButton(int b, bool down) {
+  if (inRange(b, kButtons)) s().queue.push_back({Ev::MouseButton, b, down});
+}
+void Input::injectWheel(Vec2 clicks) { s().queue.push_back({Ev::Wheel, 0, false, clicks}); }
+void Input::injectTouch(int64_t id, Vec2 p, TouchPhase phase) {
+  Event e{Ev::Touch, 0, false, p};
+  e.id = id;
+  e.phase = phase;
+  s().queue.push_back(e);
+}
+void Input::injectGamepadConnected(bool c) { s().queue.push_back({Ev::PadConnected, 0, c}); }
+void Input::injectGamepadAxis(std::string_view name, float value) {
+  int i = indexOf(name, kAxisNames);
+  if (i < 0) {
+    Log::warning("Input: unknown gamepad axis \"" + std::string(name) + "\"");
+    return;
+  }
+  s().queue.push_back({Ev::PadAxis, i, false, Vec2(value, 0)});
+}
+void Input::injectGamepadButton(std::string_view name, bool down) {
+  int i = indexOf(name, kPadButtonNames);
+  if (i < 0) {
+    Log::warning("Input: unknown gamepad button \"" + std::string(name) + "\"");
+    return;
+  }
+  s().queue.push_back({Ev::PadButton, i, down});
+}
+void Input::injectWindowSize(int w, int h) {
+  s().queue.push_back({Ev::Size, 0, false, Vec2(static_cast<float>(std::max(1, w)), static_cast<float>(std::max(1, h)))});
+}
+void Input::injectFocus(bool f) { s().queue.push_back({Ev::Focus, 0, f}); }
+
+void Input::beginFrame() {
+  State& st = s();
+  st.down.fill(0);
+  st.up.fill(0);
+  st.mDown.fill(0);
+  st.mUp.fill(0);
+  st.pDown.fill(0);
+  st.pUp.fill(0);
+  st.anyDown = false;
+  st.mouseDelta = Vec2(0);
+  st.wheel = Vec2(0);
+  // Fingers that ended last frame go; the rest are stationary until an event moves them.
+  std::erase_if(st.touches, [](const Touch& t) { return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled; });
+  for (Touch& t : st.touches) {
+    t.phase = TouchPhase::Stationary;
+    t.deltaPosition = Vec2(0);
+  }
+  for (const Event& e : st.queue) {
+    switch (e.type) {
+      case Ev::Key:
+        if (e.down && !st.held[e.code]) {
+          st.down[e.code] = 1;
+          st.anyDown = true;
+        }
+        if (!e.down && st.held[e.code]) st.up[e.code] = 1;
+        st.held[e.code] = e.down;
+        break;
+      case Ev::MousePos: st.mouse = e.v; break;
+      case Ev::MouseMotion: st.mouseDelta += e.v; break;
+      case Ev::MouseButton:
+        if (e.down && !st.mHeld[e.code]) {
+          st.mDown[e.code] = 1;
+          st.anyDown = true;
+        }
+        if (!e.down && st.mHeld[e.code]) st.mUp[e.code] = 1;
+        st.mHeld[e.code] = e.down;
+        break;
+      case Ev::Wheel: st.wheel += e.v; break;
+      case Ev::Touch: {
+        auto it = std::find_if(st.touches.begin(), st.touches.end(), [&](const Touch& t) { return t.id == e.id; });
+        if (e.phase == TouchPhase::Began) {
+          if (it == st.touches.end()) {
+            st.touches.push_back({e.id, e.v, Vec2(0), TouchPhase::Began});
+          } else {
+            it->position = e.v;
+            it->phase = TouchPhase::Began;
+          }
+        } else if (it != st.touches.end()) {
+          it->deltaPosition += e.v - it->position;
+          it->position = e.v;
+          // A finger that began this frame stays "Began" until next frame, unless it also ended.
+          if (e.phase == TouchPhase::Moved && it->phase == TouchPhase::Began) break;
+          it->phase = e.phase == TouchPhase::Stationary ? it->phase : e.phase;
+        }
+        break;
+      }
+      case Ev::PadConnected:
+        st.padConnected = e.down;
+        if (!e.down) {
+          st.axes.fill(0);
+          for (size_t i = 0; i < st.pHeld.size(); ++i)
+            if (st.pHeld[i]) st.pUp[i] = 1;
+          st.pHeld.fill(0);
+        }
+        break;
+      case Ev::PadAxis: st.axes[e.code] = std::clamp(e.v.x, -1.0f, 1.0f); break;
+      case Ev::PadButton:
+        if (e.down && !st.pHeld[e.code]) {
+          st.pDown[e.code] = 1;
+          st.anyDown = true;
+        }
+        if (!e.down && st.pHeld[e.code]) st.pUp[e.code] = 1;
+        st.pHeld[e.code] = e.down;
+        break;
+      case Ev::Size:
+        st.width = static_cast<int>(e.v.x);
+        st.height = static_cast<int>(e.v.y);
+        break;
+      case Ev::Focus: st.focused = e.down; break;
+    }
+  }
+  st.queue.clear();
+}
+
+void Input::reset() {
+  State& st = s();
+  int w = st.width, h = st.height;
+  st = State{};
+  st.width = w;
+  st.height = h;
+}
+
+}  // namespace eng

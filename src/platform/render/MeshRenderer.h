@@ -1,0 +1,48 @@
+#pragma once
+// Draws a primitive or a static triangle mesh with a material. isVisible() tells whether some
+// camera saw it in the last rendered frame (frustum and layer test, also in headless runs).
+#include <memory>
+#include <vector>
+
+#include "platform/core/Component.h"
+#include "platform/render/Material.h"
+#include "platform/render/MeshData.h"
+
+namespace eng {
+
+class MeshRenderer : public Component {
+  TORVANE_COMPONENT(MeshRenderer, eng::Component)
+
+ public:
+  PrimitiveMesh mesh = PrimitiveMesh::Box;
+  std::vector<Vec3> vertices;  // Custom mesh: positions in metres, object space
+  std::vector<int> indices;    // Custom mesh: three per triangle
+  Material material;
+  bool castShadows = true;
+
+  static void describe(ClassBuilder<MeshRenderer>& c);
+  void awake() override;
+  void onEnable() override;
+  void onDisable() override;
+  ~MeshRenderer() override;
+
+  bool isVisible() const { return visible_; }
+  const MeshData& meshData() const;
+  // Call after changing vertices or indices of a Custom mesh.
+  void meshChanged();
+  uint32_t meshVersion() const { return meshVersion_; }
+  Bounds worldBounds() const;
+
+  static const std::vector<MeshRenderer*>& all();
+
+  // Renderer internals: visibility of the last frame.
+  void setVisibleInternal(bool v) { visible_ = v; }
+
+ private:
+  bool visible_ = false;
+  int slot_ = -1;
+  uint32_t meshVersion_ = 1;
+  mutable std::unique_ptr<MeshData> custom_;
+};
+
+}  // namespace eng

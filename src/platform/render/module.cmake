@@ -1,0 +1,1 @@
+torvane_module(render DEPS torvane_core SDL2::SDL2 OpenGL::GL PkgConfig::STB)

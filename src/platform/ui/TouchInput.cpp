@@ -1,0 +1,263 @@
+#include "platform/ui/TouchInput.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <set>
+
+#include "platform/core/Log.h"
+#include "platform/core/World.h"
+#include "platform/render/Input.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/UI.h"
+
+namespace eng {
+namespace {
+
+struct State {
+  std::map<std::string, bool, std::less<>> held, prevHeld;
+  std::map<std::string, float, std::less<>> axes;
+  // Injection
+  std::set<std::string, std::less<>> injectedHeld, injectedPress;
+  std::map<std::string, float, std::less<>> injectedAxes;
+  // On-screen controls for the frame being sampled
+  std::set<std::string, std::less<>> controlHeld;
+  std::map<std::string, float, std::less<>> controlAxes;
+  bool devices = false;
+  bool canvasVisible = true;
+  DesktopBindings desktop = DesktopBindings::defaults();
+};
+
+State& st() {
+  static State s;
+  return s;
+}
+
+bool isStickAxis(std::string_view n) {
+  return n.starts_with("Joystick") || n == "Horizontal" || n == "Vertical" || n.starts_with("Xbox");
+}
+
+}  // namespace
+
+void KeyBinding::describe(RecordBuilder<KeyBinding>& b) {
+  b.field("key", &KeyBinding::key, "key name (\"w\", \"space\", \"left shift\")");
+  b.field("button", &KeyBinding::button, "virtual button held while the key is");
+}
+
+void DesktopBindings::describe(RecordBuilder<DesktopBindings>& b) {
+  b.field("keys", &DesktopBindings::keys);
+  b.field("moveXAxis", &DesktopBindings::moveXAxis);
+  b.field("moveYAxis", &DesktopBindings::moveYAxis);
+  b.field("lookXAxis", &DesktopBindings::lookXAxis);
+  b.field("lookYAxis", &DesktopBindings::lookYAxis);
+  b.field("mouseXAxis", &DesktopBindings::mouseXAxis);
+  b.field("mouseYAxis", &DesktopBindings::mouseYAxis);
+  b.field("wheelAxis", &DesktopBindings::wheelAxis);
+  b.field("sprintButton", &DesktopBindings::sprintButton);
+  b.field("walkMagnitude", &DesktopBindings::walkMagnitude, "move-stick magnitude of W/A/S/D without sprint")
+      .range(0, 1);
+  b.field("mouseScale", &DesktopBindings::mouseScale, "look axis units per pixel");
+  b.field("wheelScale", &DesktopBindings::wheelScale, "wheel axis units per click");
+  b.field("mouseLookNeedsCapture", &DesktopBindings::mouseLookNeedsCapture);
+}
+
+DesktopBindings DesktopBindings::defaults() {
+  DesktopBindings d;
+  d.keys = {{"r", "Reload"},      {"g", "Throw Grenade"},   {"space", "Jump"},          {"c", "Crouch"},
+            {"z", "Prone"},       {"left shift", "Sprint"}, {"q", "Lean Left"},         {"e", "Lean Right"},
+            {"f", "Use"},         {"v", "Melee Attack"},    {"l", "Toggle Flashlight"}, {"x", "Fire Mode"},
+            {"b", "Bullet Time"}, {"t", "Toggle Camera"},   {"h", "Holster Weapon"},    {"escape", "Pause"},
+            {"escape", "Cancel"}, {"up", "Forward"},        {"down", "Back"},           {"left", "Left"},
+            {"right", "Right"},   {"0", "Select Weapon 0"}};
+  for (int i = 1; i <= 9; ++i) d.keys.push_back({std::to_string(i), "Select Weapon " + std::to_string(i)});
+  return d;
+}
+
+bool TouchInput::button(std::string_view n) {
+  auto it = st().held.find(n);
+  return it != st().held.end() && it->second;
+}
+bool TouchInput::buttonDown(std::string_view n) {
+  auto& s = st();
+  auto it = s.held.find(n);
+  if (it == s.held.end() || !it->second) return false;
+  auto p = s.prevHeld.find(n);
+  return p == s.prevHeld.end() || !p->second;
+}
+bool TouchInput::buttonUp(std::string_view n) {
+  auto& s = st();
+  auto p = s.prevHeld.find(n);
+  if (p == s.prevHeld.end() || !p->second) return false;
+  auto it = s.held.find(n);
+  return it == s.held.end() || !it->second;
+}
+float TouchInput::axis(std::string_view n) {
+  return axisRaw(n);
+}
+float TouchInput::axisRaw(std::string_view n) {
+  auto it = st().axes.find(n);
+  return it == st().axes.end() ? 0.0f : it->second;
+}
+
+void TouchInput::setCanvasVisible(bool visible) {
+  st().canvasVisible = visible;
+  // Including inactive ones: a canvas built later under an inactive parent follows the switch too.
+  for (Canvas* c : World::instance().findObjectsOfType<Canvas>(true))
+    if (c->touchControls) c->setEnabled(visible);
+  if (!visible) UI::releasePointers();
+}
+bool TouchInput::canvasVisible() {
+  return st().canvasVisible;
+}
+
+void TouchInput::inject(std::string_view n, bool down) {
+  auto& s = st();
+  if (down) {
+    s.injectedHeld.emplace(n);
+    s.injectedPress.emplace(n);  // a press and release before the next sample still counts as a tap
+  } else {
+    if (auto it = s.injectedHeld.find(n); it != s.injectedHeld.end()) s.injectedHeld.erase(it);
+  }
+}
+
+void TouchInput::injectAxis(std::string_view n, float v) {
+  if (std::isnan(v)) {
+    if (auto it = st().injectedAxes.find(n); it != st().injectedAxes.end()) st().injectedAxes.erase(it);
+    return;
+  }
+  if (!std::isfinite(v)) {
+    Log::warning("touch input: refused an infinite value for axis '" + std::string(n) + "'");
+    return;
+  }
+  st().injectedAxes[std::string(n)] = v;
+}
+
+void TouchInput::tap(std::string_view n) {
+  st().injectedPress.emplace(n);
+}
+
+void TouchInput::clearInjected() {
+  st().injectedHeld.clear();
+  st().injectedPress.clear();
+  st().injectedAxes.clear();
+}
+
+void TouchInput::setDeviceInputEnabled(bool on) {
+  st().devices = on;
+}
+DesktopBindings& TouchInput::desktop() {
+  return st().desktop;
+}
+void TouchInput::holdFromControl(std::string_view n) {
+  st().controlHeld.emplace(n);
+}
+void TouchInput::addAxisFromControl(std::string_view n, float v) {
+  if (std::isfinite(v)) st().controlAxes[std::string(n)] += v;
+}
+
+void TouchInput::sample() {
+  State& s = st();
+  s.prevHeld = s.held;
+  for (auto& [k, v] : s.held) v = false;
+  s.axes.clear();
+  auto hold = [&](std::string_view n) {
+    if (auto it = s.held.find(n); it != s.held.end())
+      it->second = true;
+    else
+      s.held.emplace(std::string(n), true);
+  };
+  auto addAxis = [&](std::string_view n, float v) {
+    if (v == 0) return;
+    if (auto it = s.axes.find(n); it != s.axes.end())
+      it->second += v;
+    else
+      s.axes.emplace(std::string(n), v);
+  };
+
+  for (auto& n : s.injectedHeld) hold(n);
+  for (auto& n : s.injectedPress) hold(n);
+  s.injectedPress.clear();
+  for (auto& [n, v] : s.injectedAxes) addAxis(n, v);
+  for (auto& n : s.controlHeld) hold(n);
+  for (auto& [n, v] : s.controlAxes) addAxis(n, v);
+  s.controlHeld.clear();
+  s.controlAxes.clear();
+
+  if (s.devices) {
+    const DesktopBindings& d = s.desktop;
+    for (const KeyBinding& k : d.keys)
+      if (Input::key(k.key)) hold(k.button);
+    // W/A/S/D move stick
+    Vec2 mv{0};
+    if (Input::key("a")) mv.x -= 1;
+    if (Input::key("d")) mv.x += 1;
+    if (Input::key("w")) mv.y += 1;
+    if (Input::key("s")) mv.y -= 1;
+    if (mv != Vec2(0)) {
+      const bool sprint = button(d.sprintButton);
+      mv = glm::normalize(mv) * (sprint ? 1.0f : d.walkMagnitude);
+      addAxis(d.moveXAxis, mv.x);
+      addAxis(d.moveYAxis, mv.y);
+      addAxis("Horizontal", mv.x / glm::length(mv));
+      addAxis("Vertical", mv.y / glm::length(mv));
+    }
+    // Mouse: look, fire, zoom (only when the press did not land on a widget)
+    const bool captured = Input::mouseCaptured();
+    if (captured || !d.mouseLookNeedsCapture) {
+      const Vec2 md = Input::mouseDelta();
+      addAxis(d.mouseXAxis, md.x * d.mouseScale);
+      addAxis(d.mouseYAxis, -md.y * d.mouseScale);  // screen y grows downward; look up is positive
+    }
+    if (Input::mouseButton(0) && (captured || !UI::isPointerCaptured(-1))) hold("Fire");
+    if (Input::mouseButton(1)) hold("Zoom");
+    const float wheel = Input::wheel().y;
+    if (wheel != 0) {
+      addAxis(d.wheelAxis, wheel * d.wheelScale);
+      hold(wheel > 0 ? "Select Next Weapon" : "Select Previous Weapon");
+    }
+    // Gamepad
+    if (Input::gamepadConnected()) {
+      addAxis(d.moveXAxis, Input::gamepadAxis("leftx"));
+      addAxis(d.moveYAxis, -Input::gamepadAxis("lefty"));
+      addAxis(d.lookXAxis, Input::gamepadAxis("rightx"));
+      addAxis(d.lookYAxis, -Input::gamepadAxis("righty"));
+      addAxis("Xbox R Trigger", Input::gamepadAxis("righttrigger"));
+      addAxis("Xbox L Trigger", Input::gamepadAxis("lefttrigger"));
+      addAxis("Xbox Dpad X", (Input::gamepadButton("dpright") ? 1.0f : 0.0f) -
+                                 (Input::gamepadButton("dpleft") ? 1.0f : 0.0f));
+      addAxis("Xbox Dpad Y",
+              (Input::gamepadButton("dpup") ? 1.0f : 0.0f) - (Input::gamepadButton("dpdown") ? 1.0f : 0.0f));
+      static const std::pair<const char*, const char*> pad[] = {{"a", "Jump"},
+                                                                {"b", "Crouch"},
+                                                                {"x", "Reload"},
+                                                                {"y", "Select Next Weapon"},
+                                                                {"leftshoulder", "Throw Grenade"},
+                                                                {"rightshoulder", "Use"},
+                                                                {"leftstick", "Sprint"},
+                                                                {"rightstick", "Melee Attack"},
+                                                                {"start", "Pause"},
+                                                                {"back", "Cancel"}};
+      for (auto& [b, n] : pad)
+        if (Input::gamepadButton(b)) hold(n);
+    }
+  }
+  // Sticks and triggers stay within -1..1 when several sources push them.
+  for (auto& [n, v] : s.axes)
+    if (isStickAxis(n)) v = std::clamp(v, -1.0f, 1.0f);
+}
+
+void TouchInput::reset() {
+  State& s = st();
+  const bool devices = s.devices;
+  s = State{};
+  s.devices = devices;
+}
+
+std::vector<std::string> TouchInput::heldButtons() {
+  std::vector<std::string> v;
+  for (auto& [n, h] : st().held)
+    if (h) v.push_back(n);
+  return v;
+}
+
+}  // namespace eng

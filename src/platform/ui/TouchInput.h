@@ -1,0 +1,82 @@
+#pragma once
+// The touch-control layer: virtual buttons and axes by name, the way game code reads input.
+//   TouchInput::button("Fire")       held this frame
+//   TouchInput::buttonDown("Jump")   went down this frame;  buttonUp: went up this frame
+//   TouchInput::axis("Joystick Move X"), axisRaw(...)   (the layer applies no smoothing: both equal)
+// Unknown names read as not pressed / 0. Sources, merged once per frame by sample():
+//   on-screen controls (TouchButton, TouchStick, TouchLookArea on a canvas; fingers and the mouse as
+//   a simulated finger), the desktop map (keyboard, mouse, wheel), the first gamepad, and injection
+//   by scenario scripts and the bot. A button is held while any source holds it; edges are exact
+//   per frame: a tap is held for exactly one frame (down that frame, up the next).
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/Reflection.h"
+
+namespace eng {
+
+struct KeyBinding {
+  std::string key;     // key name as Input::scancodeFromName knows it ("w", "space", "left shift")
+  std::string button;  // virtual button it holds
+  static void describe(RecordBuilder<KeyBinding>& b);
+};
+
+// The desktop and gamepad map. Defaults are the game's layout; content may replace them.
+struct DesktopBindings {
+  std::vector<KeyBinding> keys;
+  std::string moveXAxis = "Joystick Move X", moveYAxis = "Joystick Move Y";
+  std::string lookXAxis = "Joystick Look X", lookYAxis = "Joystick Look Y";
+  std::string mouseXAxis = "Mouse X", mouseYAxis = "Mouse Y";
+  std::string wheelAxis = "Mouse Scroll Wheel";
+  std::string sprintButton = "Sprint";
+  // W/A/S/D push the move stick this far (walking); with the sprint key held, all the way (sprint
+  // needs the stick's full magnitude).
+  float walkMagnitude = 0.9f;
+  float mouseScale = 0.1f;            // look axis units per pixel of mouse motion
+  float wheelScale = 0.1f;            // wheel axis units per wheel click
+  bool mouseLookNeedsCapture = true;  // mouse motion looks only while the cursor is captured
+  static void describe(RecordBuilder<DesktopBindings>& b);
+  static DesktopBindings defaults();
+};
+
+class TouchInput {
+ public:
+  static bool button(std::string_view name);
+  static bool buttonDown(std::string_view name);
+  static bool buttonUp(std::string_view name);
+  static float axis(std::string_view name);
+  static float axisRaw(std::string_view name);
+  // The back key (Escape, the gamepad's back button, the virtual button "Cancel").
+  static bool back() { return button(kBack); }
+  static bool backDown() { return buttonDown(kBack); }
+  static bool backUp() { return buttonUp(kBack); }
+  static constexpr const char* kBack = "Cancel";
+
+  // Shows or hides every canvas marked touchControls (hidden controls hold nothing).
+  static void setCanvasVisible(bool visible);
+  static bool canvasVisible();
+
+  // ---- injection (scripts, bot, tests); applied at the next sample ----
+  static void inject(std::string_view name, bool down);
+  static void injectAxis(std::string_view name, float value);  // holds until changed; NaN clears
+  static void tap(std::string_view name);
+  static void clearInjected();
+
+  // ---- sources ----
+  // Read the keyboard, mouse and gamepad through eng::Input in sample().
+  static void setDeviceInputEnabled(bool on);
+  static DesktopBindings& desktop();
+  // Held state and axis values from on-screen controls for this frame (the controls call these).
+  static void holdFromControl(std::string_view name);
+  static void addAxisFromControl(std::string_view name, float value);
+
+  // Merges the sources into this frame's state (the UI module calls it in beginFrame).
+  static void sample();
+  // Everything released, injections cleared, the desktop map back to its defaults.
+  static void reset();
+  // Names of the buttons held this frame (diagnostics).
+  static std::vector<std::string> heldButtons();
+};
+
+}  // namespace eng

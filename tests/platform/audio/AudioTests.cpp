@@ -1,0 +1,242 @@
+// Audio clock, scheduled starts and placement on the loopback device (sample-exact), plus the
+// synthesized clip library.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "platform/audio/Audio.h"
+#include "platform/audio/AudioLibrary.h"
+#include "platform/audio/AudioListener.h"
+#include "platform/audio/AudioModule.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Object.h"
+#include "platform/core/Time.h"
+#include "platform/core/World.h"
+
+namespace eng {
+namespace {
+
+// A cosine, so that the very first sample is already loud.
+AudioClipPtr sine(float hz, float seconds, int rate = 44100) {
+  std::vector<float> s(static_cast<size_t>(seconds * rate));
+  for (size_t i = 0; i < s.size(); ++i) s[i] = 0.5f * std::cos(6.2831853f * hz * i / rate);
+  return std::make_shared<AudioClip>("test_sine", rate, std::move(s));
+}
+
+struct AudioFixture : ::testing::Test {
+  std::unique_ptr<Engine> engine;
+  AudioModule* audio = nullptr;
+  std::vector<float> out;  // stereo frames rendered by the loopback device
+  void SetUp() override {
+    EngineConfig cfg;
+    cfg.headless = true;
+    engine = std::make_unique<Engine>(cfg);
+    installAudioModule(*engine);
+    audio = engine->module<AudioModule>();
+    ASSERT_TRUE(audio->available());
+    ASSERT_TRUE(audio->loopback());
+    audio->setCapture(&out);
+  }
+  void TearDown() override { engine.reset(); }
+  AudioSource* source(Vec3 pos = Vec3(0)) {
+    Object* o = World::instance().createEmpty("Src");
+    o->transform().setPosition(pos);
+    return o->addComponent<AudioSource>();
+  }
+  void frames(int n, float dt = 1.0f / 60) {
+    for (int i = 0; i < n; ++i) engine->frame(dt);
+  }
+  // First stereo frame with sound on either channel.
+  long firstSound(float threshold = 1e-4f) const {
+    for (size_t i = 0; i + 1 < out.size(); i += 2)
+      if (std::abs(out[i]) > threshold || std::abs(out[i + 1]) > threshold) return static_cast<long>(i / 2);
+    return -1;
+  }
+};
+
+TEST_F(AudioFixture, ClockAdvancesExactlyWithRealTimeAndStallsWhilePaused) {
+  EXPECT_EQ(Audio::dspTime(), 0.0);
+  double last = 0;
+  const float deltas[] = {1.0f / 60, 1.0f / 30, 0.001f, 0.25f, 1.0f / 144};
+  double expected = 0;
+  for (int round = 0; round < 20; ++round)
+    for (float dt : deltas) {
+      engine->frame(dt);
+      expected += dt;
+      const double now = Audio::dspTime();
+      EXPECT_GE(now, last);
+      last = now;
+    }
+  // The clock loses no fractional samples: within one sample of real time.
+  EXPECT_NEAR(Audio::dspTime(), expected, 1.0 / 44100);
+  EXPECT_EQ(audio->renderedSamples() * 2, out.size());
+  // Time scale 0 (game pause) does not stop the audio clock; the application pause does.
+  Time::setTimeScale(0);
+  frames(6);
+  EXPECT_GT(Audio::dspTime(), last);
+  Time::setTimeScale(1);
+  Audio::setApplicationPaused(true);
+  const double stalled = Audio::dspTime();
+  frames(30);
+  EXPECT_EQ(Audio::dspTime(), stalled);
+  EXPECT_TRUE(Audio::applicationPaused());
+  Audio::setApplicationPaused(false);
+  frames(60);
+  EXPECT_NEAR(Audio::dspTime(), stalled + 1.0, 1.0 / 44100);
+}
+
+TEST_F(AudioFixture, ScheduledPlayStartsOnItsClockSample) {
+  AudioSource* s = source();
+  s->setClip(sine(1000, 0.3f));
+  frames(3);
+  const double when = 0.5123;  // not on a frame boundary
+  s->playScheduled(when);
+  EXPECT_TRUE(s->isPlaying());  // scheduled counts as playing, like the engine it mirrors
+  frames(20);
+  EXPECT_EQ(firstSound(), -1);  // silent until then
+  frames(12);  // 0.533 s
+  EXPECT_EQ(firstSound(), std::lround(when * 44100));
+  EXPECT_TRUE(s->isPlaying());
+  EXPECT_NEAR(s->time(), Audio::dspTime() - when, 1.0 / 44100 + 1e-6);
+  // A time already passed starts at once (on the next rendered sample).
+  AudioSource* late = source();
+  late->setClip(sine(500, 0.1f));
+  out.clear();
+  s->stop();
+  frames(2);
+  out.clear();
+  const uint64_t startSample = audio->renderedSamples();
+  late->playScheduled(0.1);
+  frames(1);
+  EXPECT_EQ(firstSound(), 0);
+  EXPECT_GE(audio->renderedSamples(), startSample);
+  // A source destroyed before its time simply never plays.
+  AudioSource* gone = source();
+  gone->setClip(sine(700, 0.1f));
+  gone->playScheduled(Audio::dspTime() + 0.2);
+  World::instance().destroy(&gone->gameObject());
+  frames(30);
+}
+
+TEST_F(AudioFixture, PlayPauseStopAndOneShots) {
+  AudioSource* s = source();
+  s->setClip(sine(440, 0.5f));
+  EXPECT_FALSE(s->isPlaying());
+  s->play();
+  frames(6);  // 0.1 s
+  EXPECT_TRUE(s->isPlaying());
+  EXPECT_NEAR(s->time(), 0.1f, 0.002f);
+  s->pause();
+  EXPECT_FALSE(s->isPlaying());
+  frames(30);
+  EXPECT_NEAR(s->time(), 0.1f, 0.002f);
+  s->unPause();
+  frames(36);  // past the end of a 0.5 s clip
+  EXPECT_FALSE(s->isPlaying());
+  s->loop = true;
+  s->play();
+  frames(60);
+  EXPECT_TRUE(s->isPlaying());
+  s->stop();
+  EXPECT_FALSE(s->isPlaying());
+  // One-shots count as playing and end on their own.
+  s->playOneShot(sine(880, 0.2f), 0.5f);
+  EXPECT_TRUE(s->isPlaying());
+  frames(20);
+  EXPECT_FALSE(s->isPlaying());
+  // Disabling the object stops it.
+  s->play();
+  s->gameObject().setActive(false);
+  EXPECT_FALSE(s->isPlaying());
+}
+
+TEST_F(AudioFixture, PlacementPansToTheListenersRightAndRollsOff) {
+  Object* ears = World::instance().createEmpty("Ears");
+  ears->addComponent<AudioListener>();
+  ears->transform().setEulerAngles({0, 90, 0});  // facing +X: +Z is now on the left
+  AudioSource* s = source({0, 0, 5});
+  s->spatialBlend = 1;
+  s->minDistance = 1;
+  s->maxDistance = 50;
+  s->loop = true;
+  s->setClip(sine(300, 1.0f));
+  s->play();
+  frames(10);
+  double left = 0, right = 0;
+  for (size_t i = 0; i + 1 < out.size(); i += 2) {
+    left += out[i] * out[i];
+    right += out[i + 1] * out[i + 1];
+  }
+  EXPECT_GT(left, right * 4);
+  // Flat sound is centred and unattenuated at any distance.
+  s->spatialBlend = 0;
+  s->transform().setPosition({0, 0, 40});
+  frames(2);
+  out.clear();
+  frames(10);
+  left = right = 0;
+  for (size_t i = 0; i + 1 < out.size(); i += 2) {
+    left += out[i] * out[i];
+    right += out[i + 1] * out[i + 1];
+  }
+  EXPECT_NEAR(left / right, 1.0, 0.01);
+  // Roll-off curves.
+  struct Case {
+    AudioRolloff mode;
+    float d, gain;
+  };
+  for (Case c : {Case{AudioRolloff::Linear, 0.5f, 1}, Case{AudioRolloff::Linear, 25.5f, 0.5f}, Case{AudioRolloff::Linear, 60, 0},
+                 Case{AudioRolloff::Logarithmic, 4, 0.25f}, Case{AudioRolloff::Logarithmic, 100, 0.02f}}) {
+    s->rolloff = c.mode;
+    EXPECT_NEAR(s->distanceGain(c.d), c.gain, 1e-5) << c.d;
+  }
+  Audio::setListenerVolume(7);
+  EXPECT_EQ(Audio::listenerVolume(), 1.0f);
+  Audio::setListenerVolume(0);
+  frames(2);  // the mixer glides to a new gain over a few samples
+  out.clear();
+  frames(5);
+  EXPECT_EQ(firstSound(1e-6f), -1);
+}
+
+TEST(AudioLibraryTest, EveryClipIsSoundAndMusicLoopsAreLong) {
+  for (const std::string& name : AudioLibrary::names()) {
+    AudioClipPtr c = AudioLibrary::get(name);
+    ASSERT_TRUE(c) << name;
+    float peak = 0;
+    bool finite = true;
+    for (float v : c->samples()) {
+      peak = std::max(peak, std::abs(v));
+      finite = finite && std::isfinite(v);
+    }
+    EXPECT_TRUE(finite) << name;
+    EXPECT_GT(peak, 0.1f) << name;
+    EXPECT_LE(peak, 1.0f) << name;
+    EXPECT_GT(c->length(), 0.01f) << name;
+  }
+  for (const char* required : {"gunshot_pistol", "gunshot_rifle", "gunshot_shotgun", "gunshot_sniper", "gunshot_smg",
+                               "impact_metal", "impact_flesh", "zombie_groan", "zombie_cry", "player_pain",
+                               "footstep_grass", "explosion", "beep", "typing_tick", "ui_tick", "empty_click", "reload"})
+    EXPECT_TRUE(AudioLibrary::has(required)) << required;
+  EXPECT_GT(AudioLibrary::get("music_menu")->length(), 15.0f);
+  EXPECT_GT(AudioLibrary::get("music_mission")->length(), 15.0f);
+  EXPECT_EQ(AudioLibrary::get("no_such_sound"), nullptr);
+  EXPECT_EQ(AudioLibrary::get("gunshot_rifle"), AudioLibrary::get("gunshot_rifle"));  // made once
+}
+
+TEST(AudioWithoutModuleTest, CallsAreHarmless) {
+  Engine engine;
+  Object* o = World::instance().createEmpty("Src");
+  auto* s = o->addComponent<AudioSource>();
+  s->setClip(sine(440, 0.1f));
+  s->play();
+  s->playScheduled(1.0);
+  s->playOneShot(s->clip());
+  EXPECT_FALSE(s->isPlaying());
+  EXPECT_EQ(Audio::dspTime(), 0.0);
+  engine.frame(0.1f);
+}
+
+}  // namespace
+}  // namespace eng
