@@ -4,6 +4,7 @@
 
 #include "app/ProfileCommand.h"
 #include "app/ScenarioScript.h"
+#include "mission/MissionRun.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/RunReport.h"
@@ -56,12 +57,15 @@ bool prepareRun(const Options& o) {
 }
 
 bool runFinished() {
-  // A scenario script ends the run with its "quit" line; running out of lines does not, so that a
-  // script can set up a situation and let the bounds (--seconds, --frames) end the run.
-  return false;
+  // A mission run ends a little after its result panel, once any scenario script has played out;
+  // a script's own "quit" line and the bounds (--seconds, --frames) end it earlier.
+  return missionRunFinished() && (!currentScenario() || currentScenario()->finished());
 }
 
-std::string currentOutcome(const std::string& fallback) { return fallback; }
+std::string currentOutcome(const std::string& fallback) {
+  const std::string& mission = MissionRun::outcome();
+  return mission.empty() ? fallback : mission;
+}
 
 nlohmann::json profileAsJson() {
   nlohmann::json p = nlohmann::json::object();

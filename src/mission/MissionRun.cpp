@@ -1,0 +1,71 @@
+#include "mission/MissionRun.h"
+
+#include "platform/core/RunReport.h"
+#include "platform/core/Time.h"
+
+namespace {
+struct State {
+  std::string outcome;
+  bool ended = false;       // completed or game over
+  bool left = false;        // the mission scene was left
+  double markRealtime = 0;  // real time of the end (or of leaving)
+};
+State& state() {
+  static State s;
+  return s;
+}
+}  // namespace
+
+void MissionRun::missionStarted(int mission, int target) {
+  State& s = state();
+  s = State{};
+  s.outcome = "running";
+  eng::RunReport::set("mission", mission);
+  eng::RunReport::set("outcome", s.outcome);
+  eng::RunReport::set("kills", 0);
+  eng::RunReport::set("target", target);
+  eng::RunReport::set("reward", 0);
+  eng::RunReport::set("clock", 0.0);
+}
+
+void MissionRun::setKills(int kills) {
+  eng::RunReport::set("kills", kills);
+}
+
+void MissionRun::setClock(float seconds) {
+  eng::RunReport::set("clock", static_cast<double>(seconds));
+}
+
+void MissionRun::missionEnded(const std::string& outcome, int reward) {
+  State& s = state();
+  s.outcome = outcome;
+  s.ended = true;
+  s.markRealtime = eng::Time::realtimeAsDouble();
+  eng::RunReport::set("outcome", outcome);
+  eng::RunReport::set("reward", reward);
+}
+
+void MissionRun::sceneLeaving() {
+  State& s = state();
+  if (s.outcome.empty() || s.left) return;
+  s.left = true;
+  if (!s.ended) s.markRealtime = eng::Time::realtimeAsDouble();
+}
+
+const std::string& MissionRun::outcome() {
+  return state().outcome;
+}
+
+bool MissionRun::finished() {
+  const State& s = state();
+  if (!s.ended && !s.left) return false;
+  return eng::Time::realtimeAsDouble() >= s.markRealtime + kLingerSeconds;
+}
+
+void MissionRun::reset() {
+  state() = State{};
+}
+
+bool missionRunFinished() {
+  return MissionRun::finished();
+}

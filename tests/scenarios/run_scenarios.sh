@@ -1,0 +1,102 @@
+#!/usr/bin/env bash
+# Headless end-to-end runs of the real scenes, driven by scenario scripts; each run's JSON report
+# (and the profile inside it) is checked with jq.
+# Usage: tests/scenarios/run_scenarios.sh path/to/torvane
+set -uo pipefail
+BIN="${1:?usage: run_scenarios.sh path/to/torvane}"
+HERE="$(cd "$(dirname "$0")" && pwd)"
+WORK="$(mktemp -d)"
+trap 'rm -rf "$WORK"' EXIT
+command -v jq >/dev/null || { echo "run_scenarios: jq is needed (scripts/bootstrap installs it)"; exit 1; }
+
+fails=0
+runs=0
+
+# scenario NAME MISSION SECONDS SCRIPT "KEY=VALUE ..." -- CHECK...
+#   KEY=VALUE pairs are stored in the fresh profile before the run; each CHECK is a jq expression
+#   over the report that must be true.
+scenario() {
+  local name="$1" mission="$2" seconds="$3" script="$4" preset="$5"
+  shift 6
+  local profile="$WORK/$name.db" report="$WORK/$name.json"
+  rm -f "$profile"*
+  local kv
+  for kv in $preset; do
+    "$BIN" profile set "${kv%%=*}" "${kv#*=}" --profile "$profile" >/dev/null 2>&1 ||
+      { echo "FAIL $name: cannot preset ${kv}"; fails=$((fails + 1)); return; }
+  done
+  runs=$((runs + 1))
+  if ! "$BIN" --headless --quiet --mission "$mission" --skip-intro --input "$HERE/mission/$script" \
+       --profile "$profile" --report "$report" --seconds "$seconds" >"$WORK/$name.out" 2>&1; then
+    echo "FAIL $name: the run failed"; sed 's/^/    /' "$WORK/$name.out" | tail -20
+    fails=$((fails + 1)); return
+  fi
+  local check bad=0
+  for check in "$@"; do
+    if [ "$(jq -r "$check" "$report" 2>&1)" != "true" ]; then
+      echo "FAIL $name: $check"
+      bad=1
+    fi
+  done
+  if [ $bad -eq 0 ]; then
+    echo "ok   $name"
+  else
+    fails=$((fails + 1))
+    jq -c '{mission, outcome, kills, target, reward, clock, hud, events, time_scale}' "$report" | sed 's/^/    /'
+  fi
+}
+
+near() { echo "(($1) - ($2) | fabs) <= ${3:-0.05}"; }
+
+# Completion: the panel 2 s after the kill that meets the target, time standing still by 3 s,
+# reward 10 x 2 + 12 and the next mission unlocked.
+scenario complete_before_panel 1 2.9 complete_mission.txt "" -- \
+  '.outcome == "running"' '.hud.panel == "none"' '.kills == 10' '.target == 10' \
+  '.profile.Total_unlock_levels == 2'
+scenario complete 1 4.5 complete_mission.txt "" -- \
+  '.outcome == "completed"' '.hud.panel == "completed"' "$(near '.events.completed - .events.last_kill' 2)" \
+  '.time_scale == 0' '.reward == 32' '.hud.reward == "+32"' '.profile.TotalDoller == 32' \
+  '.profile.Total_unlock_levels == 2' '.profile["Total Enemies Kills In All Missions"] == 10' \
+  '.profile["Total Enemies Kill In Mission1"] == 10' '.profile["Total Enemy In Mission 1"] == 10' \
+  '.hud.next_mission == true'
+
+# Game over with no kills pays 12 and unlocks nothing.
+scenario game_over_no_kills 1 4 game_over_no_kills.txt "Total_unlock_levels=1" -- \
+  '.outcome == "game_over"' '.hud.panel == "game_over"' '.reward == 12' '.hud.reward == "+12"' \
+  '.profile.TotalDoller == 12' '.profile.Total_unlock_levels == 1' "$(near '.events.game_over' 2)"
+
+# A 2-minute countdown: 2:00 at the start, red at 10 s left, game over 1 s after 0:00.
+scenario countdown 6 125 countdown.txt "" -- \
+  '.hud.clock_at_start == "2:00"' '.hud.clock == "0:00"' '.hud.clock_red == true' \
+  "$(near '.events.clock_red' 110)" "$(near '.events.game_over' 121)" '.outcome == "game_over"' '.reward == 12'
+
+# Health 39.5: the normal bar, stored health 39.
+scenario health 1 1.5 health.txt "" -- \
+  '.hud.health_bar == "simple"' '.hud.health_shown == 40' '.hud.health_stored == 39' '.player.health == 39.5'
+
+# A pause inside the completion delay postpones the panel by the length of the pause.
+scenario pause_delay_pending 1 4.5 pause_in_completion_delay.txt "" -- \
+  '.outcome == "running"' '.hud.panel == "none"' '.time_scale == 1'
+scenario pause_delay_done 1 7 pause_in_completion_delay.txt "" -- \
+  '.outcome == "completed"' "$(near '.events.completed' 3)" '.hud.panel == "completed"'
+
+# Next mission from mission 4 with 9 unlocked keeps 9 and starts mission 5.
+scenario next_mission 4 3 next_mission.txt "Total_unlock_levels=9" -- \
+  '.mission == 5' '.outcome == "running"' '.profile.Total_unlock_levels == 9'
+
+# 95.5 s of play counted once, after completion and after the return to the menu.
+scenario play_time_once 1 101 play_time_once.txt "" -- \
+  '.outcome == "completed"' "$(near '.profile["Total Time Played"]' 95.5)"
+
+# Armour with 2 and with 0.
+scenario armour_two 1 2 armour_two.txt "TotalArmor=2" -- \
+  '.hud.armor == "01"' '.hud.armor_glow == true' '.hud.armor_fill == 1' '.profile.TotalArmor == 1'
+scenario armour_none 1 2 armour_none.txt "" -- \
+  '.hud.armor == "00"' '(.hud.armor_glow // false) == false' '(.profile.TotalArmor // 0) == 0'
+
+# The last grenade shows 0 and leaves 0 stored.
+scenario last_grenade 1 2 last_grenade.txt "TotalGarnade=1" -- \
+  '.hud.grenades == "0"' '.profile.TotalGarnade == 0'
+
+echo "scenarios: $runs run, $fails failed"
+[ $fails -eq 0 ]
