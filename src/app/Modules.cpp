@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "app/DebugView.h"
 #include "app/ProfileCommand.h"
 #include "app/ScenarioScript.h"
 #include "mission/MissionRun.h"
@@ -37,6 +38,7 @@ bool installModules(eng::Engine& engine, const Options& o) {
   eng::installAnimModule(engine);
   eng::installUIModule(engine);
   eng::installHostModule(engine);
+  installDebugView(engine);
   if (!o.inputFile.empty()) {
     std::vector<std::string> errors;
     if (!installScenario(engine, o.inputFile, errors)) {
