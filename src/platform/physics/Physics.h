@@ -3,6 +3,7 @@
 // QueryTriggers::Ignore. Layers: an object's layer L is the bit 1 << L of a LayerMask; the layer
 // collision matrix and per-pair ignores filter which colliders touch each other.
 // Pointers in results are valid until the end of the frame (objects are destroyed at frame end).
+#include "platform/core/DebugLine.h"
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -28,11 +29,6 @@ struct RaycastHit {
   Transform* transform = nullptr;  // the body's transform, else the collider's
 };
 
-// A coloured line segment for the debug view (world space).
-struct DebugLine {
-  Vec3 from, to;
-  Color color;
-};
 
 class Physics {
  public:

@@ -807,8 +807,8 @@ void GLRenderer::drawCamera(const Camera& cam, const std::vector<MeshRenderer*>&
   if (lines && !lines->empty()) {
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     for (const DebugLine& l : *lines) {
-      d.sprites.push_back({l.a, {0, 0}, l.color});
-      d.sprites.push_back({l.b, {0, 0}, l.color});
+      d.sprites.push_back({l.from, {0, 0}, l.color});
+      d.sprites.push_back({l.to, {0, 0}, l.color});
     }
     d.flushSprites(d.white, vp, stats, true);
   }

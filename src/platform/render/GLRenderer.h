@@ -2,6 +2,7 @@
 // The OpenGL side of the render module: shaders (GLSL 3.30 core, written so that swapping the
 // version line for "#version 300 es" runs them on OpenGL ES 3.0), procedural textures, mesh
 // buffers and the passes of a frame. Only used when a window with a GL context exists.
+#include "platform/core/DebugLine.h"
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
@@ -16,10 +17,6 @@ class Camera;
 class MeshRenderer;
 struct MeshData;
 
-struct DebugLine {
-  Vec3 a, b;
-  Color color;
-};
 
 struct RenderStats {
   int cameras = 0;
