@@ -98,5 +98,9 @@ scenario armour_none 1 2 armour_none.txt "" -- \
 scenario last_grenade 1 2 last_grenade.txt "TotalGarnade=1" -- \
   '.hud.grenades == "0"' '.profile.TotalGarnade == 0'
 
+# The player's walk through the test yard.
+runs=$((runs + 1))
+"$(dirname "$0")/player/testyard_walk.sh" "$1" || fails=$((fails + 1))
+
 echo "scenarios: $runs run, $fails failed"
 [ $fails -eq 0 ]

@@ -703,6 +703,7 @@ std::vector<ContentError> Content::checkAll() {
     for (auto& e : fs::recursive_directory_iterator(d, ec)) {
       if (!e.is_regular_file() || e.path().extension() != ".json") continue;
       std::string rel = fs::relative(e.path(), base, ec).string();
+      if (rel == "scenes/scenes.json") continue;  // the scene list, not a scene
       (std::string(dir) == "scenes" ? sceneFiles : templateFiles).push_back(rel);
     }
   }

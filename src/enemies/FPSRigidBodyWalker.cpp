@@ -1,0 +1,655 @@
+#include "enemies/FPSRigidBodyWalker.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "enemies/Footsteps.h"
+#include "platform/anim/Animation.h"
+#include "platform/core/Object.h"
+#include "platform/core/Time.h"
+#include "platform/core/Transform.h"
+#include "platform/core/World.h"
+#include "platform/physics/CapsuleCollider.h"
+#include "platform/physics/Physics.h"
+#include "platform/physics/Rigidbody.h"
+#include "player/CameraControl.h"
+#include "player/FPSPlayer.h"
+#include "player/InputControl.h"
+#include "player/LadderZone.h"
+#include "player/SmoothMouseLook.h"
+#include "player/WaterZone.h"
+
+TORVANE_REGISTER_COMPONENT(FPSRigidBodyWalker)
+
+void FPSRigidBodyWalker::describe(eng::ClassBuilder<FPSRigidBodyWalker>& c) {
+  c.field("walkSpeed", &FPSRigidBodyWalker::walkSpeed, "m/s");
+  c.field("sprintSpeed", &FPSRigidBodyWalker::sprintSpeed, "m/s");
+  c.field("swimSpeed", &FPSRigidBodyWalker::swimSpeed, "m/s");
+  c.field("climbSpeed", &FPSRigidBodyWalker::climbSpeed, "m/s");
+  c.field("jumpSpeed", &FPSRigidBodyWalker::jumpSpeed,
+          "jump strength (adjusted for the capsule height when created)");
+  c.field("InputLerpSpeed", &FPSRigidBodyWalker::InputLerpSpeed, "input smoothing rate on land, per second");
+  c.field("diagonalStrafeAmt", &FPSRigidBodyWalker::diagonalStrafeAmt, "speed factor moving diagonally");
+  c.field("backwardSpeedPercentage", &FPSRigidBodyWalker::backwardSpeedPercentage,
+          "speed factor moving backward");
+  c.field("crouchSpeedPercentage", &FPSRigidBodyWalker::crouchSpeedPercentage, "speed factor crouched");
+  c.field("proneSpeedPercentage", &FPSRigidBodyWalker::proneSpeedPercentage, "speed factor prone");
+  c.field("strafeSpeedPercentage", &FPSRigidBodyWalker::strafeSpeedPercentage, "speed factor strafing");
+  c.field("zoomSpeedPercentage", &FPSRigidBodyWalker::zoomSpeedPercentage, "speed factor aiming");
+  c.field("allowSprinting", &FPSRigidBodyWalker::allowSprinting, "");
+  c.field("sprintMode", &FPSRigidBodyWalker::sprintMode,
+          "0 held, 1 tap toggles, 2 tap toggles / hold sprints while held")
+      .range(0, 2);
+  c.field("limitedSprint", &FPSRigidBodyWalker::limitedSprint, "sprint uses stamina");
+  c.field("sprintRegenWait", &FPSRigidBodyWalker::sprintRegenWait,
+          "exhausted stamina refills only after sprintRegenTime");
+  c.field("sprintRegenTime", &FPSRigidBodyWalker::sprintRegenTime, "seconds");
+  c.field("staminaForSprint", &FPSRigidBodyWalker::staminaForSprint, "seconds of sprint");
+  c.field("catchBreathSound", &FPSRigidBodyWalker::catchBreathSound, "");
+  c.field("forwardSprintOnly", &FPSRigidBodyWalker::forwardSprintOnly, "");
+  c.field("sprintReload", &FPSRigidBodyWalker::sprintReload, "reloading does not cancel sprint");
+  c.field("jumpCancelsSprint", &FPSRigidBodyWalker::jumpCancelsSprint, "");
+  c.field("allowProne", &FPSRigidBodyWalker::allowProne, "");
+  c.field("allowJumping", &FPSRigidBodyWalker::allowJumping, "");
+  c.field("allowCrouch", &FPSRigidBodyWalker::allowCrouch, "");
+  c.field("allowLeaning", &FPSRigidBodyWalker::allowLeaning, "");
+  c.field("leanDistance", &FPSRigidBodyWalker::leanDistance, "metres");
+  c.field("standLeanAmt", &FPSRigidBodyWalker::standLeanAmt, "");
+  c.field("crouchLeanAmt", &FPSRigidBodyWalker::crouchLeanAmt, "");
+  c.field("leanObj", &FPSRigidBodyWalker::leanObj, "the lean object (its capsule is the lean collider)");
+  c.field("lowerGunForClimb", &FPSRigidBodyWalker::lowerGunForClimb, "");
+  c.field("lowerGunForSwim", &FPSRigidBodyWalker::lowerGunForSwim, "");
+  c.field("lowerGunForHold", &FPSRigidBodyWalker::lowerGunForHold, "");
+  c.field("holdBreathDuration", &FPSRigidBodyWalker::holdBreathDuration,
+          "seconds under water before drowning damage");
+  c.field("drownDamage", &FPSRigidBodyWalker::drownDamage, "hit points per drowning hit");
+  c.field("drownDamageInterval", &FPSRigidBodyWalker::drownDamageInterval, "seconds between drowning hits");
+  c.field("slopeLimit", &FPSRigidBodyWalker::slopeLimit, "degrees");
+  c.field("lowerMoveFriction", &FPSRigidBodyWalker::lowerMoveFriction, "");
+  c.field("movingFriction", &FPSRigidBodyWalker::movingFriction,
+          "capsule friction while moving (minimum combine)");
+  c.field("standingFriction", &FPSRigidBodyWalker::standingFriction,
+          "capsule friction standing still (maximum combine)");
+  c.field("verticalSpeedLimit", &FPSRigidBodyWalker::verticalSpeedLimit, "largest upward speed, m/s");
+  c.field("antiBunnyHopFactor", &FPSRigidBodyWalker::antiBunnyHopFactor,
+          "seconds after landing before the next jump");
+  c.field("fallDamageThreshold", &FPSRigidBodyWalker::fallDamageThreshold, "metres");
+  c.field("fallDamageMultiplier", &FPSRigidBodyWalker::fallDamageMultiplier, "hit points per metre fallen");
+  c.field("standingCamHeight", &FPSRigidBodyWalker::standingCamHeight, "metres above the body centre");
+  c.field("crouchingCamHeight", &FPSRigidBodyWalker::crouchingCamHeight, "metres");
+  c.field("proneCamHeight", &FPSRigidBodyWalker::proneCamHeight, "metres");
+  c.field("standingCapsuleheight", &FPSRigidBodyWalker::standingCapsuleheight, "metres");
+  c.field("crouchingCapsuleHeight", &FPSRigidBodyWalker::crouchingCapsuleHeight, "metres");
+  c.field("eyeHeight", &FPSRigidBodyWalker::eyeHeight, "eye offset from the top of the capsule, metres");
+  c.field("maxVelocityChange", &FPSRigidBodyWalker::maxVelocityChange,
+          "largest horizontal speed change per step, m/s");
+  c.field("landfx", &FPSRigidBodyWalker::landfx, "landing clip");
+  c.field("clipMask", &FPSRigidBodyWalker::clipMask,
+          "layers that block standing up, leaning and the ground checks");
+  c.field("VisibleBody", &FPSRigidBodyWalker::VisibleBody, "");
+  c.field("displayVisibleBody", &FPSRigidBodyWalker::displayVisibleBody, "");
+  c.field("blockedForwardLerp", &FPSRigidBodyWalker::blockedForwardLerp,
+          "forward smoothing rate while blocked");
+  c.field("swimInputLerp", &FPSRigidBodyWalker::swimInputLerp, "input smoothing rate while swimming");
+  c.op("CalculateFallingDamage", &FPSRigidBodyWalker::CalculateFallingDamage);
+  c.order(-30);
+}
+
+float FPSRigidBodyWalker::capsuleHeight() const {
+  return capsule_ ? capsule_->height() : standingCapsuleheight;
+}
+float FPSRigidBodyWalker::capsuleRadius() const {
+  return capsule_ ? capsule_->radius() : 0.5f;
+}
+
+void FPSRigidBodyWalker::awake() {
+  input_ = getComponent<InputControl>();
+  player_ = getComponent<FPSPlayer>();
+  footsteps_ = getComponent<Footsteps>();
+  body_ = getComponent<eng::Rigidbody>();
+  capsule_ = getComponent<eng::CapsuleCollider>();
+  if (eng::Object* cam = eng::World::instance().find("Main Camera")) {
+    camera_ = cam;
+    cameraAnim_ = cam->getComponent<eng::Animation>();
+    if (eng::Transform* rig = cam->transform().parent())
+      look_ = rig->gameObject().getComponent<SmoothMouseLook>();
+  }
+  staminaForSprintAmt = staminaForSprint;
+  moveSpeedMult = 1.0f;
+  if (capsule_) capsule_->setHeight(standingCapsuleheight);
+  targetHeight_ = standingCapsuleheight;
+  playerHeightMod = standingCapsuleheight - 2.24f;
+  capsuleCheckRadius = 0.9f * capsuleRadius();
+  capsuleCastHeight = 0.45f * standingCapsuleheight;
+  rayCastHeight = 1.3f * standingCapsuleheight;
+  float h = standingCapsuleheight;
+  if (h > 0) jumpSpeed = jumpSpeed / (1 - playerHeightMod / h);
+  switch (sprintMode) {
+    case 0:
+      sprintDelay = 0;
+      break;
+    case 1:
+      sprintDelay = 999.0f;
+      break;
+    default:
+      sprintDelay = 0.4f;
+      break;
+  }
+  midPos = standingCamHeight;
+  if (eng::Object* lo = leanObj.get()) {
+    leanCol_ = lo->getComponent<eng::CapsuleCollider>();
+    if (leanCol_) {
+      leanCol_->setRadius(capsuleCheckRadius);
+      leanCol_->setEnabled(false);
+    }
+  }
+  if (eng::Object* vb = VisibleBody.get()) vb->setActive(displayVisibleBody);
+  fallStartLevel = airPeak_ = transform().position().y;
+}
+
+void FPSRigidBodyWalker::onEnable() {
+  if (eng::Rigidbody* rb = body_.get()) {
+    rb->setFreezeRotation(true);
+    rb->setUseGravity(true);
+  }
+}
+
+float FPSRigidBodyWalker::cameraPitch() const {
+  return look_ ? look_->inputY : 0.0f;
+}
+
+void FPSRigidBodyWalker::playCameraClip(const char* clip) {
+  if (eng::Animation* a = cameraAnim_.get(); a && a->has(clip)) {
+    a->rewind(clip);
+    a->crossFade(clip, 0.35f);
+  }
+}
+
+// ---- rules without physics ---------------------------------------------------------------------
+
+float FPSRigidBodyWalker::fallDamageFor(float fallDistance) const {
+  if (fallDistance <= fallDamageThreshold || fallDamageMultiplier <= 0) return 0;
+  return fallDistance * fallDamageMultiplier;
+}
+
+void FPSRigidBodyWalker::CalculateFallingDamage(float fallDistance) {
+  if (fallDamageMultiplier <= 0) return;
+  lastFallDamage = fallDistance * fallDamageMultiplier;
+  if (FPSPlayer* p = player_.get()) p->ApplyDamage(lastFallDamage, nullptr, false);
+}
+
+void FPSRigidBodyWalker::land(float landHeight, float now) {
+  fallingDistance = std::max(0.0f, std::max(fallStartLevel, airPeak_) - landHeight);
+  falling = false;
+  landStartTime = now;
+  if (!inWater) {
+    if (fallingDistance > 2.0f) {
+      if (footsteps_) footsteps_->playLanding(landfx);
+      playCameraClip("CameraLand");
+    }
+    if (fallingDistance > fallDamageThreshold) CalculateFallingDamage(fallingDistance);
+  }
+}
+
+void FPSRigidBodyWalker::sprintControl(bool sprintHeld, float now, float timeScale) {
+  if (sprintHeld && !sprintBtnState) {
+    sprintActive = !sprintActive;
+    sprintStart = now;
+    if (!sprintActive) sprintStopTime = now;
+  } else if (!sprintHeld && sprintBtnState) {
+    if (now - sprintStart > sprintDelay * timeScale && sprintActive) {
+      sprintActive = false;
+      sprintStopTime = now;
+    }
+  }
+  sprintBtnState = sprintHeld;
+}
+
+void FPSRigidBodyWalker::updateStamina(bool running, float dt, float now) {
+  if (!limitedSprint) return;
+  if (running) {
+    staminaForSprintAmt -= dt;
+    if (staminaForSprintAmt <= 0) {
+      staminaForSprintAmt = 0;
+      if (!staminaDepleted) {
+        staminaDepleted = true;
+        sprintActive = false;
+        sprintStopTime = now;
+        if (catchBreathSound && footsteps_)
+          footsteps_->playClip(player_ ? player_->catchBreath : std::string());
+      }
+    }
+    return;
+  }
+  if (!sprintRegenWait || !staminaDepleted) {
+    staminaForSprintAmt = std::min(staminaForSprint, staminaForSprintAmt + dt);
+  } else if (now - sprintStopTime >= sprintRegenTime) {
+    staminaForSprintAmt = staminaForSprint;
+    staminaDepleted = false;
+  }
+}
+
+void FPSRigidBodyWalker::updateBreath(bool underWater, float now) {
+  if (player_ && player_->invulnerable) underWater = false;
+  if (underWater) {
+    if (!holdingBreath) {
+      holdingBreath = true;
+      diveStartTime = now;
+      nextDrownTime = now + holdBreathDuration;
+    }
+    if (now - diveStartTime > holdBreathDuration / 1.5f) drowning = true;
+    if (now - diveStartTime >= holdBreathDuration && now >= nextDrownTime - 1e-4f) {
+      if (drownStartTime < diveStartTime) drownStartTime = now;
+      nextDrownTime += drownDamageInterval;
+      if (FPSPlayer* p = player_.get()) p->ApplyDamage(drownDamage, nullptr, false);
+    }
+  } else if (holdingBreath) {
+    holdingBreath = false;
+    if (drowning && footsteps_) footsteps_->playClip(player_ ? player_->gasp : std::string());
+    drowning = false;
+  }
+}
+
+// ---- every frame ------------------------------------------------------------------------------
+
+bool FPSRigidBodyWalker::roomToStand(float targetHeight) const {
+  float cur = capsuleHeight();
+  if (targetHeight <= cur) return true;
+  float r = capsuleRadius() * 0.9f;
+  eng::Vec3 pos = transform().position();
+  float bottom = pos.y - cur * 0.5f;
+  // The capsule the body would occupy, above the current one's feet.
+  eng::Vec3 p1{pos.x, bottom + capsuleRadius() + 0.05f + (cur - 2 * capsuleRadius()), pos.z};
+  eng::Vec3 p2{pos.x, bottom + targetHeight - capsuleRadius(), pos.z};
+  if (p2.y < p1.y) p2.y = p1.y;
+  return !eng::Physics::checkCapsule(p1, p2, r, static_cast<eng::LayerMask>(clipMask),
+                                     eng::QueryTriggers::Ignore);
+}
+
+void FPSRigidBodyWalker::crouchAndProne(InputControl& in, float now) {
+  bool crouchPress = in.crouchHold && !crouchLatch_;
+  bool pronePress = in.proneHold && !proneLatch_;
+  crouchLatch_ = in.crouchHold;
+  proneLatch_ = in.proneHold;
+  float stand = standingCapsuleheight;
+  if (allowCrouch && crouchPress && !swimming && !climbing) {
+    if (!crouched && !prone) {
+      crouched = true;
+      sprintActive = false;
+      camDampSpeed = 0.1f;
+    } else if (prone) {
+      if (roomToStand(crouchingCapsuleHeight)) {
+        prone = false;
+        crouched = true;
+        camDampSpeed = 0.15f;
+      }
+    } else if (crouched && roomToStand(stand)) {
+      crouched = false;
+      camDampSpeed = 0.2f;
+    }
+  } else if (!in.crouchHold && crouched && (sprintActive || climbing || swimming) && roomToStand(stand)) {
+    crouched = false;
+    camDampSpeed = 0.2f;
+  }
+  if (allowProne && pronePress && !swimming && !climbing) {
+    if (!prone) {
+      prone = true;
+      crouched = false;
+      sprintActive = false;
+      camDampSpeed = 0.1f;
+    } else if (roomToStand(stand)) {
+      prone = false;
+      camDampSpeed = 0.2f;
+    }
+  }
+  if (in.jumpPress && (crouched || prone) && roomToStand(stand)) {
+    crouched = prone = false;
+    camDampSpeed = 0.2f;
+    landStartTime = now;  // counts as a landing for the jump delay
+    jumpBtn = false;
+  }
+  proneMove = prone && moving;
+}
+
+void FPSRigidBodyWalker::setFriction(bool movingNow) {
+  if (!lowerMoveFriction || !capsule_ || movingNow == frictionMoving_) return;
+  frictionMoving_ = movingNow;
+  eng::PhysicMaterial m = capsule_->material();
+  m.friction = movingNow ? movingFriction : standingFriction;
+  m.frictionCombine = movingNow ? eng::PhysicCombine::Minimum : eng::PhysicCombine::Maximum;
+  capsule_->setMaterial(m);
+}
+
+void FPSRigidBodyWalker::tryJump(InputControl& in, float now) {
+  if (!in.jumpHold && jumpDelayOver(now)) jumpBtn = true;
+  if (!allowJumping || !in.jumpPress || !jumpBtn) return;
+  FPSPlayer* p = player_.get();
+  bool zoomOk = !(p && p->zoomed);
+  bool standing = !crouched && !prone;
+  bool steepOk = !(rayTooSteep && capsuleTooSteep) || inWater;
+  if (!zoomOk || !standing || belowWater || !canWaterJump || climbing || !jumpDelayOver(now) || !steepOk)
+    return;
+  if (!grounded && !swimming) return;
+  eng::Rigidbody* rb = body_.get();
+  if (!rb) return;
+  if (footsteps_ && p) footsteps_->playClip(p->jumpfx);
+  playCameraClip("CameraJump");
+  float g = eng::Physics::gravity().y;
+  rb->addForce({0, std::sqrt(std::max(0.0f, -2.0f * jumpSpeed * g)), 0}, eng::ForceMode::VelocityChange);
+  jumping = true;
+  jumpTimer = now;
+  jumpBtn = false;
+  if (jumpCancelsSprint) sprintActive = false;
+}
+
+void FPSRigidBodyWalker::update() {
+  InputControl* in = input_.get();
+  if (!in) return;
+  float now = eng::Time::time();
+  // The body faces where the camera looks (yaw only).
+  if (look_) {
+    float yaw = eng::math::eulerAngles(look_->transform().rotation()).y;
+    transform().setRotation(eng::math::angleAxis(yaw, eng::math::kUp));
+  }
+  moving = std::fabs(inputY) > 0.15f || std::fabs(inputX) > 0.15f;
+  crouchAndProne(*in, now);
+  setFriction(moving);
+  if (!grounded) {
+    if (now - airTime > 0.2f) landFxArmed_ = true;
+  } else if (jumping && now - jumpTimer > 0.1f) {
+    if (landFxArmed_ && !inWater) {
+      if (footsteps_) footsteps_->playLanding(landfx);
+      landFxArmed_ = false;
+    }
+    playCameraClip("CameraLand");
+    jumping = false;
+  }
+  tryJump(*in, now);
+  // Dead or restarting players stop looking around.
+  if (FPSPlayer* p = player_.get(); p && look_ && (p->hitPoints < 1 || p->restarting))
+    look_->setEnabled(false);
+}
+
+// ---- every physics step ------------------------------------------------------------------------
+
+void FPSRigidBodyWalker::checkGround() {
+  eng::Vec3 pos = transform().position();
+  float r = capsuleRadius();
+  eng::LayerMask mask = static_cast<eng::LayerMask>(clipMask);
+  // The cast starts from the lower end of the capsule so that it reaches just below the feet.
+  float half = capsuleHeight() * 0.5f;
+  eng::Vec3 p1{pos.x, pos.y - half + r + 0.05f, pos.z};
+  eng::Vec3 p2{p1.x, p1.y + 0.8f * r, p1.z};
+  float castDist = capsuleCastHeight - (half - r) + 0.1f;
+  auto hit = eng::Physics::capsuleCast(p1, p2, capsuleCheckRadius, {0, -1, 0}, std::max(0.15f, castDist),
+                                       mask, eng::QueryTriggers::Ignore);
+  grounded = hit.has_value() || climbing || swimming;
+  auto ray = eng::Physics::raycast(pos, {0, -1, 0}, rayCastHeight, mask, eng::QueryTriggers::Ignore);
+  rayTooSteep = false;
+  groundY_ = ray ? ray->point.y : std::nanf("");
+  if (ray && ray->collider) {
+    groundTag = ray->collider->gameObject().tag();
+    float slope = eng::math::angleBetween(ray->normal, eng::math::kUp);
+    if (slope > slopeLimit && !inWater) {
+      // Too steep only when the ground ahead rises.
+      eng::Vec3 f = transform().forward();
+      rayTooSteep = ray->normal.x * f.x + ray->normal.z * f.z < 0;
+    }
+  } else if (hit && hit->collider) {
+    groundTag = hit->collider->gameObject().tag();
+  }
+  if (footsteps_) footsteps_->setGround(groundTag, false);
+  if (groundTag == "Dirt" || groundTag == "Wood" || groundTag == "Metal" || groundTag == "Stone")
+    if (footsteps_) landfx = footsteps_->landingClipFor(groundTag);
+}
+
+void FPSRigidBodyWalker::fixedUpdate() {
+  if (eng::Time::timeScale() <= 0) return;
+  eng::Rigidbody* rb = body_.get();
+  InputControl* in = input_.get();
+  FPSPlayer* p = player_.get();
+  if (!rb || !in) return;
+  float dt = eng::Time::deltaTime();
+  float now = eng::Time::time();
+  bool alive = !p || p->hitPoints >= 1;
+  bool restarting = p && p->restarting;
+  bool zoomedNow = p && p->zoomed;
+
+  checkGround();
+
+  // 1. Input.
+  float rawX = in->moveX, rawY = in->moveY;
+  float forwardLerp = swimming ? swimInputLerp : InputLerpSpeed;
+  if (alive && !climbing) {
+    eng::Vec3 pos = transform().position();
+    float r = capsuleCheckRadius * 0.45f;
+    eng::Vec3 a, b;
+    float dist;
+    if (!crouched && !prone) {
+      a = pos - eng::Vec3{0, 0.3f * r, 0};
+      b = pos + eng::Vec3{0, 0.75f * r, 0};
+      dist = 0.2f * playerHeightMod + 0.5f + capsuleRadius();
+    } else {
+      a = pos;
+      b = pos + eng::Vec3{0, 0.25f * r, 0};
+      dist = 0.25f * r + capsuleRadius();
+    }
+    // Casting from the centre: the reach past the capsule's own radius is what the rule measures.
+    auto hit = eng::Physics::capsuleCast(a, b, r, transform().forward(), dist,
+                                         static_cast<eng::LayerMask>(clipMask), eng::QueryTriggers::Ignore);
+    if (hit && hit->collider && !hit->collider->isTrigger() &&
+        ((grounded && !hit->rigidbody) || now - airTime < 0.5f) && rawY >= 0) {
+      rawY = 0;
+      forwardLerp = blockedForwardLerp;
+    }
+  }
+  if (sprintActive && forwardSprintOnly && canRun) {
+    rawY = 1;
+    if (std::fabs(rawX) <= 0.4f) rawX = 0;
+  }
+  if (prone && cameraPitch() > 25.0f) rawX = rawY = 0;
+  if (restarting) rawX = 0;
+  inputX = rawX;
+  inputY = rawY;
+  float sideLerp = swimming ? swimInputLerp : InputLerpSpeed;
+  inputXSmoothed = eng::math::lerp(inputXSmoothed, inputX, dt * sideLerp);
+  inputYSmoothed = eng::math::lerp(inputYSmoothed, inputY, dt * forwardLerp);
+
+  // 2. Weapon lowered.
+  hideWeapon =
+      (belowWater && lowerGunForSwim) || (climbing && lowerGunForClimb) || (holdingObject && lowerGunForHold);
+
+  // 3. Falling.
+  float y = transform().position().y;
+  if (!grounded) {
+    if (!falling) {
+      falling = true;
+      airTime = now;
+      fallStartLevel = airPeak_ = y;
+    }
+    airPeak_ = std::max(airPeak_, y);
+  } else if (falling) {
+    // Measured to where the body comes to rest on the ground found below, not to where the
+    // generous ground check first reports contact.
+    land(std::isnan(groundY_) ? y : groundY_ + capsuleHeight() * 0.5f, now);
+  }
+  if (inWater || climbing) fallStartLevel = airPeak_ = y;  // water and ladders break a fall
+
+  // 4. Sprint.
+  if (allowSprinting) sprintControl(in->sprintHold, now, eng::Time::timeScale());
+  bool wantCancel =
+      (zoomedNow && in->zoomHold) || (forwardSprintOnly && inputY <= 0.1f && std::fabs(in->moveY) <= 0.1f) ||
+      (jumping && jumpCancelsSprint) || swimming || climbing || (limitedSprint && staminaDepleted) ||
+      (in->reloadPress && !sprintReload) || (p && p->weapon.meleeActive);
+  if (wantCancel && sprintActive) {
+    sprintActive = false;
+    sprintStopTime = now;
+  }
+  if (!in->zoomHold && !sprintActive) cancelSprint = false;
+
+  // 5/6. Running and stamina.
+  canRun = sprintActive && inputY > 0 && grounded && !crouched && !prone && !cancelSprint;
+  updateStamina(canRun, dt, now);
+  float target = canRun ? sprintSpeed : (swimming ? swimSpeed : walkSpeed * moveSpeedMult);
+  float accel = canRun ? 12.0f : 16.0f;
+  if (std::fabs(speed - target) > 0.1f)
+    speed = eng::math::moveTowards(speed, target, accel * dt);
+  else
+    speed = target;
+
+  // 7. Factors.
+  zoomSpeedAmt = eng::math::moveTowards(zoomSpeedAmt, zoomedNow ? zoomSpeedPercentage : 1.0f, dt);
+  crouchSpeedAmt = eng::math::moveTowards(crouchSpeedAmt, crouched ? crouchSpeedPercentage : 1.0f, dt);
+  proneSpeedAmt = eng::math::moveTowards(proneSpeedAmt, prone ? proneSpeedPercentage : 1.0f, dt);
+  speedAmtY = eng::math::moveTowards(speedAmtY, inputY < 0 ? backwardSpeedPercentage : 1.0f, dt);
+  speedAmtX =
+      eng::math::moveTowards(speedAmtX, (inputX != 0 && inputY == 0) ? strafeSpeedPercentage : 1.0f, dt);
+
+  // 8. Capsule height.
+  if (eng::Time::timeSinceLevelLoad() > 0.5f && alive && capsule_) {
+    float rate = (playerHeightMod / 2.24f + 1) * 4.0f * dt;
+    float h = capsule_->height();
+    if (prone) {
+      h = crouchingCapsuleHeight / 1.15f;
+      midPos = proneCamHeight;
+    } else if (crouched) {
+      h = eng::math::moveTowards(h, crouchingCapsuleHeight, rate);
+      midPos = crouchingCamHeight;
+    } else {
+      h = eng::math::moveTowards(h, standingCapsuleheight, rate * 0.9f);
+      midPos = standingCamHeight;
+    }
+    if (std::fabs(h - capsule_->height()) > 1e-4f) {
+      // Keep the feet where they are: the centre moves by half the change.
+      float dh = h - capsule_->height();
+      capsule_->setHeight(h);
+      eng::Vec3 pos = transform().position();
+      if (grounded) transform().setPosition({pos.x, pos.y + dh * 0.5f, pos.z});
+    }
+  }
+
+  // 9. Leaning.
+  leanAmt = 0;
+  if (allowLeaning && eng::Time::timeSinceLevelLoad() > 0.5f && alive && grounded && !sprintActive &&
+      !prone && (in->leanLeftHold != in->leanRightHold)) {
+    float side = in->leanRightHold ? 1.0f : -1.0f;
+    float amt = leanDistance * (crouched ? crouchLeanAmt : standLeanAmt);
+    eng::Vec3 pos = transform().position();
+    float half = capsuleHeight() * 0.5f;
+    eng::Vec3 a = crouched ? pos : pos + eng::Vec3{0, capsuleCheckRadius, 0};
+    eng::Vec3 b = pos + eng::Vec3{0, std::max(0.0f, half - capsuleCheckRadius), 0};
+    auto hit = eng::Physics::capsuleCast(a, b, 0.8f * capsuleCheckRadius, transform().right() * side, amt,
+                                         static_cast<eng::LayerMask>(clipMask), eng::QueryTriggers::Ignore);
+    leanAmt = hit ? 0.0f : amt * side;
+  }
+  leanPos = eng::math::smoothDamp(leanPos, leanAmt, leanVel, 0.1f, dt);
+  if (eng::CapsuleCollider* lc = leanCol_.get()) {
+    bool on = std::fabs(leanAmt) > 0.1f;
+    if (lc->enabled() != on) lc->setEnabled(on);
+    lc->setHeight(crouched ? 0.75f : 1.5f);
+    if (eng::Object* lo = leanObj.get()) lo->transform().setLocalPosition({leanPos, midPos - 0.4f, 0});
+  }
+
+  // 10/11. Climbing, swimming, diving.
+  float pitch = cameraPitch();
+  float climbVertical = 0;
+  if ((climbing || swimming) && !jumping && inputY > 0.1f) {
+    if (climbing) {
+      climbVertical = std::clamp(0.25f * climbSpeed * (pitch / 48.0f) + 0.2f, -climbSpeed, climbSpeed);
+    }
+  }
+  bool eyesUnder = false;
+  if (inWater) {
+    float eye = transform().position().y + midPos;
+    eyesUnder = eye < waterSurface;
+    belowWater = eyesUnder;
+  } else {
+    belowWater = false;
+  }
+  updateBreath(belowWater, now);
+
+  // 13. Movement.
+  float ix = inputXSmoothed, iy = inputYSmoothed;
+  if (std::fabs(ix) > 0.5f && std::fabs(iy) > 0.5f) {
+    ix *= diagonalStrafeAmt;
+    iy *= diagonalStrafeAmt;
+  }
+  bool canMove = (grounded || climbing || swimming || now - airTime < 0.45f) && alive && !restarting;
+  if (canMove) {
+    eng::Vec3 local{ix, 0, iy};
+    if (swimming && belowWater) {
+      // Under water the body swims where the camera looks.
+      float pr = pitch * eng::math::kDeg2Rad;
+      local = {ix, 0, iy * std::cos(pr)};
+    }
+    eng::Vec3 wanted = transform().transformDirection(local) *
+                       (speed * speedAmtX * speedAmtY * crouchSpeedAmt * proneSpeedAmt * zoomSpeedAmt);
+    eng::Vec3 v = rb->velocity();
+    eng::Vec3 change = wanted - v;
+    float lim = static_cast<float>(maxVelocityChange);
+    change.x = std::clamp(change.x, -lim, lim);
+    change.z = std::clamp(change.z, -lim, lim);
+    change.y = 0;
+    if (climbing) {
+      float vy = in->jumpHold ? 0.75f * climbSpeed : in->crouchHold ? -0.75f * climbSpeed : climbVertical;
+      change.y = vy - v.y;
+    }
+    if (!(rayTooSteep && capsuleTooSteep)) rb->addForce(change, eng::ForceMode::VelocityChange);
+  }
+
+  // 14. Gravity and swimming.
+  if (swimming) {
+    float targetV = 0;
+    if (in->jumpHold && belowWater)
+      targetV = 3.0f;
+    else if (in->crouchHold)
+      targetV = -3.0f;
+    else if (belowWater)
+      targetV = -0.2f;
+    if (inputY > 0.1f && belowWater) targetV = swimSpeed * (pitch / 48.0f) + (in->jumpHold ? 3.0f : 0.0f);
+    swimVertical = eng::math::moveTowards(swimVertical, targetV, 4.0f * dt);
+    // Float at the surface: stay with the eyes just above it unless diving.
+    eng::Vec3 v = rb->velocity();
+    rb->addForce({0, swimVertical - v.y, 0}, eng::ForceMode::VelocityChange);
+  } else if (climbing) {
+    rb->setUseGravity(false);
+  } else {
+    rb->setUseGravity(true);
+    if ((!crouched && !prone) || !grounded)
+      rb->addForce(eng::Physics::gravity() * rb->mass(), eng::ForceMode::Force);
+  }
+  if (swimming) rb->setUseGravity(false);
+
+  // 15. Upward speed limit.
+  eng::Vec3 v = rb->velocity();
+  if (v.y > verticalSpeedLimit) rb->setVelocity({v.x, verticalSpeedLimit, v.z});
+  wasGrounded_ = grounded;
+}
+
+// ---- water volumes and ladders ----------------------------------------------------------------
+
+void FPSRigidBodyWalker::onTriggerEnter(eng::Collider& other) {
+  onTriggerStay(other);
+}
+
+void FPSRigidBodyWalker::onTriggerStay(eng::Collider& other) {
+  eng::Object& o = other.gameObject();
+  if (WaterZone* wz = o.getComponentInParent<WaterZone>()) {
+    inWater = true;
+    waterSurface = wz->surfaceHeight();
+    // Swimming once the body's centre is below the swim line (feet off the bottom).
+    float centre = transform().position().y;
+    swimming = centre < waterSurface - wz->swimDepth;
+    if (footsteps_) footsteps_->inWater = true;
+  }
+  if (o.getComponentInParent<LadderZone>()) climbing = true;
+}
+
+void FPSRigidBodyWalker::onTriggerExit(eng::Collider& other) {
+  eng::Object& o = other.gameObject();
+  if (o.getComponentInParent<WaterZone>()) {
+    inWater = swimming = belowWater = false;
+    if (footsteps_) footsteps_->inWater = false;
+  }
+  if (o.getComponentInParent<LadderZone>()) climbing = false;
+}

@@ -1,0 +1,61 @@
+#include "player/CameraControl.h"
+
+#include <cmath>
+
+#include "enemies/FPSRigidBodyWalker.h"
+#include "platform/core/Object.h"
+#include "platform/core/Time.h"
+#include "platform/core/Transform.h"
+
+TORVANE_REGISTER_COMPONENT(CameraControl)
+
+void CameraControl::describe(eng::ClassBuilder<CameraControl>& c) {
+  c.field("playerObj", &CameraControl::playerObj, "the player object");
+  c.field("weaponObj", &CameraControl::weaponObj, "the weapon holder");
+  c.field("zoomDistance", &CameraControl::zoomDistance, "third-person zoom offset, metres");
+  c.field("currentDistance", &CameraControl::currentDistance, "third-person distance, metres");
+  c.field("thirdPersonActive", &CameraControl::thirdPersonActive, "the third-person camera is in use");
+  c.field("kickReturnSpeed", &CameraControl::kickReturnSpeed,
+          "rate at which a pain jolt settles, per second");
+  c.field("followHeightDamp", &CameraControl::followHeightDamp, "seconds of eye-height smoothing");
+  c.order(50);
+}
+
+eng::Vec3 CameraControl::rigTarget() const {
+  eng::Object* p = playerObj.get();
+  if (!p) return transform().position();
+  eng::Vec3 pos = p->transform().position();
+  if (auto* w = p->getComponent<FPSRigidBodyWalker>()) pos += p->transform().right() * w->leanPos;
+  return pos;
+}
+
+void CameraControl::snapToPlayer() {
+  eng::Transform* rig = transform().parent();
+  eng::Object* p = playerObj.get();
+  if (!rig || !p) return;
+  auto* w = p->getComponent<FPSRigidBodyWalker>();
+  height_ = w ? w->midPos : 0;
+  heightVel_ = 0;
+  eng::Vec3 t = rigTarget();
+  rig->setPosition({t.x, t.y + height_, t.z});
+  placed_ = true;
+}
+
+void CameraControl::lateUpdate() {
+  eng::Transform* rig = transform().parent();
+  eng::Object* p = playerObj.get();
+  if (!rig || !p) return;
+  if (!placed_) snapToPlayer();
+  auto* w = p->getComponent<FPSRigidBodyWalker>();
+  float dt = eng::Time::deltaTime();
+  float wanted = w ? w->midPos : 0;
+  float damp = w ? w->camDampSpeed : followHeightDamp;
+  if (dt > 0) height_ = eng::math::smoothDamp(height_, wanted, heightVel_, damp, dt);
+  eng::Vec3 t = rigTarget();
+  rig->setPosition({t.x, t.y + height_, t.z});
+  // Pain jolts settle back to the rig's own orientation.
+  if (dt > 0) {
+    float k = 1.0f - std::exp(-kickReturnSpeed * dt);
+    transform().setLocalRotation(eng::math::slerp(transform().localRotation(), eng::Quat{1, 0, 0, 0}, k));
+  }
+}

@@ -1,0 +1,3 @@
+#include "player/LadderZone.h"
+
+TORVANE_REGISTER_COMPONENT(LadderZone)

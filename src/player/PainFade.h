@@ -1,0 +1,22 @@
+#pragma once
+// The pain flash: a full-screen picture in a colour whose alpha falls linearly to 0 over the flash's
+// length in game seconds, after which the flash object removes itself.
+#include <string>
+
+#include "platform/core/Component.h"
+#include "platform/core/Math.h"
+
+class PainFade : public eng::Component {
+  TORVANE_COMPONENT(PainFade, eng::Component)
+
+ public:
+  int overlayLayer = 14;    // layer of screen overlays
+  int overlayOrder = 1000;  // above the other screen pictures
+  static void describe(eng::ClassBuilder<PainFade>& c);
+
+  void FadeIn(const eng::Color& color, const std::string& fadeTexture, float fadeLength);
+  float alpha() const;
+
+ private:
+  eng::Routine DoFade(float startAlpha, float fadeLength);
+};
