@@ -1,0 +1,52 @@
+#pragma once
+// One body part of an armed character (a rigid body of its skeleton). The player's hits on it are
+// scaled by the part's multiplier (heads hurt more) and counted under the part's name in the
+// statistics when they kill; everyone else's hits pass on unscaled.
+#include <string>
+
+#include "platform/core/Component.h"
+#include "platform/core/Handle.h"
+#include "player/WeaponHitReceiver.h"
+
+namespace eng {
+class Rigidbody;
+}
+class AI;
+class GP_manager;
+
+class LocationDamage : public eng::Component, public WeaponHitReceiver {
+  TORVANE_COMPONENT(LocationDamage, eng::Component)
+
+ public:
+  eng::Ref<AI> AIComponent;                // the character this part belongs to (set in the scene)
+  float damageMultiplier = 1.0f;           // factor on the player's hits
+  float damageForce = 2.75f;               // impulse factor passed on as the body force
+  std::string headShot;                    // kill sound of this part (clip name)
+  bool headShotState = false;              // the kill sound has played
+  float sloMoKillChance = 0;               // chance (0..1) of bullet time on a kill through this part
+  float sloMoTime = 0.9f;                  // seconds of bullet time
+  eng::Ref<eng::Rigidbody> thisRigidBody;  // the part's own body, taken when enabled
+  std::string ShotArea = "BodyHit";        // statistic name of the part ("HeadShot" on heads)
+  eng::Ref<GP_manager> Ob_GPmanaer;        // the mission controller, taken when enabled
+  // ---- tuning ----
+  float headShotVolume = 0.6f;                    // 0..1
+  float headShotMaxAttackerDistance = 500000.0f;  // metres: farther attackers get no kill sound
+
+  static void describe(eng::ClassBuilder<LocationDamage>& c);
+
+  void onEnable() override;
+  void onCollisionEnter(const eng::Collision& collision) override;
+
+  void ApplyDamage(float damage, const eng::Vec3& attackDir, const eng::Vec3& attackerPos,
+                   eng::Transform* attacker, bool isPlayer, bool isExplosion);
+
+  // WeaponHitReceiver: the part takes the first six arguments.
+  Role hitRole() const override { return Role::LocationDamage; }
+  bool hitAIEnabled() const override;
+  void ApplyDamage(float damage, const eng::Vec3& attackDir, const eng::Vec3& attackerPos,
+                   eng::Transform* attacker, bool isPlayer, bool isExplosion, eng::Rigidbody* hitBody,
+                   float bodyForce) override;
+
+ private:
+  void ApplyDamageAmount(float damage);  // by name: an unscaled hit from no one in particular
+};
