@@ -79,6 +79,27 @@ json buildReport(const std::string& outcome) {
   return r;
 }
 
+// What a player reads after the headless demo: the mission's result and what it changed in the profile.
+void printSummary(const json& report, const json& profileBefore) {
+  auto text = [](const json& v) { return v.is_null() ? std::string("-") : v.is_string() ? v.get<std::string>() : v.dump(); };
+  std::printf("\nTorvane — headless autoplay run\n");
+  std::printf("  mission  %s\n", text(report["mission"]).c_str());
+  std::printf("  outcome  %s\n", text(report["outcome"]).c_str());
+  std::printf("  kills    %s of %s\n", text(report["kills"]).c_str(), text(report["target"]).c_str());
+  std::printf("  reward   %s\n", text(report["reward"]).c_str());
+  std::printf("  clock    %s s over %s frames\n", text(report["clock"]).c_str(), text(report["frames"]).c_str());
+  if (report.contains("bot")) std::printf("  bot      %s\n", text(report["bot"]["status"]).c_str());
+  std::printf("  profile changes:\n");
+  int changes = 0;
+  for (auto& [key, value] : report["profile"].items()) {
+    json before = profileBefore.contains(key) ? profileBefore[key] : json();
+    if (before == value) continue;
+    ++changes;
+    std::printf("    %-44s %s -> %s\n", key.c_str(), text(before).c_str(), text(value).c_str());
+  }
+  if (changes == 0) std::printf("    (none)\n");
+}
+
 int chooseScene(const Options& o) {
   auto& w = eng::World::instance();
   if (o.mission) return w.sceneIndex("mission");
@@ -121,6 +142,7 @@ int runApp(int argc, char** argv) {
     o.headlessForced = true;
     o.autoplay = true;
     if (!o.mission && o.scene.empty()) o.mission = 1;
+    if (!o.seconds && !o.frames) o.seconds = 900;  // a bot that cannot finish still ends the demo
   }
   cfg.headless = o.headless;
   cfg.windowWidth = o.width;
@@ -157,6 +179,7 @@ int runApp(int argc, char** argv) {
     return 2;
   }
   if (!prepareRun(o)) return 2;
+  const json profileBefore = profileAsJson();
   if (!eng::World::instance().loadSceneNow(scene)) {
     std::fprintf(stderr, "torvane: scene \"%s\" could not be built (see the log above)\n",
                  eng::World::instance().sceneList()[scene].name.c_str());
@@ -186,8 +209,10 @@ int runApp(int argc, char** argv) {
   }
 
   std::string finalOutcome = currentOutcome(outcome);
+  const json report = buildReport(finalOutcome);
+  if (o.headlessForced) printSummary(report, profileBefore);
   if (!o.reportPath.empty()) {
-    std::string text = buildReport(finalOutcome).dump(2) + "\n";
+    std::string text = report.dump(2) + "\n";
     if (o.reportPath == "-") {
       std::fputs(text.c_str(), stdout);
     } else {

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "app/AutoplayBot.h"
 #include "app/DebugView.h"
 #include "app/ProfileCommand.h"
 #include "app/ScenarioScript.h"
@@ -39,6 +40,7 @@ bool installModules(eng::Engine& engine, const Options& o) {
   eng::installUIModule(engine);
   eng::installHostModule(engine);
   installDebugView(engine);
+  if (o.autoplay) installAutoplayBot(engine, o.seed);
   if (!o.inputFile.empty()) {
     std::vector<std::string> errors;
     if (!installScenario(engine, o.inputFile, errors)) {

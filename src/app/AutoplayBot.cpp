@@ -1,0 +1,298 @@
+#include "app/AutoplayBot.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "platform/core/ComponentClass.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/core/Object.h"
+#include "platform/core/RunReport.h"
+#include "platform/core/Time.h"
+#include "platform/core/World.h"
+#include "platform/nav/NavMesh.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Physics.h"
+#include "platform/ui/UI.h"
+#include "platform/ui/UIButton.h"
+#include "platform/ui/TouchInput.h"
+#include "profile/PlayerPref.h"
+
+namespace torvane {
+namespace {
+
+std::string g_status = "idle";
+
+void setStatus(const char* s) {
+  if (g_status == s) return;
+  g_status = s;
+  eng::RunReport::set("bot.status", g_status);
+}
+
+// The bot's own generator, so that its choices never shift the game's random sequence.
+class BotRandom {
+ public:
+  explicit BotRandom(uint64_t seed) : s_(seed * 0x9E3779B97F4A7C15ull + 0x1234567ull) {}
+  float value() {  // 0..1
+    s_ ^= s_ << 13;
+    s_ ^= s_ >> 7;
+    s_ ^= s_ << 17;
+    return static_cast<float>(s_ >> 40) / static_cast<float>(1ull << 24);
+  }
+  float range(float a, float b) { return a + (b - a) * value(); }
+
+ private:
+  uint64_t s_;
+};
+
+// Components whose object counts as an enemy while its body collider is on (a dead character
+// switches its capsule off before it is removed).
+const char* const kEnemyClasses[] = {"AI_For_Zombie", "CharacterDamage", "EnemyStandIn"};
+
+float yawOf(const eng::Vec3& d) { return std::atan2(d.x, d.z) * eng::math::kRad2Deg; }
+float pitchOf(const eng::Vec3& d) {
+  float h = std::sqrt(d.x * d.x + d.z * d.z);
+  return -std::atan2(d.y, h) * eng::math::kRad2Deg;  // looking down is a positive pitch
+}
+
+class AutoplayBotModule final : public eng::Module {
+ public:
+  AutoplayBotModule(uint64_t seed, BotTuning t) : rng_(seed), t_(t) {}
+  const char* name() const override { return "AutoplayBot"; }
+
+  void sceneLoaded(int) override {
+    lastProgressTime_ = 0;
+    lastKills_ = -1;
+    setStatus("idle");
+  }
+
+  void beginFrame() override {
+    using eng::TouchInput;
+    if (gaveUp_) return;
+    if (clickSkipButton()) return;
+
+    eng::World& w = eng::World::instance();
+    eng::Object* player = w.find("FPS Player");
+    eng::Object* cam = w.find("Main Camera");
+    if (!player || !cam || eng::Time::timeScale() == 0) {
+      release();
+      return;
+    }
+    setStatus("playing");
+    const float now = eng::Time::time();
+    const eng::Vec3 pos = player->transform().position();
+    const eng::Vec3 eye = cam->transform().position();
+    const eng::Vec3 fwd = cam->transform().forward();
+
+    eng::Object* target = nearestEnemy(pos);
+    if (!target) {
+      release();
+      setStatus("idle");
+      return;
+    }
+    trackProgress(pos, target, now);
+    if (gaveUp_) return;
+
+    const eng::Vec3 aimPoint = target->transform().position() + eng::Vec3(0, aimHeight(*target), 0);
+    const eng::Vec3 toTarget = aimPoint - eye;
+    const float dist = glm::length(toTarget);
+    const bool visible = dist < t_.engageRange && lineOfSight(eye, aimPoint, *target);
+
+    // Where to look: at the enemy when it can be hit, else along the path.
+    eng::Vec3 lookDir = toTarget;
+    eng::Vec3 moveGoal = target->transform().position();
+    bool move = !visible || dist > t_.engageRange * 0.6f;
+    if (!visible) {
+      eng::NavMeshPath path = eng::NavMesh::calculatePath(pos, moveGoal);
+      if (path.corners.size() >= 2) {
+        eng::Vec3 next = path.corners[1];
+        if (glm::length(next - pos) < 0.6f && path.corners.size() >= 3) next = path.corners[2];
+        lookDir = next - pos;
+        lookDir.y = 0;
+      }
+    }
+    if (now >= nextErrorAt_) {
+      // A fresh aim error, as a player re-aims after each burst or flick.
+      errYaw_ = rng_.range(-t_.aimErrorDegrees, t_.aimErrorDegrees);
+      errPitch_ = rng_.range(-t_.aimErrorDegrees, t_.aimErrorDegrees) * 0.6f;
+      nextErrorAt_ = now + rng_.range(0.4f, 0.9f);
+    }
+    const float wantYaw = yawOf(lookDir) + (visible ? errYaw_ : 0);
+    const float wantPitch = visible ? pitchOf(lookDir) + errPitch_ : 0.0f;
+    const float yawErr = eng::math::deltaAngle(yawOf(fwd), wantYaw);
+    const float pitchErr = wantPitch - pitchOf(fwd);
+    look(yawErr, pitchErr);
+
+    // Walk forward once roughly facing the way; strafe a little when stuck.
+    float forward = move && std::fabs(yawErr) < 50 ? 1.0f : 0.0f;
+    float strafe = unstickUntil_ > now ? unstickDir_ : 0.0f;
+    TouchInput::injectAxis("Joystick Move Y", forward);
+    TouchInput::injectAxis("Joystick Move X", strafe);
+    if (unstickUntil_ > now && rng_.value() < 0.05f) TouchInput::tap("Jump");
+
+    // Shoot, reload, switch.
+    const bool aimed = visible && std::fabs(yawErr) < t_.fireCone && std::fabs(pitchErr) < t_.fireCone;
+    const int mag = PlayerPref::BulletLeft, reserve = PlayerPref::Ammo;
+    if (mag == 0 && reserve > 0) {
+      if (now >= nextReloadAt_) {
+        TouchInput::tap("Reload");
+        nextReloadAt_ = now + 1.0f;
+      }
+      fire(false);
+    } else if (mag == 0 && reserve == 0) {
+      if (now >= nextSwitchAt_) {
+        TouchInput::tap("Select Next Weapon");
+        nextSwitchAt_ = now + 1.5f;
+      }
+      fire(false);
+    } else {
+      fire(aimed);
+    }
+  }
+
+ private:
+  bool clickSkipButton() {
+    // The intro's skip button: any active, clickable button whose object name says "Skip".
+    for (eng::UIButton* b : eng::World::instance().findObjectsOfType<eng::UIButton>()) {
+      eng::Object& o = b->gameObject();
+      if (!o.activeInHierarchy() || !b->isActiveAndEnabled()) continue;
+      if (o.name().find("Skip") == std::string::npos && o.name().find("skip") == std::string::npos) continue;
+      if (std::find(skipped_.begin(), skipped_.end(), o.handle().index) != skipped_.end()) continue;
+      skipped_.push_back(o.handle().index);
+      eng::UI::click(o);
+      return true;
+    }
+    return false;
+  }
+
+  eng::Object* nearestEnemy(const eng::Vec3& from) {
+    eng::Object* best = nullptr;
+    float bestD = 1e30f;
+    for (const char* cls : kEnemyClasses) {
+      const eng::ComponentClass* c = eng::ComponentClass::find(cls);
+      if (!c) continue;
+      for (eng::Object* root : eng::World::instance().roots()) {
+        std::vector<eng::Object*> stack{root};
+        while (!stack.empty()) {
+          eng::Object* o = stack.back();
+          stack.pop_back();
+          if (!o->activeInHierarchy()) continue;
+          for (eng::Transform* ch : o->transform().children()) stack.push_back(&ch->gameObject());
+          if (!o->getComponent(*c) || !alive(*o)) continue;
+          float d = glm::length(o->transform().position() - from);
+          if (d < bestD) {
+            bestD = d;
+            best = o;
+          }
+        }
+      }
+    }
+    return best;
+  }
+
+  static bool alive(const eng::Object& o) {
+    auto* col = o.getComponent<eng::Collider>();
+    return !col || col->enabled();
+  }
+
+  static float aimHeight(const eng::Object& o) {
+    // Chest height of a standing character whose origin is at its feet.
+    auto* col = o.getComponent<eng::Collider>();
+    if (!col) return 1.2f;
+    eng::Collider::Bounds b = col->bounds();
+    return (b.center.y + b.extents().y * 0.45f) - o.transform().position().y;
+  }
+
+  static bool lineOfSight(const eng::Vec3& eye, const eng::Vec3& point, const eng::Object& target) {
+    eng::Vec3 d = point - eye;
+    float len = glm::length(d);
+    if (len < 0.01f) return true;
+    auto hit = eng::Physics::raycast(eye, d / len, len + 0.5f, ~0u, eng::QueryTriggers::Ignore);
+    if (!hit) return true;
+    const eng::Object& struck = hit->collider->gameObject();
+    return &struck == &target || struck.transform().isChildOf(target.transform()) ||
+           target.transform().isChildOf(struck.transform());
+  }
+
+  void look(float yawErr, float pitchErr) {
+    // Closed loop: the look axes' scale (sensitivity, zoom) is learned from how far the view moved.
+    float yawStep = std::clamp(yawErr * t_.lookGain, -t_.maxLookPerFrame, t_.maxLookPerFrame);
+    float pitchStep = std::clamp(pitchErr * t_.lookGain, -t_.maxLookPerFrame, t_.maxLookPerFrame);
+    eng::TouchInput::injectAxis("Mouse X", yawStep / degreesPerUnit_);
+    eng::TouchInput::injectAxis("Mouse Y", -pitchStep / degreesPerUnit_);
+  }
+
+  void fire(bool on) {
+    // Pulses the trigger so that semi-automatic weapons fire too.
+    if (on) {
+      firing_ = !firing_ || automaticHold_ > 0;
+      eng::TouchInput::inject("Fire", firing_);
+      automaticHold_ = firing_ ? automaticHold_ : 0;
+    } else if (firing_) {
+      firing_ = false;
+      eng::TouchInput::inject("Fire", false);
+    }
+  }
+
+  void release() {
+    eng::TouchInput::injectAxis("Joystick Move X", 0);
+    eng::TouchInput::injectAxis("Joystick Move Y", 0);
+    eng::TouchInput::injectAxis("Mouse X", 0);
+    eng::TouchInput::injectAxis("Mouse Y", 0);
+    fire(false);
+  }
+
+  void trackProgress(const eng::Vec3& pos, eng::Object* target, float now) {
+    int kills = PlayerPref::KillEnemy;
+    float d = glm::length(target->transform().position() - pos);
+    if (lastKills_ < 0 || kills != lastKills_ || d < bestDistance_ - 1.0f) {
+      lastKills_ = kills;
+      bestDistance_ = d;
+      lastProgressTime_ = now;
+    }
+    if (glm::length(pos - lastPos_) > 1.0f) {
+      lastPos_ = pos;
+      lastMoveTime_ = now;
+    }
+    if (now - lastMoveTime_ > t_.stuckSeconds && unstickUntil_ < now) {
+      unstickUntil_ = now + 1.5f;
+      unstickDir_ = rng_.value() < 0.5f ? -1.0f : 1.0f;
+      lastMoveTime_ = now;
+    }
+    if (now - lastProgressTime_ > t_.giveUpSeconds) {
+      gaveUp_ = true;
+      setStatus("stuck");
+      release();
+      eng::Log::warning("autoplay: stuck near (" + std::to_string(pos.x) + ", " + std::to_string(pos.y) + ", " +
+                        std::to_string(pos.z) + ") for " + std::to_string(static_cast<int>(t_.giveUpSeconds)) +
+                        " s without progress; giving up");
+      eng::World::instance().quit();
+    }
+  }
+
+  BotRandom rng_;
+  BotTuning t_;
+  std::vector<uint32_t> skipped_;
+  float errYaw_ = 0, errPitch_ = 0, nextErrorAt_ = 0;
+  float degreesPerUnit_ = 1.0f;
+  float nextReloadAt_ = 0, nextSwitchAt_ = 0;
+  bool firing_ = false;
+  int automaticHold_ = 0;
+  int lastKills_ = -1;
+  float bestDistance_ = 1e30f, lastProgressTime_ = 0, lastMoveTime_ = 0, unstickUntil_ = 0, unstickDir_ = 0;
+  eng::Vec3 lastPos_{0};
+  bool gaveUp_ = false;
+};
+
+}  // namespace
+
+void installAutoplayBot(eng::Engine& engine, uint64_t seed, BotTuning tuning) {
+  g_status.clear();
+  setStatus("idle");
+  engine.addModule(std::make_unique<AutoplayBotModule>(seed, tuning), -59);
+}
+
+const std::string& botStatus() { return g_status; }
+
+}  // namespace torvane
