@@ -136,7 +136,7 @@ int runApp(int argc, char** argv) {
   eng::EngineConfig cfg;
   cfg.contentRoot = o.contentDir;
   cfg.seed = o.seed;
-  if (!o.headless && !hasDisplay()) {
+  if (!o.headless && !hasDisplay() && o.command == Options::Command::Play) {
     std::fprintf(stderr, "torvane: no display found; running the headless autoplay demo of mission 1 instead\n");
     o.headless = true;
     o.headlessForced = true;
