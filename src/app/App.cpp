@@ -173,6 +173,9 @@ int runApp(int argc, char** argv) {
   if (!installModules(engine, o)) return 1;
 
   int scene = chooseScene(o);
+  if (!o.mission && o.scene.empty() && scene == eng::World::instance().sceneIndex("mission")) {
+    o.mission = 1;  // no menu yet: the game opens at mission 1, as a card of the menu would start it
+  }
   if (scene < 0) {
     std::fprintf(stderr, "torvane: no scene %s in scenes/scenes.json\n",
                  o.scene.empty() ? "to start" : ("\"" + o.scene + "\"").c_str());
