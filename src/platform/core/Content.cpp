@@ -431,7 +431,17 @@ Object* ContentBuilder::resolvePath(const std::string& path, Object* holder) con
 void ContentBuilder::resolve() {
   for (PendingRef& r : refs_) {
     Object* holder = r.holder.get();
-    Object* target = resolvePath(r.path, holder);
+    std::string path = r.path, className;
+    if (r.type->kind == Kind::ComponentRef && !r.type->componentClass) {
+      size_t hash = path.rfind('#');
+      if (hash == std::string::npos) {
+        error(r.ctx, "a reference to any component is written \"path#ClassName\", got \"" + r.path + "\"");
+        continue;
+      }
+      className = path.substr(hash + 1);
+      path.resize(hash);
+    }
+    Object* target = path.empty() ? holder : resolvePath(path, holder);
     if (!target) {
       error(r.ctx, "path \"" + r.path + "\" does not resolve");
       continue;
@@ -439,10 +449,14 @@ void ContentBuilder::resolve() {
     if (r.type->kind == Kind::ObjectRef) {
       r.type->setRef(r.addr, target);
     } else {
-      const ComponentClass& cls = r.type->componentClass();
-      Component* c = target->getComponent(cls);
+      const ComponentClass* cls = r.type->componentClass ? &r.type->componentClass() : ComponentClass::find(className);
+      if (!cls) {
+        error(r.ctx, "unknown component type \"" + className + "\"");
+        continue;
+      }
+      Component* c = target->getComponent(*cls);
       if (!c) {
-        error(r.ctx, "\"" + r.path + "\" has no " + cls.name);
+        error(r.ctx, "\"" + path + "\" has no " + cls->name);
         continue;
       }
       r.type->setRef(r.addr, c);

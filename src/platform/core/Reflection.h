@@ -214,7 +214,8 @@ struct TypeOf<Ref<T>> {
   static const TypeDesc& get() {
     static const TypeDesc d = [] {
       TypeDesc t = detail::simple(std::is_same_v<T, Object> ? Kind::ObjectRef : Kind::ComponentRef, "ref");
-      if constexpr (!std::is_same_v<T, Object>) t.componentClass = &T::staticClass;
+      // Ref<Component> names its class in content: "path#ClassName".
+      if constexpr (!std::is_same_v<T, Object> && !std::is_same_v<T, Component>) t.componentClass = &T::staticClass;
       t.setRef = [](void* p, Entity* e) { *static_cast<Ref<T>*>(p) = Ref<T>(static_cast<T*>(e)); };
       return t;
     }();

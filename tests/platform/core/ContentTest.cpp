@@ -43,6 +43,8 @@ TEST(Content, ErrorsNameFileObjectComponentAndField) {
       {R"({"name":"Z","components":[{"type":"Recorder","peer":"Missing"}]})",
        "fixture.json: /Z: Recorder.peer: path \"Missing\" does not resolve"},
       {R"({"name":"Z","layer":40})", "fixture.json: /Z: layer: expected an integer 0..31, got 40"},
+      {R"({"name":"Z","components":[{"type":"Recorder","any":"."}]})",
+       "fixture.json: /Z: Recorder.any: a reference to any component is written \"path#ClassName\", got \".\""},
       {R"({"name":"Z","positon":[0,0,0]})", "fixture.json: /Z: positon: unknown object property"},
   };
   for (const Case& c : cases) {
@@ -52,6 +54,19 @@ TEST(Content, ErrorsNameFileObjectComponentAndField) {
     ASSERT_EQ(errors.size(), 1u) << c.json;
     EXPECT_EQ(errors[0].text(), c.expected);
   }
+}
+
+TEST(Content, AReferenceToAnyComponentNamesItsClass) {
+  EngineFixture f;
+  std::vector<eng::ContentError> errors;
+  eng::Object* o = Content::instance().buildFromText(
+      R"({"name":"Z","components":[{"type":"Recorder","any":"Body#Recorder"}],
+          "children":[{"name":"Body","components":[{"type":"Recorder","label":"b"}]}]})",
+      "fixture.json", errors);
+  ASSERT_NE(o, nullptr) << (errors.empty() ? "" : errors[0].text());
+  auto* r = o->getComponent<Recorder>();
+  EXPECT_EQ(r->any.get(), o->transform().find("Body")->gameObject().getComponent<Recorder>());
+  delete o;
 }
 
 TEST(Content, PathsMayNotLeaveTheContentFolder) {

@@ -13,6 +13,7 @@ void Recorder::describe(eng::ClassBuilder<Recorder>& c) {
   c.field("label", &Recorder::label, "name used in the journal");
   c.field("target", &Recorder::target, "any object");
   c.field("peer", &Recorder::peer, "another recorder");
+  c.field("any", &Recorder::any, "a component of any class");
   c.op("Ping", &Recorder::Ping);
   c.op("Say", &Recorder::Say);
 }

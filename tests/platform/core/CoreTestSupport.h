@@ -22,6 +22,7 @@ class Recorder : public eng::Component {
   std::string lastArg;
   eng::Ref<eng::Object> target;
   eng::Ref<Recorder> peer;
+  eng::Ref<eng::Component> any;
   void awake() override { log("awake"); }
   void onEnable() override { log("enable"); }
   void start() override { log("start"); }
