@@ -6,6 +6,8 @@
 #include "app/DebugView.h"
 #include "app/ProfileCommand.h"
 #include "app/ScenarioScript.h"
+#include "mission/AllMissionInfo.h"
+#include "mission/LevelZombieInfo.h"
 #include "mission/MissionRun.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -24,7 +26,7 @@
 
 namespace torvane {
 
-void registerContentChecks() {}
+void registerContentChecks() { AllMissionInfo::registerContentCheck(); }
 
 bool installModules(eng::Engine& engine, const Options& o) {
   // A damaged profile is moved aside by open() itself; a locked or unreadable one leaves the run
@@ -52,11 +54,12 @@ bool installModules(eng::Engine& engine, const Options& o) {
 }
 
 bool prepareRun(const Options& o) {
-  if (o.mission) {
-    // As the level selection would: the mission number and the content to build travel together.
+  if (o.mission && !AllMissionInfo::selectMissionFromFile(*o.mission)) {
+    // Not in the catalogue: still start it, as a development aid, with the current task and target.
     PlayerPref::MissionNo = *o.mission;
     PlayerPref::LevelNo = *o.mission;
   }
+  LevelZombieInfo::skipIntro = o.skipIntro;
   return true;
 }
 

@@ -210,13 +210,14 @@ TEST_F(MissionScene, NextMissionKeepsAHigherUnlockAndStartsTheNextMission) {
   ProfileStore::setInt(keys::Total_unlock_levels, 9);
   load(4, 15);
   gp().NextMission();
+  // The selection is made at once; the next scene's briefing start clears IsComeFromMenu again.
+  EXPECT_TRUE(PlayerPref::IsComeFromMenu);
+  EXPECT_FALSE(PlayerPref::IsReplayGame);
   frame();
   frame();
   EXPECT_EQ(PlayerPref::MissionNo, 5);
   EXPECT_EQ(PlayerPref::LevelNo, 5);
   EXPECT_EQ(ProfileStore::getInt(keys::Total_unlock_levels), 9);
-  EXPECT_TRUE(PlayerPref::IsComeFromMenu);
-  EXPECT_FALSE(PlayerPref::IsReplayGame);
   ASSERT_NE(GP_manager::ins.get(), nullptr);
   EXPECT_EQ(reported("mission"), "5");
 }

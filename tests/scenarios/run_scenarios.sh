@@ -102,5 +102,9 @@ scenario last_grenade 1 2 last_grenade.txt "TotalGarnade=1" -- \
 runs=$((runs + 1))
 "$(dirname "$0")/player/testyard_walk.sh" "$1" || fails=$((fails + 1))
 
+# The briefing and the fly-over: the natural end, the skip button, --skip-intro.
+runs=$((runs + 1))
+"$(dirname "$0")/briefing/briefing.sh" "$1" || fails=$((fails + 1))
+
 echo "scenarios: $runs run, $fails failed"
 [ $fails -eq 0 ]
