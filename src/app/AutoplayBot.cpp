@@ -48,7 +48,7 @@ class BotRandom {
 
 // Components whose object counts as an enemy while its body collider is on (a dead character
 // switches its capsule off before it is removed).
-const char* const kEnemyClasses[] = {"AI_For_Zombie", "CharacterDamage", "EnemyStandIn"};
+const char* const kEnemyClasses[] = {"AI_For_Zombie", "CharacterDamage"};
 
 float yawOf(const eng::Vec3& d) { return std::atan2(d.x, d.z) * eng::math::kRad2Deg; }
 float pitchOf(const eng::Vec3& d) {
@@ -85,7 +85,9 @@ class AutoplayBotModule final : public eng::Module {
     const eng::Vec3 eye = cam->transform().position();
     const eng::Vec3 fwd = cam->transform().forward();
 
-    eng::Object* target = nearestEnemy(pos);
+    // The kill counter reads "10/10": the job is done, the completion panel is on its way.
+    const bool targetMet = PlayerPref::TotalEnemy > 0 && PlayerPref::KillEnemy >= PlayerPref::TotalEnemy;
+    eng::Object* target = targetMet ? nullptr : nearestEnemy(pos);
     if (!target) {
       release();
       setStatus("idle");
@@ -102,7 +104,10 @@ class AutoplayBotModule final : public eng::Module {
     // Where to look: at the enemy when it can be hit, else along the path.
     eng::Vec3 lookDir = toTarget;
     eng::Vec3 moveGoal = target->transform().position();
-    bool move = !visible || dist > t_.engageRange * 0.6f;
+    // In sight it stands and shoots, backing off from one that comes too close; out of sight it
+    // walks toward it along the navmesh.
+    bool move = !visible;
+    bool backOff = visible && dist < t_.backOffDistance;
     if (!visible) {
       eng::NavMeshPath path = eng::NavMesh::calculatePath(pos, moveGoal);
       if (path.corners.size() >= 2) {
@@ -125,7 +130,7 @@ class AutoplayBotModule final : public eng::Module {
     look(yawErr, pitchErr);
 
     // Walk forward once roughly facing the way; strafe a little when stuck.
-    float forward = move && std::fabs(yawErr) < 50 ? 1.0f : 0.0f;
+    float forward = move && std::fabs(yawErr) < 50 ? 1.0f : (backOff ? -1.0f : 0.0f);
     float strafe = unstickUntil_ > now ? unstickDir_ : 0.0f;
     TouchInput::injectAxis("Joystick Move Y", forward);
     TouchInput::injectAxis("Joystick Move X", strafe);
@@ -153,11 +158,15 @@ class AutoplayBotModule final : public eng::Module {
 
  private:
   bool clickSkipButton() {
-    // The intro's skip button: any active, clickable button whose object name says "Skip".
+    // The intro's skip button: any active, clickable button named "Skip…", or inside a group so named.
+    auto namedSkip = [](const eng::Object* o) {
+      for (int up = 0; o && up < 3; ++up, o = o->parent())
+        if (o->name().find("Skip") != std::string::npos || o->name().find("skip") != std::string::npos) return true;
+      return false;
+    };
     for (eng::UIButton* b : eng::World::instance().findObjectsOfType<eng::UIButton>()) {
       eng::Object& o = b->gameObject();
-      if (!o.activeInHierarchy() || !b->isActiveAndEnabled()) continue;
-      if (o.name().find("Skip") == std::string::npos && o.name().find("skip") == std::string::npos) continue;
+      if (!o.activeInHierarchy() || !b->isActiveAndEnabled() || !namedSkip(&o)) continue;
       if (std::find(skipped_.begin(), skipped_.end(), o.handle().index) != skipped_.end()) continue;
       skipped_.push_back(o.handle().index);
       eng::UI::click(o);

@@ -123,6 +123,7 @@ void FPSPlayer::describe(eng::ClassBuilder<FPSPlayer>& c) {
   c.op("UpdateHitTime", &FPSPlayer::UpdateHitTime);
   c.op("ActivateBulletTime", &FPSPlayer::ActivateBulletTime);
   c.op("Die", &FPSPlayer::Die);
+  c.op("SetInvulnerable", &FPSPlayer::SetInvulnerable);
   c.op("gameover", &FPSPlayer::gameover);
   c.op("RestartMap", &FPSPlayer::RestartMap);
   c.op("UpdateReticle", &FPSPlayer::UpdateReticle);

@@ -151,6 +151,8 @@ class FPSPlayer : public eng::Component {
 
   // ---- operations ----
   void ApplyDamage(float damage, eng::Transform* attacker = nullptr, bool isMeleeAttack = false);
+  // QA and scenario scripts: a player who takes hits without losing hit points.
+  void SetInvulnerable(bool on) { invulnerable = on; }
   void ApplyDamageAmount(float damage) { ApplyDamage(damage, nullptr, false); }  // by name
   // Message-style call: exactly three values (damage, attacker object or none, melee flag). False
   // (with a log line, nothing changed) otherwise.

@@ -28,7 +28,7 @@ TEST_F(MissionScene, StartResetsTheMissionAndFillsTheHud) {
   EXPECT_EQ(label("/HUD/Menu/GrenadeCount/TxtGarnade"), "03");
   EXPECT_EQ(label("/HUD/Menu/ArmorButton/TxtArmor"), "00");
   EXPECT_EQ(label("/HUD/TxtTime"), "0:00");
-  EXPECT_FALSE(active("/HUD/Crosshair/crossHair1"));
+  EXPECT_TRUE(active("/HUD/Crosshair/crossHair1"));  // the player shows it every frame
   EXPECT_EQ(ProfileStore::getInt(keys::TotalEnemyInMission(12)), 15);
   EXPECT_FALSE(PlayerPref::IsGameOver);
   EXPECT_EQ(PlayerPref::Fov, 15);
@@ -104,7 +104,7 @@ TEST_F(MissionScene, GameOverWithNoKillsPaysTwelveAndTimeoutReachesItOnce) {
   load();
   run(0.5f);
   gp().TimeoverAtCamera();  // kills the player too, whose death reports game over again
-  EXPECT_TRUE(player().dead());
+  EXPECT_TRUE(player().isDead());
   EXPECT_EQ(PlayerPref::Health, 0);
   run(1.1f);
   EXPECT_TRUE(active(kGameOver));
@@ -236,7 +236,7 @@ TEST_F(MissionScene, ArmourNeedsOneAndCannotBeWornTwice) {
   EXPECT_FLOAT_EQ(MissionUi::fill(find("/HUD/Menu/ArmorButton/ImgArmor")), 1.0f);
   gp().usearmor();  // worn already
   EXPECT_EQ(ProfileStore::getInt(keys::TotalArmor), 1);
-  player().ApplyDamage(50);  // absorbed
+  player().ApplyDamageAmount(50);  // absorbed
   EXPECT_TRUE(PlayerPref::IsStartArmor);
   EXPECT_EQ(PlayerPref::Health, 100);
   gp().armorend();
@@ -258,22 +258,24 @@ TEST_F(MissionScene, LastGrenadeShowsZeroAndStaysAtZero) {
 
 TEST_F(MissionScene, AmmoCounterRedrawsOnlyWhenTheMagazineChanges) {
   load();
-  player().SetMagazine(10);
-  player().SetReserve(30);
+  weapon().bulletsLeft = 10;
+  weapon().ammo = 30;
   frame();
   EXPECT_EQ(label("/HUD/Ammo/TxtAmmo"), "10/30");
-  player().SetReserve(36);  // reserve picked up, no shot
+  weapon().ammo = 36;  // reserve picked up, no shot
   frame();
   EXPECT_EQ(label("/HUD/Ammo/TxtAmmo"), "10/30");
-  player().SetMagazine(9);
+  weapon().bulletsLeft = 9;
   frame();
   EXPECT_EQ(label("/HUD/Ammo/TxtAmmo"), "9/36");
 }
 
 TEST_F(MissionScene, ScopeViewHidesControlsAndMovesTheWeaponAfterAQuarterSecond) {
   load();
-  eng::Object* weapon = find("/FPS Player/WeaponStandIn");
-  ASSERT_EQ(PlayerPref::CurrentGun.get(), weapon);
+  eng::Object* weapon = PlayerPref::CurrentGun.get();
+  ASSERT_NE(weapon, nullptr);
+  ASSERT_GT(weapon->transform().childCount(), 0u);
+  eng::Object& part = weapon->transform().child(0).gameObject();
   gp().Zoom_in1();
   EXPECT_TRUE(PlayerPref::IsZoom);
   EXPECT_EQ(PlayerPref::Fov, 25);
@@ -285,7 +287,7 @@ TEST_F(MissionScene, ScopeViewHidesControlsAndMovesTheWeaponAfterAQuarterSecond)
   EXPECT_EQ(weapon->layer(), 8);
   run(0.1f);
   EXPECT_EQ(weapon->layer(), 22);
-  EXPECT_EQ(find("/FPS Player/WeaponStandIn/Barrel")->layer(), 22);
+  EXPECT_EQ(part.layer(), 22);
   EXPECT_TRUE(active("/HUD/Zoomimage"));
   MissionUi::setSliderValue(find("/HUD/Zoomimage/ZoomSlider"), 12.7f);
   EXPECT_EQ(PlayerPref::Fov, 13);  // whole-number slider

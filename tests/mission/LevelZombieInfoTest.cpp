@@ -82,7 +82,11 @@ TEST_F(LevelScene, FreshEntryBuildsTheContentOnceWithThePlayerOnTheMarkerAndABak
   EXPECT_EQ(level().buildCount(), 1);
   EXPECT_EQ(rootsNamed("Mission01"), 1);
   ASSERT_TRUE(level().playerPosition);
-  EXPECT_EQ(find("/FPS Player")->transform().position(), level().playerPosition->transform().position());
+  // On the marker, settled onto the ground by its rigid body.
+  const eng::Vec3 at = find("/FPS Player")->transform().position(), marker = level().playerPosition->transform().position();
+  EXPECT_NEAR(at.x, marker.x, 1e-3);
+  EXPECT_NEAR(at.z, marker.z, 1e-3);
+  EXPECT_NEAR(at.y, marker.y, 0.1);
   EXPECT_TRUE(level().FlyCamera && level().Otherobject && level().End_Zombie);
   EXPECT_FALSE(level().End_Zombie->activeSelf());
   EXPECT_TRUE(eng::NavMesh::isBaked());

@@ -49,8 +49,14 @@ GP_manager& MissionScene::gp() {
   return *g;
 }
 
-PlayerStandIn& MissionScene::player() {
-  return *eng::World::instance().find("FPS Player")->getComponent<PlayerStandIn>();
+FPSPlayer& MissionScene::player() {
+  return *eng::World::instance().find("FPS Player")->getComponent<FPSPlayer>();
+}
+
+WeaponBehavior& MissionScene::weapon() {
+  eng::Object* gun = PlayerPref::CurrentGun.get();
+  EXPECT_NE(gun, nullptr);
+  return *gun->getComponent<WeaponBehavior>();
 }
 
 void MissionScene::kill(int n) {

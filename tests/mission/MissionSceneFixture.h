@@ -7,7 +7,8 @@
 #include "mission/EnemyStandIn.h"
 #include "mission/GP_manager.h"
 #include "mission/MissionRun.h"
-#include "mission/PlayerStandIn.h"
+#include "player/FPSPlayer.h"
+#include "player/WeaponBehavior.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Object.h"
 #include "platform/core/RunReport.h"
@@ -33,7 +34,8 @@ class MissionScene : public ::testing::Test {
   void frame() { engine_->frame(kDt); }
 
   GP_manager& gp();
-  PlayerStandIn& player();
+  FPSPlayer& player();
+  WeaponBehavior& weapon();  // the weapon in hand
   void kill(int n = 1);
   eng::Object* find(const std::string& path);
   std::string label(const std::string& path);

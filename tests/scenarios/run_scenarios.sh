@@ -95,12 +95,32 @@ scenario armour_none 1 2 armour_none.txt "" -- \
   '.hud.armor == "00"' '(.hud.armor_glow // false) == false' '(.profile.TotalArmor // 0) == 0'
 
 # The last grenade shows 0 and leaves 0 stored.
-scenario last_grenade 1 2 last_grenade.txt "TotalGarnade=1" -- \
+scenario last_grenade 1 5 last_grenade.txt "TotalGarnade=1" -- \
   '.hud.grenades == "0"' '.profile.TotalGarnade == 0'
 
 # The player's walk through the test yard.
 runs=$((runs + 1))
 "$(dirname "$0")/player/testyard_walk.sh" "$1" || fails=$((fails + 1))
+
+# The bot plays mission 1 from the briefing to the completion panel, the same way twice.
+runs=$((runs + 1))
+bot_dir=$(mktemp -d)
+for i in 1 2; do
+  rm -f "$bot_dir"/profile.db*
+  "$1" --headless --quiet --mission 1 --autoplay --seed 1 --seconds 300 --profile "$bot_dir/profile.db" --report - \
+    > "$bot_dir/report$i.json" 2> "$bot_dir/err$i.txt" || true
+done
+if jq -e '.outcome == "completed" and .kills == 10 and .reward == 32
+          and .profile.Total_unlock_levels == 2
+          and .profile["Total Enemies Kills In All Missions"] == 10' "$bot_dir/report1.json" > /dev/null &&
+   cmp -s "$bot_dir/report1.json" "$bot_dir/report2.json"; then
+  echo "ok   autoplay_mission1 ($(jq -c '{outcome, kills, reward, clock, frames}' "$bot_dir/report1.json"))"
+else
+  echo "FAIL autoplay_mission1: $(jq -c '{outcome, kills, reward, clock, bot}' "$bot_dir/report1.json" 2>/dev/null)"
+  cmp "$bot_dir/report1.json" "$bot_dir/report2.json" || echo "FAIL autoplay_mission1: the two runs differ"
+  fails=$((fails + 1))
+fi
+rm -rf "$bot_dir"
 
 # The briefing and the fly-over: the natural end, the skip button, --skip-intro.
 runs=$((runs + 1))

@@ -2,6 +2,9 @@
 
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/CapsuleCollider.h"
+#include "platform/physics/CharacterJoint.h"
+#include "platform/physics/FixedJoint.h"
+#include "platform/physics/HingeJoint.h"
 #include "platform/physics/MeshCollider.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
@@ -24,6 +27,10 @@ void installPhysicsModule(Engine& engine) {
   (void)CapsuleCollider::staticClass();
   (void)MeshCollider::staticClass();
   (void)Rigidbody::staticClass();
+  (void)Joint::staticClass();
+  (void)FixedJoint::staticClass();
+  (void)HingeJoint::staticClass();
+  (void)CharacterJoint::staticClass();
   if (!engine.module<PhysicsModule>()) engine.addModule(std::make_unique<PhysicsModule>(), 0);
 }
 

@@ -6,12 +6,14 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
 #include "platform/core/Handle.h"
 #include "platform/physics/Collider.h"
+#include "platform/physics/Joint.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/Rigidbody.h"
 
@@ -57,6 +59,13 @@ struct Proxy {
   btRigidBody* body() const { return role == Role::Body ? static_cast<btRigidBody*>(object.get()) : nullptr; }
 };
 
+// One enabled joint component and its Bullet constraint (none while it waits for its bodies).
+struct JointLink {
+  Joint* joint = nullptr;
+  std::unique_ptr<btTypedConstraint> constraint;
+  bool refused = false;  // its settings were logged as unusable; waits for a change
+};
+
 class PhysicsWorld {
  public:
   PhysicsWorld();
@@ -72,8 +81,12 @@ class PhysicsWorld {
   void rigidbodyChanged(Rigidbody& rb);  // enabled, disabled or settings changed
   // Builds pending Bullet objects (before steps, queries and body calls).
   void flush() {
-    if (!dirty_.empty()) flushSlow();
+    if (!dirty_.empty() || jointsPending_) flushSlow();
   }
+  void jointEnabled(Joint& j);
+  void jointDisabled(Joint& j);
+  void jointChanged(Joint& j);
+  bool jointActive(const Joint& j) const { return j.link_ && j.link_->constraint; }
 
   // ---- simulation ----
   void step(float dt);
@@ -135,6 +148,13 @@ class PhysicsWorld {
   void deliver(Event& e);
   void exitsOf(Collider& c);
   void readdPairsOfLayer(int a, int b);
+  void buildJoints();
+  void buildJoint(JointLink& l);
+  void refuseJoint(JointLink& l, const std::string& why);
+  void removeConstraint(JointLink& l);
+  void dropConstraintsOf(const btRigidBody& b);
+  float breakThreshold(const Joint& j) const;
+  void checkBrokenJoints();
   static uint64_t pairKey(const Collider& a, const Collider& b);
 
   std::unique_ptr<btDefaultCollisionConfiguration> config_;
@@ -150,8 +170,11 @@ class PhysicsWorld {
   std::unordered_set<uint64_t> ignoredPairs_;
   std::unordered_map<uint64_t, PairState> pairs_;
   std::vector<Event> events_, delivery_;
-  std::vector<ContactPoint> contacts_;  // contact points of this step's events
-  Collision scratchA_, scratchB_;       // reused for enter and stay deliveries
+  std::vector<ContactPoint> contacts_;              // contact points of this step's events
+  Collision scratchA_, scratchB_;                   // reused for enter and stay deliveries
+  std::vector<std::unique_ptr<JointLink>> joints_;  // every enabled joint
+  bool jointsPending_ = false;  // a joint or a body changed: try to build the waiting joints
+  float jointStep_ = 0;         // the step length the break thresholds were set for, seconds
   int followers_ = 0;
   uint32_t stepCount_ = 0;
   bool materialsDirty_ = false;
