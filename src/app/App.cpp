@@ -11,6 +11,7 @@
 #include "app/Modules.h"
 #include "platform/core/Content.h"
 #include "platform/core/Engine.h"
+#include "platform/core/Format.h"
 #include "platform/core/Log.h"
 #include "platform/core/RunReport.h"
 #include "platform/core/Time.h"
@@ -81,7 +82,12 @@ json buildReport(const std::string& outcome) {
 
 // What a player reads after the headless demo: the mission's result and what it changed in the profile.
 void printSummary(const json& report, const json& profileBefore) {
-  auto text = [](const json& v) { return v.is_null() ? std::string("-") : v.is_string() ? v.get<std::string>() : v.dump(); };
+  auto text = [](const json& v) {
+    if (v.is_null()) return std::string("-");
+    if (v.is_string()) return v.get<std::string>();
+    if (v.is_number_float()) return eng::fmt::general(v.get<double>());
+    return v.dump();
+  };
   std::printf("\nTorvane — headless autoplay run\n");
   std::printf("  mission  %s\n", text(report["mission"]).c_str());
   std::printf("  outcome  %s\n", text(report["outcome"]).c_str());
