@@ -1,3 +1,4 @@
+#include "platform/core/IndexedSet.h"
 #include "platform/audio/AudioSource.h"
 
 #define AL_ALEXT_PROTOTYPES 1
@@ -16,9 +17,9 @@ namespace eng {
 TORVANE_REGISTER_COMPONENT(AudioSource)
 
 namespace {
-std::vector<AudioSource*>& registry() {
-  static std::vector<AudioSource*> v;
-  return v;
+IndexedSet<AudioSource>& registry() {
+  static IndexedSet<AudioSource> r;
+  return r;
 }
 ALint stateOf(unsigned voice) {
   ALint st = AL_STOPPED;
@@ -44,13 +45,10 @@ void AudioSource::describe(ClassBuilder<AudioSource>& c) {
   c.op("UnPause", &AudioSource::unPause);
 }
 
-const std::vector<AudioSource*>& AudioSource::all() { return registry(); }
+const std::vector<AudioSource*>& AudioSource::all() { return registry().items(); }
 
 void AudioSource::awake() {
-  if (slot_ < 0) {
-    slot_ = static_cast<int>(registry().size());
-    registry().push_back(this);
-  }
+  registry().insert(this, slot_);
   if (!clipName.empty() && !clip_) {
     clip_ = AudioLibrary::get(clipName);
     if (!clip_) Log::error(gameObject().path() + ": AudioSource.clip: no clip named \"" + clipName + "\"");
@@ -69,13 +67,7 @@ void AudioSource::release() {
     if (AudioModule* m = AudioModule::current()) m->releaseVoice(voice_);
     voice_ = 0;
   }
-  if (slot_ >= 0) {
-    auto& r = registry();
-    r[slot_] = r.back();
-    r[slot_]->slot_ = slot_;
-    r.pop_back();
-    slot_ = -1;
-  }
+  registry().erase(slot_);
 }
 
 void AudioSource::onDestroy() { release(); }

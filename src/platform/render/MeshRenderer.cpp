@@ -1,3 +1,4 @@
+#include "platform/core/IndexedSet.h"
 #include "platform/render/MeshRenderer.h"
 
 #include "platform/core/Log.h"
@@ -8,9 +9,9 @@ namespace eng {
 TORVANE_REGISTER_COMPONENT(MeshRenderer)
 
 namespace {
-std::vector<MeshRenderer*>& registry() {
-  static std::vector<MeshRenderer*> v;
-  return v;
+IndexedSet<MeshRenderer>& registry() {
+  static IndexedSet<MeshRenderer> r;
+  return r;
 }
 }  // namespace
 
@@ -27,24 +28,17 @@ void MeshRenderer::awake() {
 }
 
 void MeshRenderer::onEnable() {
-  if (slot_ >= 0) return;
-  slot_ = static_cast<int>(registry().size());
-  registry().push_back(this);
+  registry().insert(this, slot_);
 }
 
 void MeshRenderer::onDisable() {
   visible_ = false;
-  if (slot_ < 0) return;
-  auto& r = registry();
-  r[slot_] = r.back();
-  r[slot_]->slot_ = slot_;
-  r.pop_back();
-  slot_ = -1;
+  registry().erase(slot_);
 }
 
 MeshRenderer::~MeshRenderer() { onDisable(); }
 
-const std::vector<MeshRenderer*>& MeshRenderer::all() { return registry(); }
+const std::vector<MeshRenderer*>& MeshRenderer::all() { return registry().items(); }
 
 void MeshRenderer::meshChanged() {
   custom_.reset();

@@ -1,3 +1,4 @@
+#include "platform/core/IndexedSet.h"
 #include "platform/render/ParticleSystem.h"
 
 #include <algorithm>
@@ -12,9 +13,9 @@ namespace eng {
 TORVANE_REGISTER_COMPONENT(ParticleSystem)
 
 namespace {
-std::vector<ParticleSystem*>& registry() {
-  static std::vector<ParticleSystem*> v;
-  return v;
+IndexedSet<ParticleSystem>& registry() {
+  static IndexedSet<ParticleSystem> r;
+  return r;
 }
 constexpr float kGravity = 9.81f;  // metres per second squared
 uint32_t g_seedCounter = 1;
@@ -56,20 +57,13 @@ void ParticleSystem::awake() {
 }
 
 void ParticleSystem::onEnable() {
-  if (slot_ >= 0) return;
-  slot_ = static_cast<int>(registry().size());
-  registry().push_back(this);
+  registry().insert(this, slot_);
 }
 void ParticleSystem::onDisable() {
-  if (slot_ < 0) return;
-  auto& r = registry();
-  r[slot_] = r.back();
-  r[slot_]->slot_ = slot_;
-  r.pop_back();
-  slot_ = -1;
+  registry().erase(slot_);
 }
 ParticleSystem::~ParticleSystem() { onDisable(); }
-const std::vector<ParticleSystem*>& ParticleSystem::all() { return registry(); }
+const std::vector<ParticleSystem*>& ParticleSystem::all() { return registry().items(); }
 
 void ParticleSystem::play() {
   if (!playing_) {

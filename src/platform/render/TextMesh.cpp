@@ -1,3 +1,4 @@
+#include "platform/core/IndexedSet.h"
 #include "platform/render/TextMesh.h"
 
 namespace eng {
@@ -5,9 +6,9 @@ namespace eng {
 TORVANE_REGISTER_COMPONENT(TextMesh)
 
 namespace {
-std::vector<TextMesh*>& registry() {
-  static std::vector<TextMesh*> v;
-  return v;
+IndexedSet<TextMesh>& registry() {
+  static IndexedSet<TextMesh> r;
+  return r;
 }
 }  // namespace
 
@@ -22,19 +23,12 @@ void TextMesh::describe(ClassBuilder<TextMesh>& c) {
 }
 
 void TextMesh::onEnable() {
-  if (slot_ >= 0) return;
-  slot_ = static_cast<int>(registry().size());
-  registry().push_back(this);
+  registry().insert(this, slot_);
 }
 void TextMesh::onDisable() {
-  if (slot_ < 0) return;
-  auto& r = registry();
-  r[slot_] = r.back();
-  r[slot_]->slot_ = slot_;
-  r.pop_back();
-  slot_ = -1;
+  registry().erase(slot_);
 }
 TextMesh::~TextMesh() { onDisable(); }
-const std::vector<TextMesh*>& TextMesh::all() { return registry(); }
+const std::vector<TextMesh*>& TextMesh::all() { return registry().items(); }
 
 }  // namespace eng
