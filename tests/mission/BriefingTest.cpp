@@ -29,11 +29,7 @@ class IntroScene : public MissionScene {
   void SetUp() override {
     MissionScene::SetUp();
     LevelZombieInfo::skipIntro = false;
-    eng::Engine& e = *eng::Engine::current();
-    eng::installPhysicsModule(e);
-    eng::installNavModule(e);
-    eng::installTweenModule(e);
-    eng::installUIModule(e);
+    installPlayModules();
     eng::TouchInput::setCanvasVisible(true);
   }
   void TearDown() override {

@@ -20,11 +20,7 @@ class LevelScene : public MissionScene {
   void SetUp() override {
     MissionScene::SetUp();
     LevelZombieInfo::skipIntro = false;
-    eng::Engine& e = *eng::Engine::current();
-    eng::installPhysicsModule(e);
-    eng::installNavModule(e);
-    eng::installTweenModule(e);
-    eng::installUIModule(e);
+    installPlayModules();
   }
   void TearDown() override {
     LevelZombieInfo::skipIntro = false;

@@ -4,6 +4,10 @@
 #include "platform/core/Content.h"
 #include "platform/core/Format.h"
 #include "platform/host/Network.h"
+#include "platform/nav/NavModule.h"
+#include "platform/physics/PhysicsModule.h"
+#include "platform/tween/Tween.h"
+#include "platform/ui/UIModule.h"
 
 namespace missiontest {
 
@@ -17,6 +21,14 @@ void MissionScene::SetUp() {
   cfg.contentRoot = std::string(TORVANE_SOURCE_DIR) + "/content";
   engine_ = std::make_unique<eng::Engine>(cfg);
   eng::World::instance().setSceneList({{"menu", "scenes/menu.json"}, {"mission", "scenes/mission.json"}});
+}
+
+void MissionScene::installPlayModules() {
+  eng::Engine& e = *eng::Engine::current();
+  eng::installPhysicsModule(e);
+  eng::installNavModule(e);
+  eng::installTweenModule(e);
+  eng::installUIModule(e);
 }
 
 void MissionScene::TearDown() {

@@ -34,6 +34,8 @@ class MissionScene : public ::testing::Test {
   void frame() { engine_->frame(kDt); }
 
   GP_manager& gp();
+  // Physics, navigation, tweens and the UI: what the intro and the content need to play out.
+  void installPlayModules();
   FPSPlayer& player();
   WeaponBehavior& weapon();  // the weapon in hand
   void kill(int n = 1);
