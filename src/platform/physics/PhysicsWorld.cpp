@@ -1,5 +1,6 @@
 #include "platform/physics/PhysicsWorld.h"
 
+#include <utility>
 #include <BulletCollision/CollisionDispatch/btCollisionObjectWrapper.h>
 
 #include <algorithm>
@@ -71,22 +72,26 @@ bool queryAccepts(const btCollisionObject* o, LayerMask mask, QueryTriggers t) {
   return true;
 }
 
-struct ClosestRay : btCollisionWorld::ClosestRayResultCallback {
+// A query callback that sees only what the layer mask and the trigger choice let through. Bullet's
+// own group/mask test is opened wide (both sides) so that this filter alone decides.
+template <class Base>
+struct LayerFiltered : Base {
   LayerMask mask;
   QueryTriggers triggers;
-  ClosestRay(const btVector3& a, const btVector3& b, LayerMask m, QueryTriggers t)
-      : ClosestRayResultCallback(a, b), mask(m), triggers(t) {
-    m_collisionFilterGroup = -1;
-    m_collisionFilterMask = -1;
+  template <class... Args>
+  LayerFiltered(LayerMask m, QueryTriggers t, Args&&... args) : Base(std::forward<Args>(args)...), mask(m), triggers(t) {
+    this->m_collisionFilterGroup = -1;
+    this->m_collisionFilterMask = -1;
   }
   bool needsCollision(btBroadphaseProxy* p) const override {
     return queryAccepts(static_cast<btCollisionObject*>(p->m_clientObject), mask, triggers);
   }
 };
 
-struct AllRay : btCollisionWorld::RayResultCallback {
-  LayerMask mask;
-  QueryTriggers triggers;
+using ClosestRay = LayerFiltered<btCollisionWorld::ClosestRayResultCallback>;
+using ClosestSweep = LayerFiltered<btCollisionWorld::ClosestConvexResultCallback>;
+
+struct AllRay : LayerFiltered<btCollisionWorld::RayResultCallback> {
   btVector3 from, to;
   struct Hit {
     const btCollisionObject* obj;
@@ -94,14 +99,7 @@ struct AllRay : btCollisionWorld::RayResultCallback {
     btScalar fraction;
   };
   std::vector<Hit> hits;
-  AllRay(const btVector3& a, const btVector3& b, LayerMask m, QueryTriggers t)
-      : mask(m), triggers(t), from(a), to(b) {
-    m_collisionFilterGroup = -1;
-    m_collisionFilterMask = -1;
-  }
-  bool needsCollision(btBroadphaseProxy* p) const override {
-    return queryAccepts(static_cast<btCollisionObject*>(p->m_clientObject), mask, triggers);
-  }
+  AllRay(const btVector3& a, const btVector3& b, LayerMask m, QueryTriggers t) : LayerFiltered(m, t), from(a), to(b) {}
   btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorld) override {
     m_collisionObject = r.m_collisionObject;
     const btVector3 n = normalInWorld
@@ -118,31 +116,13 @@ struct AllRay : btCollisionWorld::RayResultCallback {
   }
 };
 
-struct ClosestSweep : btCollisionWorld::ClosestConvexResultCallback {
-  LayerMask mask;
-  QueryTriggers triggers;
-  ClosestSweep(const btVector3& a, const btVector3& b, LayerMask m, QueryTriggers t)
-      : ClosestConvexResultCallback(a, b), mask(m), triggers(t) {
-    m_collisionFilterGroup = -1;
-    m_collisionFilterMask = -1;
-  }
-  bool needsCollision(btBroadphaseProxy* p) const override {
-    return queryAccepts(static_cast<btCollisionObject*>(p->m_clientObject), mask, triggers);
-  }
-};
-
-struct OverlapCollect : btCollisionWorld::ContactResultCallback {
-  LayerMask mask;
-  QueryTriggers triggers;
+struct OverlapCollect : LayerFiltered<btCollisionWorld::ContactResultCallback> {
   bool firstOnly;
   std::vector<Collider*> found;
-  OverlapCollect(LayerMask m, QueryTriggers t, bool first) : mask(m), triggers(t), firstOnly(first) {
-    m_collisionFilterGroup = -1;
-    m_collisionFilterMask = -1;
-  }
+  OverlapCollect(LayerMask m, QueryTriggers t, bool first) : LayerFiltered(m, t), firstOnly(first) {}
   bool needsCollision(btBroadphaseProxy* p) const override {
     if (firstOnly && !found.empty()) return false;
-    return queryAccepts(static_cast<btCollisionObject*>(p->m_clientObject), mask, triggers);
+    return LayerFiltered::needsCollision(p);
   }
   btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int,
                            const btCollisionObjectWrapper* w1, int, int) override {
@@ -1042,7 +1022,7 @@ std::optional<RaycastHit> PhysicsWorld::raycast(Vec3 o, Vec3 dir, float dist, La
                                                 QueryTriggers t) {
   flush();
   const btVector3 from = bt(o), to = bt(o + dir * dist);
-  ClosestRay cb(from, to, mask, t);
+  ClosestRay cb(mask, t, from, to);
   world_->rayTest(from, to, cb);
   if (!cb.hasHit()) return std::nullopt;
   const Proxy* p = proxyOf(cb.m_collisionObject);
@@ -1069,7 +1049,7 @@ std::optional<RaycastHit> PhysicsWorld::sweep(const btConvexShape& shape, const 
   flush();
   btTransform to = from;
   to.setOrigin(from.getOrigin() + bt(dir * dist));
-  ClosestSweep cb(from.getOrigin(), to.getOrigin(), mask, t);
+  ClosestSweep cb(mask, t, from.getOrigin(), to.getOrigin());
   world_->convexSweepTest(&shape, from, to, cb);
   if (!cb.hasHit()) return std::nullopt;
   const Proxy* p = proxyOf(cb.m_hitCollisionObject);
