@@ -4,12 +4,14 @@
 #include <cmath>
 
 #include "enemies/Footsteps.h"
+#include "enemies/MovingPlatform.h"
 #include "platform/anim/Animation.h"
 #include "platform/core/Object.h"
 #include "platform/core/Time.h"
 #include "platform/core/Transform.h"
 #include "platform/core/World.h"
 #include "platform/physics/CapsuleCollider.h"
+#include "platform/physics/Collision.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/Rigidbody.h"
 #include "player/CameraControl.h"
@@ -652,4 +654,54 @@ void FPSRigidBodyWalker::onTriggerExit(eng::Collider& other) {
     if (footsteps_) footsteps_->inWater = false;
   }
   if (o.getComponentInParent<LadderZone>()) climbing = false;
+}
+
+// ---- contacts: moving platforms and steep ground ----------------------------------------------
+
+void FPSRigidBodyWalker::onCollisionEnter(const eng::Collision& c) { onCollisionStay(c); }
+
+void FPSRigidBodyWalker::onCollisionStay(const eng::Collision& c) {
+  touchPlatform(c);
+  // A contact below the feet steeper than the slope limit (outside water) is too steep to climb.
+  const float feet = transform().position().y - capsuleHeight() * 0.5f + capsuleRadius();
+  for (const eng::ContactPoint& p : c.contacts)
+    if (p.point.y < feet && !inWater && eng::math::angleBetween(p.normal, eng::math::kUp) > slopeLimit)
+      capsuleTooSteep = true;
+}
+
+void FPSRigidBodyWalker::onCollisionExit(const eng::Collision& c) {
+  capsuleTooSteep = false;
+  inWater = false;
+  if (platform_ && c.gameObject == platform_.get()) leavePlatform();
+}
+
+void FPSRigidBodyWalker::touchPlatform(const eng::Collision& c) {
+  if (!c.gameObject || platform_.get() == c.gameObject) return;
+  eng::Object* platform = c.gameObject;
+  if (!platform->getComponentInParent<MovingPlatform>(true)) return;
+  bool fromBelow = false;
+  for (const eng::ContactPoint& p : c.contacts) fromBelow |= eng::math::angleBetween(p.normal, eng::math::kUp) <= 70.0f;
+  if (!fromBelow) return;
+  leavePlatform();
+  platform_ = eng::Ref<eng::Object>(platform);
+  // The body, the camera rig and the visible body ride along (their world placement kept).
+  std::vector<eng::Object*> riders{&gameObject()};
+  if (SmoothMouseLook* look = look_.get()) riders.push_back(&look->gameObject().root());
+  if (eng::Object* body = VisibleBody.get()) riders.push_back(&body->root());
+  riders_.clear();
+  for (eng::Object* o : riders)
+    if (!o->transform().parent() && o != platform) {
+      o->transform().setParent(&platform->transform(), true);
+      riders_.emplace_back(o);
+    }
+}
+
+void FPSRigidBodyWalker::leavePlatform() {
+  eng::Object* platform = platform_.get();
+  platform_.reset();
+  if (!platform) return;
+  for (auto& r : riders_)
+    if (eng::Object* o = r.get())
+      if (o->transform().parent() == &platform->transform()) o->transform().setParent(nullptr, true);
+  riders_.clear();
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include <vector>
 // Moves the player's body: a dynamic rigid body with a capsule collider, driven by velocity changes.
 // Walking, sprinting with stamina, crouching and lying prone with room checks, jumping with the
 // anti-bunny-hop delay, leaning round corners with an obstacle check, falls with falling damage,
@@ -98,6 +99,9 @@ class FPSRigidBodyWalker : public eng::Component {
   void onTriggerEnter(eng::Collider& other) override;
   void onTriggerStay(eng::Collider& other) override;
   void onTriggerExit(eng::Collider& other) override;
+  void onCollisionEnter(const eng::Collision& c) override;
+  void onCollisionStay(const eng::Collision& c) override;
+  void onCollisionExit(const eng::Collision& c) override;
 
   // Falling damage for a landing after a fall of `fallDistance` metres (0 when not above the threshold).
   float fallDamageFor(float fallDistance) const;
@@ -125,6 +129,12 @@ class FPSRigidBodyWalker : public eng::Component {
   void playCameraClip(const char* clip);
   void setFriction(bool movingNow);
   float cameraPitch() const;  // degrees, positive looking up
+
+  // Moving platforms: a contact from below within 70° of up parents the player to the platform.
+  void touchPlatform(const eng::Collision& c);
+  void leavePlatform();
+  std::vector<eng::Ref<eng::Object>> riders_;
+  eng::Ref<eng::Object> platform_;
 
   eng::Ref<eng::Rigidbody> body_;
   eng::Ref<eng::CapsuleCollider> capsule_;

@@ -101,6 +101,8 @@ scenario last_grenade 1 5 last_grenade.txt "TotalGarnade=1" -- \
 # The player's walk through the test yard.
 runs=$((runs + 1))
 "$(dirname "$0")/player/testyard_walk.sh" "$1" || fails=$((fails + 1))
+runs=$((runs + 1))
+"$(dirname "$0")/player/elevator.sh" "$1" || fails=$((fails + 1))
 
 # The bot plays mission 1 from the briefing to the completion panel, the same way twice.
 runs=$((runs + 1))
