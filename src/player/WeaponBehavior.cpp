@@ -362,6 +362,7 @@ void WeaponBehavior::InitializeWeapon() {
   gatherLinks();
   if (eng::AudioSource* f = firefx_.get()) f->spatialBlend = 0;
   CancelWeaponPull();
+  offhandPulled_ = false;
   firingPauseMinimumTime = fireRate;
   FPSRigidBodyWalker* walker = FPSWalkerComponent.get();
   if (!doReload && ammo <= 0 && !unarmed && meleeSwingDelay == 0) {
@@ -538,7 +539,11 @@ void WeaponBehavior::update() {
   bool firePress = in && in->firePress;
   // An off-hand grenade follows the grenade control instead of the trigger.
   if (isOffhandThrow && IsGarnade && in) {
-    fireHeld = in->grenadeHold;
+    // The grenade control stays up 0.1 s, less than the grenade takes to come to hand: the throw
+    // that the press started (and already paid for) is held until its pull begins, then let go
+    // with the control. Otherwise the grenade would stay in hand and the paid grenade be lost.
+    const bool offhand = PlayerWeaponsComponent && PlayerWeaponsComponent->offhandThrowActive;
+    fireHeld = in->grenadeHold || (offhand && !offhandPulled_);
     firePress = fireHeld && !prevFireHeld_;
   }
   bool alive = !FPSPlayerComponent || FPSPlayerComponent->hitPoints >= 1;
@@ -576,6 +581,7 @@ void WeaponBehavior::update() {
       if (fireHeld && hasAmmo && !doReleaseFire) {
         if (!fireOnReleaseState) {
           fireOnReleaseState = pullAnimState = true;
+          if (isOffhandThrow) offhandPulled_ = true;
           pullTimer = now;
           playClip(pullSnd);
           playAnim(WeaponAnimationComponent.get(), "Pull", PullAnimSpeed, 0.1f, true);

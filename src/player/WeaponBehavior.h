@@ -270,6 +270,7 @@ class WeaponBehavior : public eng::Component {
   eng::RoutineId shotRoutine_, reloadRoutine_;
   bool upgraded_ = false;
   bool clickArmed_ = true, waterClickArmed_ = true, fireModeArmed_ = true;
+  bool offhandPulled_ = false;  // this draw's off-hand throw has begun its pull
   bool prevFireHeld_ = false, prevSprintAnim_ = false;
   bool reloadFromSprint_ = false, localReloading_ = false;
   float muzzleAlpha_ = 0, muzzleLight_ = 0, lastShotTime_ = -16.0f, barrelSmokeUntil_ = -16.0f;

@@ -143,3 +143,34 @@ TEST(WeaponInventory, TheHolderTemplateBuildsEverySlotInCatalogueOrder) {
   EXPECT_TRUE(pw->weaponAt(9)->IsGarnade);
   EXPECT_EQ(pw->GrenadeWeaponBehaviorComponent.get(), pw->weaponAt(9));
 }
+
+TEST(WeaponInventory, AGrenadePressShorterThanTheDrawStillThrowsAndReturnsToTheWeapon) {
+  // The grenade control stays up 0.1 s; the grenade takes longer than that to come to hand. The
+  // throw the press started must still happen, or the grenade already taken from the count is lost.
+  Rig rig;
+  PlayerPref::primarygun = 0;
+  PlayerPref::secondarygun = 2;
+  PlayerPref::TotalGrenade = 2;
+  for (const char* n : kSlots) rig.addSlot(n)->bulletsLeft = 10;
+  WeaponBehavior* grenade = rig.addSlot("Grenade");
+  grenade->IsGarnade = true;
+  grenade->fireOnRelease = true;
+  grenade->doReload = false;
+  grenade->haveWeapon = true;
+  grenade->cycleSelect = false;
+  grenade->projectilePoolIndex = 1;  // no pool here: the throw happens, nothing flies
+  auto* pw = rig.holder->addComponent<PlayerWeapons>();
+  pw->playerObj = rig.player;
+  pw->grenadeOrder = {eng::Ref<eng::Object>(&grenade->gameObject())};
+  rig.activate();
+  rig.seconds(2.5f);  // weapons take input 2 s after the level loads
+  ASSERT_EQ(pw->currentWeapon, 2);
+  rig.input->grenadeHold = true;
+  rig.frames(6);
+  rig.input->grenadeHold = false;
+  rig.frames(1);
+  EXPECT_TRUE(pw->offhandThrowActive);  // the grenade is on its way to the hand
+  rig.seconds(3.0f);
+  EXPECT_EQ(pw->currentWeapon, 2);  // thrown, and the rifle is back
+  EXPECT_FALSE(pw->offhandThrowActive);
+}
