@@ -1,6 +1,7 @@
 #include "platform/core/World.h"
 
 #include <algorithm>
+#include <filesystem>
 
 #include "platform/core/Content.h"
 #include "platform/core/Log.h"
@@ -435,6 +436,14 @@ bool World::loadSceneNow(int index) {
   if (index < 0 || index >= static_cast<int>(scenes_.size())) {
     Log::error("no scene with index " + std::to_string(index));
     return false;
+  }
+  {
+    // A scene whose file is missing is refused before anything is torn down.
+    std::string abs;
+    if (!Content::instance().resolve(scenes_[index].file, abs) || !std::filesystem::exists(abs)) {
+      Log::error("scene \"" + scenes_[index].name + "\": no file " + scenes_[index].file + "; staying in this scene");
+      return false;
+    }
   }
   unloadScene();
   pendingDestroy_.clear();

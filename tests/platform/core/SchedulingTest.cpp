@@ -171,3 +171,13 @@ TEST(Scheduling, FixedStepFollowsScaledTimeAndItsCurrentLength) {
   f.frames(10, 0.02f);
   EXPECT_EQ(fixedCount(), 0);
 }
+
+TEST(Scheduling, ASceneWithoutAFileIsRefusedAndTheCurrentOneStays) {
+  EngineFixture f;
+  World::instance().setSceneList({{"empty", "scenes/empty.json"}, {"gone", "scenes/not-there.json"}});
+  ASSERT_TRUE(World::instance().loadSceneNow(0));
+  eng::Object* a = f.make("A", "a");
+  EXPECT_FALSE(World::instance().loadSceneNow(1));
+  EXPECT_EQ(World::instance().find("A"), a);
+  EXPECT_EQ(World::instance().activeSceneName(), "empty");
+}
