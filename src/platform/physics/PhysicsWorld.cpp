@@ -899,12 +899,7 @@ void PhysicsWorld::collectContacts() {
   }
   for (auto it = pairs_.begin(); it != pairs_.end();) {
     if (it->second.seenStep != stepCount_) {
-      Event e;
-      e.kind = it->second.trigger ? EventKind::TriggerExit : EventKind::CollisionExit;
-      e.key = it->first;
-      e.a = it->second.a;
-      e.b = it->second.b;
-      events_.push_back(std::move(e));
+      events_.push_back(Event::exitOf(it->first, it->second));
       it = pairs_.erase(it);
     } else {
       ++it;
@@ -1002,12 +997,7 @@ void PhysicsWorld::exitsOf(Collider& c) {
   std::vector<Event> exits;
   for (auto it = pairs_.begin(); it != pairs_.end();) {
     if ((it->first >> 32) == idx || (it->first & 0xffffffffu) == idx) {
-      Event e;
-      e.kind = it->second.trigger ? EventKind::TriggerExit : EventKind::CollisionExit;
-      e.key = it->first;
-      e.a = it->second.a;
-      e.b = it->second.b;
-      exits.push_back(std::move(e));
+      exits.push_back(Event::exitOf(it->first, it->second));
       it = pairs_.erase(it);
     } else {
       ++it;

@@ -134,6 +134,11 @@ class PhysicsWorld {
     Ref<Collider> a, b;
     uint32_t firstContact = 0, contactCount = 0;  // in contacts_, as seen by a (normals toward a)
     Vec3 velA{0}, velB{0};
+    // The exit event that ends a pair's contact.
+    static Event exitOf(uint64_t key, const PairState& pair) {
+      Event e{pair.trigger ? EventKind::TriggerExit : EventKind::CollisionExit, key, pair.a, pair.b};
+      return e;
+    }
   };
 
   void flushSlow();
