@@ -1,0 +1,56 @@
+#pragma once
+// Anything that explodes: barrels placed in a scene and thrown grenades (whose fuse detonates the
+// grenade's explosive). Damage wears its hit points down; at 0 it detonates: after `damageDelay`
+// the explosion shows, and the blast hurts what it can see within `radius`, falling off with
+// distance, pushes rigid bodies and sets off other explosive things. Afterwards a scene object is
+// removed and a pooled one (a grenade) goes back to the pool.
+#include "platform/core/Component.h"
+#include "platform/core/Math.h"
+#include "platform/core/Routine.h"
+#include "player/WeaponHitReceiver.h"
+
+namespace eng {
+class AudioSource;
+class Collider;
+}  // namespace eng
+class WeaponEffects;
+
+class ExplosiveObject : public eng::Component, public WeaponHitReceiver {
+  TORVANE_COMPONENT(ExplosiveObject, eng::Component)
+
+ public:
+  eng::Ref<WeaponEffects> WeaponEffectsComponent;
+  float hitPoints = 100.0f;
+  float initialHitPoints = 100.0f;
+  float explosionDamage = 200.0f;  // at the centre of the blast
+  float damageDelay = 0.2f;        // seconds from detonation to the blast
+  float explosionDamageAmt = 0;    // for the collider being processed
+  float blastForce = 15.0f;        // push per unit of mass
+  float radius = 7.0f;             // metres
+  int blastMask = -1;              // layers the blast looks for
+  bool detonated = false;
+  bool audioPlayed = false;
+  int objectPoolIndex = 0;  // 0: placed in the scene; otherwise the pool entry it returns to
+  eng::Ref<eng::AudioSource> aSource;
+  eng::Ref<eng::Collider> hitCollider;
+
+  static void describe(eng::ClassBuilder<ExplosiveObject>& c);
+  void awake() override;
+
+  Role hitRole() const override { return Role::ExplosiveObject; }
+  void ApplyDamage(float damage, const eng::Vec3&, const eng::Vec3&, eng::Transform*, bool, bool, eng::Rigidbody*,
+                   float) override {
+    ApplyDamageAmount(damage);
+  }
+  void ApplyDamageAmount(float damage);
+  void ExplosionBarral() { ApplyDamageAmount(200); }
+  void ResetExplosiveObject();
+
+  // Damage at `distance` metres from the centre.
+  float damageAt(float distance) const;
+
+ private:
+  eng::Routine Detonate();
+  eng::Routine CleanUp();
+  void blast(const eng::Vec3& at);
+};
