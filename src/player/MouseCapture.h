@@ -1,0 +1,17 @@
+#pragma once
+// The desktop mouse during play: a click into the view (not on a control) captures it for looking;
+// Esc, a pause, a result panel or death frees it again, so that menus and panels take clicks.
+// While free, the mouse stands in for a finger on the on-screen controls.
+#include "platform/core/Component.h"
+
+class MouseCapture : public eng::Component {
+  TORVANE_COMPONENT(MouseCapture, eng::Component)
+
+ public:
+  static void describe(eng::ClassBuilder<MouseCapture>& c);
+  void update() override;
+  void onDisable() override;
+
+  // Whether the mission is in play: game time runs, no panel is up and the player is alive.
+  bool inPlay() const;
+};
