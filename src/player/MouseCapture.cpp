@@ -24,9 +24,11 @@ void MouseCapture::update() {
     if (captured) eng::Input::setMouseCaptured(false);
     return;
   }
-  if (captured || !eng::Input::mouseButtonDown(0)) return;
   // A click on a control belongs to the control; one on the view (or its look area) captures.
-  eng::UIWidget* w = eng::UI::hitTest(eng::Input::mousePosition());
+  if (captured || !eng::Input::mouseButtonDown(0)) return;
+  // Judged by the widget that took the press, not by what is under the pointer now: the control
+  // may already have acted on it (a skip button hides itself).
+  eng::UIWidget* w = eng::UI::mousePressTarget();
   if (!w || dynamic_cast<eng::TouchLookArea*>(w)) eng::Input::setMouseCaptured(true);
 }
 

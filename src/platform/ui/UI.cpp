@@ -33,6 +33,7 @@ struct Capture {
 struct State {
   Vec2 override{0};
   std::vector<Capture> captures;
+  Ref<Component> mousePressTarget;  // the widget that took this frame's mouse press
   bool drawing = false;
   uint64_t layoutFrame = ~0ull;
 };
@@ -90,6 +91,7 @@ UIWidget* handlerFor(UIWidget* hit) {
 
 void press(int64_t id, Vec2 pos) {
   UIWidget* w = UI::pointerTarget(pos);
+  if (id == -1) st().mousePressTarget = Ref<Component>(w);
   if (!w) return;
   st().captures.push_back({id, Ref<Component>(w), pos});
   UIPointer p{id, pos, {0, 0}};
@@ -204,6 +206,8 @@ bool UI::click(Object& o) {
   return false;
 }
 
+UIWidget* UI::mousePressTarget() { return static_cast<UIWidget*>(st().mousePressTarget.get()); }
+
 bool UI::isPointerCaptured(long long id) {
   Capture* c = captureOf(id);
   return c && c->widget;
@@ -211,6 +215,7 @@ bool UI::isPointerCaptured(long long id) {
 
 void UI::processPointers() {
   ensureLayout();
+  st().mousePressTarget.reset();
   for (const Touch& t : Input::touches()) {
     switch (t.phase) {
       case TouchPhase::Began:

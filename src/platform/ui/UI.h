@@ -34,6 +34,9 @@ class UI {
 
   // Pointer delivery from the device state (called by the UI module in beginFrame).
   static void processPointers();
+  // The widget that took this frame's mouse press (before any of it acted on the press); none when
+  // the press landed on no widget or there was none.
+  static UIWidget* mousePressTarget();
   // Whether a pointer (mouse: -1) is held by a widget it pressed.
   static bool isPointerCaptured(long long id);
   // Releases every captured pointer (scene change, canvas hidden).
