@@ -28,7 +28,10 @@ class TouchButton : public UIWidget {
   void onDisable() override;
   void draw(UIPainter& p, const Rect& r) override;
   bool handlesPointer() const override { return true; }
-  void pointerDown(const UIPointer&) override { ++pointers_; }
+  void pointerDown(const UIPointer&) override {
+    ++pointers_;
+    pressedSinceFeed_ = true;
+  }
   void pointerUp(const UIPointer&, bool) override {
     if (pointers_ > 0) --pointers_;
   }
@@ -44,6 +47,8 @@ class TouchButton : public UIWidget {
 
  private:
   int pointers_ = 0;
+  // A press and release within one frame still holds the button for that frame (a quick tap).
+  bool pressedSinceFeed_ = false;
 };
 
 }  // namespace eng

@@ -85,8 +85,10 @@ void TouchButton::draw(UIPainter& p, const Rect& r) {
 }
 
 void TouchButton::feedAll() {
-  for (TouchButton* b : all())
-    if (b->held() && b->live()) TouchInput::holdFromControl(b->buttonName);
+  for (TouchButton* b : all()) {
+    if ((b->held() || b->pressedSinceFeed_) && b->live()) TouchInput::holdFromControl(b->buttonName);
+    b->pressedSinceFeed_ = false;
+  }
 }
 
 void TouchButton::fireDownBindings() {

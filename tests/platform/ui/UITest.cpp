@@ -248,17 +248,24 @@ TEST_F(UIFixture, DesktopMapAndOnScreenButtonsFeedTheSameNames) {
   Input::injectMouseButton(0, false);
   frame();
   EXPECT_TRUE(TouchInput::buttonUp("Use"));
+  // A quick tap, pressed and released within one frame, still counts as a press.
+  Input::injectMouseButton(0, true);
+  Input::injectMouseButton(0, false);
+  frame();
+  EXPECT_TRUE(TouchInput::buttonDown("Use"));
+  frame();
+  EXPECT_TRUE(TouchInput::buttonUp("Use"));
   Input::injectKey("f", true);
   frame();
   Input::injectKey("f", false);
   frame();
-  EXPECT_EQ(rx->calls, (std::vector<std::string>{"Pick", "Pick"}));
+  EXPECT_EQ(rx->calls, (std::vector<std::string>{"Pick", "Pick", "Pick"}));
 
   // Hidden touch canvas: its controls hold nothing and run nothing.
   TouchInput::setCanvasVisible(false);
   Input::injectKey("f", true);
   frame();
-  EXPECT_EQ(rx->calls.size(), 2u);
+  EXPECT_EQ(rx->calls.size(), 3u);
   TouchInput::setCanvasVisible(true);
   Input::injectKey("f", false);
   frame();
