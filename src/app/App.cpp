@@ -176,8 +176,6 @@ int runApp(int argc, char** argv) {
   for (auto& s : list.scenes) scenes.push_back({s.name, s.file});
   eng::World::instance().setSceneList(scenes);
 
-  if (!installModules(engine, o)) return 1;
-
   int scene = chooseScene(o);
   if (!o.mission && o.scene.empty() && scene == eng::World::instance().sceneIndex("mission")) {
     o.mission = 1;  // no menu yet: the game opens at mission 1, as a card of the menu would start it
@@ -187,6 +185,8 @@ int runApp(int argc, char** argv) {
                  o.scene.empty() ? "to start" : ("\"" + o.scene + "\"").c_str());
     return 2;
   }
+  if (!installModules(engine, o)) return 2;  // a malformed scenario script
+
   if (!prepareRun(o)) return 2;
   const json profileBefore = profileAsJson();
   if (!eng::World::instance().loadSceneNow(scene)) {
