@@ -1,7 +1,7 @@
 #include "enemies/AI.h"
 
 #include "enemies/CharacterDamage.h"
-#include "enemies/FPSRigidBodyWalker.h"
+#include "player/FPSRigidBodyWalker.h"
 #include "platform/anim/Animator.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Object.h"

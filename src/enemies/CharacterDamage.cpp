@@ -3,7 +3,7 @@
 #include <glm/geometric.hpp>
 
 #include "enemies/AI.h"
-#include "enemies/FPSRigidBodyWalker.h"
+#include "player/FPSRigidBodyWalker.h"
 #include "enemies/FacingtoCanera.h"
 #include "enemies/RemoveBody.h"
 #include "mission/GP_manager.h"

@@ -1,6 +1,5 @@
 #include "mission/FlythroughCameraController.h"
 
-#include "mission/LevelZombieInfo.h"
 #include "platform/core/Log.h"
 #include "platform/core/RunReport.h"
 #include "platform/core/Time.h"
@@ -112,8 +111,8 @@ void FlythroughCameraController::delay() {
   eng::Object* rig = FlayingCamera ? FlayingCamera.get() : &gameObject();
   eng::Tween::stop(gameObject());
   w.destroy(rig);
-  if (eng::Object* gp = w.find(kManager))
-    if (auto* lz = gp->getComponent<LevelZombieInfo>()) lz->SetEnvironment();
+  // The mission's level set-up shows the play interface when the flight hands over.
+  if (eng::Object* gp = w.find(kManager)) gp->sendMessage("SetEnvironment");
   eng::TouchInput::setCanvasVisible(true);
   eng::RunReport::set("intro.state", std::string("play"));
   eng::RunReport::set("events.intro_end", static_cast<double>(eng::Time::timeSinceLevelLoad()));

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "enemies/FPSRigidBodyWalker.h"
+#include "player/FPSRigidBodyWalker.h"
 #include "mission/GP_MainC.h"
 #include "platform/audio/AudioLibrary.h"
 #include "platform/audio/AudioSource.h"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "enemies/FPSRigidBodyWalker.h"
+#include "player/FPSRigidBodyWalker.h"
 #include "platform/anim/Animation.h"
 #include "platform/audio/AudioLibrary.h"
 #include "platform/audio/AudioSource.h"

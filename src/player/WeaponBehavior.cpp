@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "enemies/FPSRigidBodyWalker.h"
+#include "player/FPSRigidBodyWalker.h"
 #include "platform/anim/Animation.h"
 #include "platform/audio/Audio.h"
 #include "platform/audio/AudioLibrary.h"

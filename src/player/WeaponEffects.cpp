@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "enemies/FPSRigidBodyWalker.h"
+#include "player/FPSRigidBodyWalker.h"
 #include "platform/audio/AudioLibrary.h"
 #include "platform/core/Object.h"
 #include "platform/core/Random.h"

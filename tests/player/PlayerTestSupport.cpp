@@ -1,7 +1,7 @@
 #include "PlayerTestSupport.h"
 
-#include "enemies/FPSRigidBodyWalker.h"
-#include "enemies/Footsteps.h"
+#include "player/FPSRigidBodyWalker.h"
+#include "player/Footsteps.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/CapsuleCollider.h"
 #include "platform/physics/Physics.h"

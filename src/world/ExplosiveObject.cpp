@@ -1,4 +1,4 @@
-#include "enemies/ExplosiveObject.h"
+#include "world/ExplosiveObject.h"
 
 #include "enemies/CharacterDamage.h"
 #include "enemies/LocationDamage.h"

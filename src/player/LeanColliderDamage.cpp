@@ -1,4 +1,4 @@
-#include "enemies/LeanColliderDamage.h"
+#include "player/LeanColliderDamage.h"
 
 #include "platform/core/Object.h"
 #include "platform/render/Camera.h"

@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "../player/PlayerTestSupport.h"
-#include "enemies/FPSRigidBodyWalker.h"
-#include "enemies/Footsteps.h"
+#include "player/FPSRigidBodyWalker.h"
+#include "player/Footsteps.h"
 #include "profile/PlayerPref.h"
 
 TEST(Footsteps, SurfaceByTagLandingsAndLastClipFallback) {

@@ -1,4 +1,4 @@
-#include "enemies/MovingPlatform.h"
+#include "world/MovingPlatform.h"
 
 #include <cmath>
 

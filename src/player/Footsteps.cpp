@@ -1,8 +1,8 @@
-#include "enemies/Footsteps.h"
+#include "player/Footsteps.h"
 
 #include <cmath>
 
-#include "enemies/FPSRigidBodyWalker.h"
+#include "player/FPSRigidBodyWalker.h"
 #include "platform/audio/AudioLibrary.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Object.h"

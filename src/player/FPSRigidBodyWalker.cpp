@@ -1,10 +1,10 @@
-#include "enemies/FPSRigidBodyWalker.h"
+#include "player/FPSRigidBodyWalker.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "enemies/Footsteps.h"
-#include "enemies/MovingPlatform.h"
+#include "player/Footsteps.h"
+#include "player/PlayerCarrier.h"
 #include "platform/anim/Animation.h"
 #include "platform/core/Object.h"
 #include "platform/core/Time.h"
@@ -678,7 +678,7 @@ void FPSRigidBodyWalker::onCollisionExit(const eng::Collision& c) {
 void FPSRigidBodyWalker::touchPlatform(const eng::Collision& c) {
   if (!c.gameObject || platform_.get() == c.gameObject) return;
   eng::Object* platform = c.gameObject;
-  if (!platform->getComponentInParent<MovingPlatform>(true)) return;
+  if (!platform->getComponentInParent<PlayerCarrier>(true)) return;
   bool fromBelow = false;
   for (const eng::ContactPoint& p : c.contacts) fromBelow |= eng::math::angleBetween(p.normal, eng::math::kUp) <= 70.0f;
   if (!fromBelow) return;

@@ -3,7 +3,7 @@
 
 #include "enemies/AI_For_Zombie.h"
 #include "enemies/EnemyTestWorld.h"
-#include "enemies/ExplosiveObject.h"
+#include "world/ExplosiveObject.h"
 #include "platform/core/World.h"
 #include "platform/physics/BoxCollider.h"
 

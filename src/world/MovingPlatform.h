@@ -1,12 +1,13 @@
 #pragma once
 // A platform or elevator that travels back and forth between its start and `offset` away from it,
-// pausing `waitTime` at each end. It moves on the fixed step, as a kinematic body; a player standing
-// on it is parented to it by the movement component and so rides along.
+// pausing `waitTime` at each end. It moves on the fixed step, as a kinematic body; being a carrier,
+// a player standing on it is parented to it by the movement component and so rides along.
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
+#include "player/PlayerCarrier.h"
 
-class MovingPlatform : public eng::Component {
-  TORVANE_COMPONENT(MovingPlatform, eng::Component)
+class MovingPlatform : public PlayerCarrier {
+  TORVANE_COMPONENT(MovingPlatform, PlayerCarrier)
 
  public:
   eng::Vec3 offset{0, 3, 0};  // metres from the start to the far end, in world space

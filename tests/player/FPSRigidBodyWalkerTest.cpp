@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "../player/PlayerTestSupport.h"
-#include "enemies/FPSRigidBodyWalker.h"
+#include "player/FPSRigidBodyWalker.h"
 #include "platform/core/Time.h"
 #include "platform/physics/CapsuleCollider.h"
 #include "platform/physics/Rigidbody.h"
