@@ -1,8 +1,10 @@
 #include "platform/core/Engine.h"
 
 #include <algorithm>
+#include <chrono>
 
 #include "platform/core/Content.h"
+#include "platform/core/FrameProfiler.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/core/Scheduler.h"
@@ -41,15 +43,38 @@ Engine* Engine::current() { return g_current; }
 
 void Engine::add(std::unique_ptr<Module> m, int order) {
   modules_.push_back({std::move(m), order});
+  profilerGeneration_ = ~0u;  // the new module needs its profiler section
   std::stable_sort(modules_.begin(), modules_.end(), [](const Entry& a, const Entry& b) { return a.order < b.order; });
 }
 
 bool Engine::quitRequested() const { return World::instance().quitRequested(); }
 
+void Engine::resolveSections() {
+  FrameProfiler& p = FrameProfiler::instance();
+  if (profilerGeneration_ == p.generation() && phaseSection_[0] != 0) return;
+  profilerGeneration_ = p.generation();
+  static constexpr const char* kNames[kPhaseCount] = {"fixed update", "start",     "update",      "routines",
+                                                      "late update",  "interface", "end of frame"};
+  for (int i = 0; i < kPhaseCount; ++i) phaseSection_[i] = p.section(kNames[i]);
+  for (auto& e : modules_) e.section = p.section(e.module->name());
+}
+
+template <class F>
+void Engine::eachModule(F&& call) {
+  for (auto& e : modules_) {
+    ProfileScope scope(e.section);
+    call(*e.module);
+  }
+}
+
 void Engine::frame(float unscaledDelta) {
   World& world = World::instance();
   Scheduler& sched = Scheduler::instance();
   Time::State& t = Time::state();
+  const bool profiling = FrameProfiler::instance().enabled();
+  const auto frameStart = profiling ? std::chrono::steady_clock::now() : std::chrono::steady_clock::time_point{};
+  if (profiling) resolveSections();
+  auto phase = [&](Phase p) { return ProfileScope(profiling ? phaseSection_[p] : -1); };
 
   if (!(unscaledDelta >= 0)) unscaledDelta = 0;  // NaN or negative from a broken clock
   t.unscaledDeltaTime = unscaledDelta;
@@ -61,8 +86,11 @@ void Engine::frame(float unscaledDelta) {
   t.smoothDeltaTime = t.frameCount == 0 ? scaled : t.smoothDeltaTime + (scaled - t.smoothDeltaTime) * 0.2f;
   ++t.frameCount;
 
-  for (auto& e : modules_) e.module->beginFrame();
-  world.runStarts();
+  eachModule([](Module& m) { m.beginFrame(); });
+  {
+    auto s = phase(kStart);
+    world.runStarts();
+  }
 
   // Fixed steps consume scaled time at the current fixed step (which bullet time changes).
   t.fixedAccumulator += scaled;
@@ -74,25 +102,52 @@ void Engine::frame(float unscaledDelta) {
     }
     const float fdt = t.fixedDeltaTime;
     t.inFixedStep = true;
-    world.runFixedUpdate();
-    for (auto& e : modules_) e.module->fixedStep(fdt);
-    sched.afterFixedStep();
+    {
+      auto s = phase(kFixedUpdate);
+      world.runFixedUpdate();
+    }
+    eachModule([fdt](Module& m) { m.fixedStep(fdt); });
+    {
+      auto s = phase(kFixedUpdate);
+      sched.afterFixedStep();
+    }
     t.inFixedStep = false;
     t.fixedAccumulator -= fdt;
     t.fixedTime += fdt;
     ++steps;
   }
 
-  world.runStarts();
-  world.runUpdate();
-  sched.runFrame();
-  for (auto& e : modules_) e.module->afterUpdate();
-  world.runLateUpdate();
-  for (auto& e : modules_) e.module->afterLateUpdate();
-  world.runGUI();
-  for (auto& e : modules_) e.module->render();
-  world.endOfFrame();
-  for (auto& e : modules_) e.module->endFrame();
+  {
+    auto s = phase(kStart);
+    world.runStarts();
+  }
+  {
+    auto s = phase(kUpdate);
+    world.runUpdate();
+  }
+  {
+    auto s = phase(kRoutines);
+    sched.runFrame();
+  }
+  eachModule([](Module& m) { m.afterUpdate(); });
+  {
+    auto s = phase(kLateUpdate);
+    world.runLateUpdate();
+  }
+  eachModule([](Module& m) { m.afterLateUpdate(); });
+  {
+    auto s = phase(kInterface);
+    world.runGUI();
+  }
+  eachModule([](Module& m) { m.render(); });
+  {
+    auto s = phase(kEndOfFrame);
+    world.endOfFrame();
+  }
+  eachModule([](Module& m) { m.endFrame(); });
+  if (profiling)
+    FrameProfiler::instance().endFrame(
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - frameStart).count());
 }
 
 }  // namespace eng

@@ -81,9 +81,17 @@ class Engine {
   struct Entry {
     std::unique_ptr<Module> module;
     int order;
+    int section = -1;  // profiler section of the module
   };
+  // Profiler sections of the engine's own phases, looked up again after a profiler reset.
+  enum Phase { kFixedUpdate, kStart, kUpdate, kRoutines, kLateUpdate, kInterface, kEndOfFrame, kPhaseCount };
+  void resolveSections();
+  template <class F>
+  void eachModule(F&& call);
   EngineConfig config_;
   std::vector<Entry> modules_;
+  int phaseSection_[kPhaseCount] = {};
+  uint32_t profilerGeneration_ = ~0u;
 };
 
 }  // namespace eng
