@@ -7,6 +7,7 @@
 #include "app/ProfileCommand.h"
 #include "app/ScenarioScript.h"
 #include "mission/AllMissionInfo.h"
+#include "mission/GameLayers.h"
 #include "mission/LevelZombieInfo.h"
 #include "mission/MissionRun.h"
 #include "platform/core/Engine.h"
@@ -36,6 +37,7 @@ bool installModules(eng::Engine& engine, const Options& o) {
   eng::installRenderModule(engine);  // samples the devices first in every frame
   eng::installAudioModule(engine);
   eng::installPhysicsModule(engine);
+  layers::applyCollisionMatrix();
   eng::installNavModule(engine);
   eng::installTweenModule(engine);
   eng::installAnimModule(engine);

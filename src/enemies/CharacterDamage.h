@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "mission/GameLayers.h"
 #include "platform/core/Component.h"
 #include "platform/core/Handle.h"
 #include "platform/core/Math.h"
@@ -59,7 +60,7 @@ class CharacterDamage : public eng::Component, public WeaponHitReceiver {
   float sloMoDeathTime = 0.9f, sloMoBackstabTime = 0.9f;  // seconds of bullet time
   eng::Vec3 attackerPos2{0}, attackDir2{0};               // attacker position and direction of the last hit
   bool explosionCheck = false;                            // the last hit was a blast
-  int raymask = 1 << 13;                                  // layers of the swap death's impulse cast
+  int raymask = layers::bit(layers::Characters);  // layers of the swap death's impulse cast
   eng::Ref<GP_manager> Ob_GPmanaer;                       // the mission controller, taken when enabled
   bool DoNotUsetRegdoll = false;                          // die by animation instead of ragdoll
   bool IsUseRandomAnimation = false;    // choose DoNotUsetRegdoll at random (one death in four animated)

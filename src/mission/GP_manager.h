@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "mission/GameLayers.h"
 #include "mission/GP_GameComplete.h"
 #include "mission/GP_GameOver.h"
 #include "mission/GP_GamePause.h"
@@ -40,8 +41,8 @@ class GP_manager : public eng::Component {
   eng::Ref<eng::Component> info;  // the mission catalogue (AllMissionInfo), found by NextMission
   std::vector<std::string> hints;
   // Layers of the scope view: the weapon model leaves the weapon camera's layer while scoped.
-  int scopeLayer = 22;
-  int weaponLayer = 8;
+  int scopeLayer = layers::Scope;
+  int weaponLayer = layers::Weapon;
   float scopeLayerDelay = 0.25f;           // game seconds before the weapon model leaves view
   float scopeZoom = 25;                    // slider value when the scope view opens
   float weaponCameraFov = 90;              // degrees, restored when the scope view closes

@@ -1,5 +1,6 @@
 #include "player/FPSPlayer.h"
 
+#include "mission/GameLayers.h"
 #include <algorithm>
 #include <cmath>
 
@@ -197,9 +198,6 @@ void FPSPlayer::awake() {
   eng::Time::setTimeScale(1);
   initialFixedTime = eng::Time::fixedDeltaTime();
   useReleaseTime = -8.0f;
-
-  static const int kIgnored[][2] = {{11, 12}, {12, 12}, {8, 2}, {8, 13}, {8, 12}, {8, 11}, {8, 10}};
-  for (auto& p : kIgnored) eng::Physics::ignoreLayerCollision(p[0], p[1], true);
 
   if (levelLoadFadeObj) {
     if (eng::Object* f = eng::World::instance().instantiate(levelLoadFadeObj))
@@ -701,7 +699,7 @@ void FPSPlayer::useRay(float now) {
   InputControl* in = InputComponent.get();
   bool pressAccepted = in && in->useHold && pickUpBtnState && usePressTime - useReleaseTime < useWindow &&
                        now - usePressTime < useWindow && objToPickup.get() == hit->collider;
-  eng::Component* ai = obj.layer() == 13 ? obj.getComponent("AI") : nullptr;
+  eng::Component* ai = obj.layer() == layers::Characters ? obj.getComponent("AI") : nullptr;
   canBackstab = false;
   if (obj.compareTag("Usable")) {
     if (pressAccepted) {

@@ -8,6 +8,7 @@
 // damage, breath) are separate public steps so they can be driven directly.
 #include <string>
 
+#include "mission/GameLayers.h"
 #include "platform/core/Component.h"
 #include "platform/core/Handle.h"
 #include "platform/core/Math.h"
@@ -58,7 +59,7 @@ class FPSRigidBodyWalker : public eng::Component {
   float eyeHeight = -0.4f;
   int maxVelocityChange = 5;  // m/s per physics step, horizontal
   std::string landfx;         // landing sound
-  int clipMask = 1;           // layers that block standing up, leaning and the ground checks
+  int clipMask = layers::bit(layers::Default);  // layers that block standing up, leaning and the ground checks
   eng::Ref<eng::Object> VisibleBody;
   bool displayVisibleBody = true;
   float movingFriction = 0.1f, standingFriction = 1.0f;

@@ -1,6 +1,7 @@
 #pragma once
 // The full-screen level fade: fading in from a colour (the copy survives a scene load and removes
 // itself when clear) or fading out to it, after which the active scene is loaded again.
+#include "mission/GameLayers.h"
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
 
@@ -12,7 +13,7 @@ class LevelLoadFade : public eng::Component {
   TORVANE_COMPONENT(LevelLoadFade, eng::Component)
 
  public:
-  int overlayLayer = 14;
+  int overlayLayer = layers::ScreenOverlay;
   int overlayOrder = 1000;
   static void describe(eng::ClassBuilder<LevelLoadFade>& c);
 

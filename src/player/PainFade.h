@@ -3,6 +3,7 @@
 // length in game seconds, after which the flash object removes itself.
 #include <string>
 
+#include "mission/GameLayers.h"
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
 
@@ -10,7 +11,7 @@ class PainFade : public eng::Component {
   TORVANE_COMPONENT(PainFade, eng::Component)
 
  public:
-  int overlayLayer = 14;    // layer of screen overlays
+  int overlayLayer = layers::ScreenOverlay;    // layer of screen overlays
   int overlayOrder = 1000;  // above the other screen pictures
   static void describe(eng::ClassBuilder<PainFade>& c);
 

@@ -1,5 +1,6 @@
 #include "player/WeaponBehavior.h"
 
+#include "mission/GameLayers.h"
 #include <algorithm>
 #include <cmath>
 
@@ -37,8 +38,6 @@
 TORVANE_REGISTER_COMPONENT(WeaponBehavior)
 
 namespace {
-constexpr int kCharacterLayer = 13, kBomberLayer = 23, kHostageDummyLayer = 24, kWaterLayer = 18;
-constexpr int kDefaultLayer = 0, kBreakableLayer = 1;
 using Role = WeaponHitReceiver::Role;
 }  // namespace
 
@@ -338,7 +337,7 @@ void WeaponBehavior::awake() {
     bulletsLeft = bulletsPerClip;
   }
   setMuzzleFlashReduction();
-  liquidMask = bulletMask & ~(1 << kWaterLayer);
+  liquidMask = bulletMask & ~static_cast<int>(layers::bit(layers::WaterSurface));
   shootStartTime = -1.0f;
   shotSpreadAmt = shotSpread;
   for (eng::Animation* a : {AnimationComponent.get(), WeaponAnimationComponent.get()}) {
@@ -1030,7 +1029,7 @@ void WeaponBehavior::HitObject(const eng::RaycastHit& hit, const eng::Vec3& dire
     if (FPSPlayer* p = FPSPlayerComponent.get()) p->UpdateHitTime();
   };
   switch (o.layer()) {
-    case kCharacterLayer: {
+    case layers::Characters: {
       if (auto* r = WeaponHitReceiver::find(o, Role::CharacterDamage); r && r->hitAIEnabled()) {
         r->ApplyDamage(damageAmt, directionArg, camPos, &transform(), true, false, nullptr, 0);
         hitTime();
@@ -1045,20 +1044,20 @@ void WeaponBehavior::HitObject(const eng::RaycastHit& hit, const eng::Vec3& dire
       WeaponHitReceiver::deliver(o, Role::ComputerDestroy, damageAmt);
       break;
     }
-    case kBomberLayer:
+    case layers::Bomber:
       if (WeaponHitReceiver::deliver(o, Role::Suicide, damageAmt)) hitTime();
       break;
-    case kHostageDummyLayer:
+    case layers::HostageDummy:
       eng::Log::info("Die Hostage");
       break;
-    case kDefaultLayer:
+    case layers::Default:
       if (WeaponHitReceiver::deliver(o, Role::AppleFall, damageAmt)) hitTime();
       if (WeaponHitReceiver::deliver(o, Role::BreakableObject, damageAmt) ||
           WeaponHitReceiver::deliver(o, Role::ExplosiveObject, damageAmt) ||
           WeaponHitReceiver::deliver(o, Role::MineExplosion, damageAmt))
         hitTime();
       break;
-    case kBreakableLayer:
+    case layers::Breakable:
       if (WeaponHitReceiver::deliver(o, Role::BreakableObject, damageAmt)) hitTime();
       break;
     default:

@@ -129,7 +129,7 @@ class WeaponBehavior : public eng::Component {
 
   // ---- masks ----
   int bulletMask = ~0;
-  int liquidMask = ~0;  // bulletMask without layer 18, made when created
+  int liquidMask = ~0;  // bulletMask without the water-surface layer, made when created
 
   // ---- state ----
   bool canShoot = true, shooting = false, sprintAnimState = false, sprintState = false;

@@ -1,5 +1,6 @@
 #include "player/WeaponEffects.h"
 
+#include "mission/GameLayers.h"
 #include <algorithm>
 #include <cmath>
 
@@ -19,7 +20,6 @@
 TORVANE_REGISTER_COMPONENT(WeaponEffects)
 
 namespace {
-constexpr int kNoMarksLayer = 9, kCharacterLayer = 13;
 constexpr int kParticleBuffer = 256;  // re-aim buffer, reused for every impact
 }  // namespace
 
@@ -200,7 +200,7 @@ bool WeaponEffects::ImpactEffects(eng::Collider* hitcol, const eng::Vec3& hitPoi
 void WeaponEffects::BulletMarks(const eng::RaycastHit& hit, bool meleeAttack) {
   if (!hit.collider) return;
   eng::Object& o = hit.collider->gameObject();
-  if (o.layer() == kNoMarksLayer || o.layer() == kCharacterLayer) return;
+  if (o.layer() == layers::NoMarks || o.layer() == layers::Characters) return;
   for (const char* t : {"NoHitMark", "PickUp", "Flesh", "Usable", "Water"})
     if (o.compareTag(t)) return;
   Surface s = surfaceFor(o.tag());

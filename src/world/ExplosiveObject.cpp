@@ -1,5 +1,6 @@
 #include "world/ExplosiveObject.h"
 
+#include "mission/GameLayers.h"
 #include "enemies/CharacterDamage.h"
 #include "enemies/LocationDamage.h"
 #include "enemies/Sample.h"
@@ -103,14 +104,14 @@ void ExplosiveObject::blast(const eng::Vec3& at) {
     explosionDamageAmt = damageAt(dist);
     if (explosionDamageAmt < 1.0f || hit->collider != hitCollider.get()) continue;
     switch (obj.layer()) {
-      case 0:
+      case layers::Default:
         for (Role r : {Role::BreakableObject, Role::AppleFall, Role::ExplosiveObject, Role::MineExplosion})
           if (WeaponHitReceiver::deliver(obj, r, explosionDamageAmt)) break;
         break;
-      case 11:
+      case layers::Player:
         PlayerPref::IsPickArmor = false;  // the blast costs the armour, not hit points
         break;
-      case 13:
+      case layers::Characters:
         if (auto* s = obj.getComponent<Sample>()) s->applyDamage(explosionDamageAmt);
         if (auto* cd = obj.getComponent<CharacterDamage>()) {
           cd->SetRagdollAnimation();

@@ -1,6 +1,7 @@
 #include "enemies/EnemyTestWorld.h"
 
 #include "mission/GP_manager.h"
+#include "mission/GameLayers.h"
 #include "platform/anim/AnimModule.h"
 #include "platform/core/Content.h"
 #include "platform/core/World.h"
@@ -20,6 +21,7 @@ World::World(bool withController) {
   PlayerPref::resetToInitial();
   engine = std::make_unique<eng::Engine>();
   eng::installPhysicsModule(*engine);
+  layers::applyCollisionMatrix();
   eng::installNavModule(*engine);
   eng::installAnimModule(*engine);
   eng::Content::instance().setRoot(std::string(TORVANE_SOURCE_DIR) + "/content");

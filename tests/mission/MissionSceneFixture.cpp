@@ -1,5 +1,6 @@
 #include "MissionSceneFixture.h"
 
+#include "mission/GameLayers.h"
 #include "mission/MissionUi.h"
 #include "platform/core/Content.h"
 #include "platform/core/Format.h"
@@ -26,6 +27,7 @@ void MissionScene::SetUp() {
 void MissionScene::installPlayModules() {
   eng::Engine& e = *eng::Engine::current();
   eng::installPhysicsModule(e);
+  layers::applyCollisionMatrix();
   eng::installNavModule(e);
   eng::installTweenModule(e);
   eng::installUIModule(e);

@@ -1,5 +1,6 @@
 #include "PlayerTestSupport.h"
 
+#include "mission/GameLayers.h"
 #include "player/FPSRigidBodyWalker.h"
 #include "player/Footsteps.h"
 #include "platform/physics/BoxCollider.h"
@@ -34,7 +35,10 @@ int ControllerProbe::count(const std::string& c) const {
 Fixture::Fixture(bool physics) {
   PlayerPref::resetToInitial();
   engine = std::make_unique<eng::Engine>();
-  if (physics) eng::installPhysicsModule(*engine);
+  if (physics) {
+    eng::installPhysicsModule(*engine);
+    layers::applyCollisionMatrix();
+  }
   eng::Time::setFixedDeltaTime(1.0f / 60.0f);
   previous = InputSource::setCurrent(&input);
   eng::Object* gp = eng::World::instance().createEmpty("Controller Probe");

@@ -1,5 +1,6 @@
 #include "WeaponTestSupport.h"
 
+#include "mission/GameLayers.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Log.h"
 #include "platform/physics/BoxCollider.h"
@@ -28,6 +29,7 @@ Rig::Rig() {
   eng::ProfileStore::deleteAll();
   engine = std::make_unique<eng::Engine>();
   eng::installPhysicsModule(*engine);
+  layers::applyCollisionMatrix();
   eng::World& w = eng::World::instance();
   camera = w.createEmpty("Main Camera");
   camera->setTag("MainCamera");
