@@ -23,6 +23,39 @@
 
 TORVANE_REGISTER_COMPONENT(FPSRigidBodyWalker)
 
+namespace {
+// The walker's fixed rules (its tuning is the fields, set by the player template).
+constexpr float kReferenceHeight = 2.24f;   // metres: the standing height the rig is made for
+constexpr float kStickDeadZone = 0.15f;     // input below this is no movement
+constexpr float kLandFxAirSeconds = 0.2f;   // airborne at least this long before a landing sounds
+constexpr float kLandSettleSeconds = 0.1f;  // after a jump, grounded this long counts as landed
+constexpr float kHardLanding = 2.0f;        // metres of fall that make a landing sound and camera dip
+constexpr float kSprintSideDeadZone = 0.4f; // a forward-only sprint ignores smaller side input
+constexpr float kProneLookUpLimit = 25.0f;  // degrees: prone and looking higher, the body holds still
+constexpr float kWallCastRadius = 0.45f;    // of the check radius: the cast for a wall ahead
+constexpr float kWallAirGrace = 0.5f;       // seconds after leaving the ground a wall still stops input
+constexpr float kSprintCancelInput = 0.1f;  // forward input at or below this ends a forward-only sprint
+constexpr float kRunAcceleration = 12.0f, kWalkAcceleration = 16.0f;  // m/s per second
+constexpr float kSpeedSnap = 0.1f;          // m/s: closer than this the speed takes the target at once
+constexpr float kSettleSeconds = 0.5f;      // after a level loads, stance and lean wait this long
+constexpr float kStanceRate = 4.0f;         // metres per second of capsule change (at reference height)
+constexpr float kStandUpRate = 0.9f;        // standing up goes this much slower than crouching
+constexpr float kProneHeightDivisor = 1.15f;  // prone capsule = crouching height / this
+constexpr float kLeanCastRadius = 0.8f;     // of the check radius: the cast for room at the side
+constexpr float kLeanSmoothSeconds = 0.1f;
+constexpr float kLeanColliderOn = 0.1f;     // metres of lean that put the leaning collider out
+constexpr float kLeanColliderCrouched = 0.75f, kLeanColliderStanding = 1.5f;  // metres
+constexpr float kLeanColliderDrop = 0.4f;   // metres below the camera's rest height
+constexpr float kPushInput = 0.1f;          // forward input above this climbs and dives
+constexpr float kPitchForFullSpeed = 48.0f; // degrees of look for the full climb or dive speed
+constexpr float kDiagonalInput = 0.5f;      // both axes above this: diagonal, scaled down
+constexpr float kAirControlSeconds = 0.45f; // seconds after leaving the ground the body still steers
+constexpr float kLadderControlSpeed = 0.75f;  // of climbSpeed, with the jump or crouch control
+constexpr float kSwimUpSpeed = 3.0f, kSinkSpeed = 0.2f;  // m/s
+constexpr float kSwimVerticalAcceleration = 4.0f;        // m/s per second
+constexpr float kPlatformContactDegrees = 70.0f;  // a platform carries a contact this close to up
+}  // namespace
+
 void FPSRigidBodyWalker::describe(eng::ClassBuilder<FPSRigidBodyWalker>& c) {
   c.field("walkSpeed", &FPSRigidBodyWalker::walkSpeed, "m/s");
   c.field("sprintSpeed", &FPSRigidBodyWalker::sprintSpeed, "m/s");
@@ -120,7 +153,7 @@ void FPSRigidBodyWalker::awake() {
   moveSpeedMult = 1.0f;
   if (capsule_) capsule_->setHeight(standingCapsuleheight);
   targetHeight_ = standingCapsuleheight;
-  playerHeightMod = standingCapsuleheight - 2.24f;
+  playerHeightMod = standingCapsuleheight - kReferenceHeight;
   capsuleCheckRadius = 0.9f * capsuleRadius();
   capsuleCastHeight = 0.45f * standingCapsuleheight;
   rayCastHeight = 1.3f * standingCapsuleheight;
@@ -185,7 +218,7 @@ void FPSRigidBodyWalker::land(float landHeight, float now) {
   falling = false;
   landStartTime = now;
   if (!inWater) {
-    if (fallingDistance > 2.0f) {
+    if (fallingDistance > kHardLanding) {
       if (footsteps_) footsteps_->playLanding(landfx);
       playCameraClip("CameraLand");
     }
@@ -353,12 +386,12 @@ void FPSRigidBodyWalker::update() {
     float yaw = eng::math::eulerAngles(look_->transform().rotation()).y;
     transform().setRotation(eng::math::angleAxis(yaw, eng::math::kUp));
   }
-  moving = std::fabs(inputY) > 0.15f || std::fabs(inputX) > 0.15f;
+  moving = std::fabs(inputY) > kStickDeadZone || std::fabs(inputX) > kStickDeadZone;
   crouchAndProne(*in, now);
   setFriction(moving);
   if (!grounded) {
-    if (now - airTime > 0.2f) landFxArmed_ = true;
-  } else if (jumping && now - jumpTimer > 0.1f) {
+    if (now - airTime > kLandFxAirSeconds) landFxArmed_ = true;
+  } else if (jumping && now - jumpTimer > kLandSettleSeconds) {
     if (landFxArmed_ && !inWater) {
       if (footsteps_) footsteps_->playLanding(landfx);
       landFxArmed_ = false;
@@ -409,223 +442,259 @@ void FPSRigidBodyWalker::fixedUpdate() {
   if (eng::Time::timeScale() <= 0) return;
   eng::Rigidbody* rb = body_.get();
   InputControl* in = input_.get();
-  FPSPlayer* p = player_.get();
   if (!rb || !in) return;
-  float dt = eng::Time::deltaTime();
-  float now = eng::Time::time();
-  bool alive = !p || p->hitPoints >= 1;
-  bool restarting = p && p->restarting;
-  bool zoomedNow = p && p->zoomed;
+  FPSPlayer* p = player_.get();
+  const Step s{*rb, *in, p, eng::Time::deltaTime(), eng::Time::time(), !p || p->hitPoints >= 1,
+               p && p->restarting, p && p->zoomed};
 
   checkGround();
+  steerInput(s);
+  lowerWeapon();
+  trackFall(s);
+  sprintRules(s);
+  runSpeed(s);
+  speedFactors(s);
+  fitCapsule(s);
+  lean(s);
+  const float climbVertical = climbRate();
+  checkEyesUnderWater(s);
+  moveBody(s, climbVertical);
+  gravityAndSwimming(s);
+  limitRise(s);
+  wasGrounded_ = grounded;
+}
 
-  // 1. Input.
-  float rawX = in->moveX, rawY = in->moveY;
+// The move input of this step, smoothed; forward input stops against a wall ahead, a forward-only
+// sprint runs straight on, a prone player looking up and a restarting one hold still.
+void FPSRigidBodyWalker::steerInput(const Step& s) {
+  float rawX = s.in.moveX, rawY = s.in.moveY;
   float forwardLerp = swimming ? swimInputLerp : InputLerpSpeed;
-  if (alive && !climbing) {
-    eng::Vec3 pos = transform().position();
-    float r = capsuleCheckRadius * 0.45f;
-    eng::Vec3 a, b;
-    float dist;
-    if (!crouched && !prone) {
-      a = pos - eng::Vec3{0, 0.3f * r, 0};
-      b = pos + eng::Vec3{0, 0.75f * r, 0};
-      dist = 0.2f * playerHeightMod + 0.5f + capsuleRadius();
-    } else {
-      a = pos;
-      b = pos + eng::Vec3{0, 0.25f * r, 0};
-      dist = 0.25f * r + capsuleRadius();
-    }
-    // Casting from the centre: the reach past the capsule's own radius is what the rule measures.
-    auto hit = eng::Physics::capsuleCast(a, b, r, transform().forward(), dist,
-                                         static_cast<eng::LayerMask>(clipMask), eng::QueryTriggers::Ignore);
-    if (hit && hit->collider && !hit->collider->isTrigger() &&
-        ((grounded && !hit->rigidbody) || now - airTime < 0.5f) && rawY >= 0) {
-      rawY = 0;
-      forwardLerp = blockedForwardLerp;
-    }
+  if (s.alive && !climbing && wallAhead(s.now) && rawY >= 0) {
+    rawY = 0;
+    forwardLerp = blockedForwardLerp;
   }
   if (sprintActive && forwardSprintOnly && canRun) {
     rawY = 1;
-    if (std::fabs(rawX) <= 0.4f) rawX = 0;
+    if (std::fabs(rawX) <= kSprintSideDeadZone) rawX = 0;
   }
-  if (prone && cameraPitch() > 25.0f) rawX = rawY = 0;
-  if (restarting) rawX = 0;
+  if (prone && cameraPitch() > kProneLookUpLimit) rawX = rawY = 0;
+  if (s.restarting) rawX = 0;
   inputX = rawX;
   inputY = rawY;
   float sideLerp = swimming ? swimInputLerp : InputLerpSpeed;
-  inputXSmoothed = eng::math::lerp(inputXSmoothed, inputX, dt * sideLerp);
-  inputYSmoothed = eng::math::lerp(inputYSmoothed, inputY, dt * forwardLerp);
+  inputXSmoothed = eng::math::lerp(inputXSmoothed, inputX, s.dt * sideLerp);
+  inputYSmoothed = eng::math::lerp(inputYSmoothed, inputY, s.dt * forwardLerp);
+}
 
-  // 2. Weapon lowered.
+// A solid, non-trigger obstacle just ahead of the body, on the ground (not a rigid body) or shortly
+// after leaving it.
+bool FPSRigidBodyWalker::wallAhead(float now) const {
+  eng::Vec3 pos = transform().position();
+  float r = capsuleCheckRadius * kWallCastRadius;
+  eng::Vec3 a, b;
+  float dist;
+  if (!crouched && !prone) {
+    a = pos - eng::Vec3{0, 0.3f * r, 0};
+    b = pos + eng::Vec3{0, 0.75f * r, 0};
+    dist = 0.2f * playerHeightMod + 0.5f + capsuleRadius();
+  } else {
+    a = pos;
+    b = pos + eng::Vec3{0, 0.25f * r, 0};
+    dist = 0.25f * r + capsuleRadius();
+  }
+  // Casting from the centre: the reach past the capsule's own radius is what the rule measures.
+  auto hit = eng::Physics::capsuleCast(a, b, r, transform().forward(), dist,
+                                       static_cast<eng::LayerMask>(clipMask), eng::QueryTriggers::Ignore);
+  return hit && hit->collider && !hit->collider->isTrigger() &&
+         ((grounded && !hit->rigidbody) || now - airTime < kWallAirGrace);
+}
+
+void FPSRigidBodyWalker::lowerWeapon() {
   hideWeapon =
       (belowWater && lowerGunForSwim) || (climbing && lowerGunForClimb) || (holdingObject && lowerGunForHold);
+}
 
-  // 3. Falling.
+// Airborne spells: where a fall started and its highest point; the landing that ends one.
+void FPSRigidBodyWalker::trackFall(const Step& s) {
   float y = transform().position().y;
   if (!grounded) {
     if (!falling) {
       falling = true;
-      airTime = now;
+      airTime = s.now;
       fallStartLevel = airPeak_ = y;
     }
     airPeak_ = std::max(airPeak_, y);
   } else if (falling) {
     // Measured to where the body comes to rest on the ground found below, not to where the
     // generous ground check first reports contact.
-    land(std::isnan(groundY_) ? y : groundY_ + capsuleHeight() * 0.5f, now);
+    land(std::isnan(groundY_) ? y : groundY_ + capsuleHeight() * 0.5f, s.now);
   }
   if (inWater || climbing) fallStartLevel = airPeak_ = y;  // water and ladders break a fall
+}
 
-  // 4. Sprint.
-  if (allowSprinting) sprintControl(in->sprintHold, now, eng::Time::timeScale());
-  bool wantCancel =
-      (zoomedNow && in->zoomHold) || (forwardSprintOnly && inputY <= 0.1f && std::fabs(in->moveY) <= 0.1f) ||
-      (jumping && jumpCancelsSprint) || swimming || climbing || (limitedSprint && staminaDepleted) ||
-      (in->reloadPress && !sprintReload) || (p && p->weapon.meleeActive);
+// The sprint control, and everything that ends a sprint.
+void FPSRigidBodyWalker::sprintRules(const Step& s) {
+  InputControl& in = s.in;
+  if (allowSprinting) sprintControl(in.sprintHold, s.now, eng::Time::timeScale());
+  bool wantCancel = (s.zoomed && in.zoomHold) ||
+                    (forwardSprintOnly && inputY <= kSprintCancelInput && std::fabs(in.moveY) <= kSprintCancelInput) ||
+                    (jumping && jumpCancelsSprint) || swimming || climbing || (limitedSprint && staminaDepleted) ||
+                    (in.reloadPress && !sprintReload) || (s.player && s.player->weapon.meleeActive);
   if (wantCancel && sprintActive) {
     sprintActive = false;
-    sprintStopTime = now;
+    sprintStopTime = s.now;
   }
-  if (!in->zoomHold && !sprintActive) cancelSprint = false;
+  if (!in.zoomHold && !sprintActive) cancelSprint = false;
+}
 
-  // 5/6. Running and stamina.
+// Running (with stamina) and the speed easing toward walking, swimming or sprinting speed.
+void FPSRigidBodyWalker::runSpeed(const Step& s) {
   canRun = sprintActive && inputY > 0 && grounded && !crouched && !prone && !cancelSprint;
-  updateStamina(canRun, dt, now);
+  updateStamina(canRun, s.dt, s.now);
   float target = canRun ? sprintSpeed : (swimming ? swimSpeed : walkSpeed * moveSpeedMult);
-  float accel = canRun ? 12.0f : 16.0f;
-  if (std::fabs(speed - target) > 0.1f)
-    speed = eng::math::moveTowards(speed, target, accel * dt);
+  float accel = canRun ? kRunAcceleration : kWalkAcceleration;
+  if (std::fabs(speed - target) > kSpeedSnap)
+    speed = eng::math::moveTowards(speed, target, accel * s.dt);
   else
     speed = target;
+}
 
-  // 7. Factors.
-  zoomSpeedAmt = eng::math::moveTowards(zoomSpeedAmt, zoomedNow ? zoomSpeedPercentage : 1.0f, dt);
+// Speed factors for aiming, crouching, lying prone, walking backward and strafing, eased per second.
+void FPSRigidBodyWalker::speedFactors(const Step& s) {
+  const float dt = s.dt;
+  zoomSpeedAmt = eng::math::moveTowards(zoomSpeedAmt, s.zoomed ? zoomSpeedPercentage : 1.0f, dt);
   crouchSpeedAmt = eng::math::moveTowards(crouchSpeedAmt, crouched ? crouchSpeedPercentage : 1.0f, dt);
   proneSpeedAmt = eng::math::moveTowards(proneSpeedAmt, prone ? proneSpeedPercentage : 1.0f, dt);
   speedAmtY = eng::math::moveTowards(speedAmtY, inputY < 0 ? backwardSpeedPercentage : 1.0f, dt);
   speedAmtX =
       eng::math::moveTowards(speedAmtX, (inputX != 0 && inputY == 0) ? strafeSpeedPercentage : 1.0f, dt);
+}
 
-  // 8. Capsule height.
-  if (eng::Time::timeSinceLevelLoad() > 0.5f && alive && capsule_) {
-    float rate = (playerHeightMod / 2.24f + 1) * 4.0f * dt;
-    float h = capsule_->height();
-    if (prone) {
-      h = crouchingCapsuleHeight / 1.15f;
-      midPos = proneCamHeight;
-    } else if (crouched) {
-      h = eng::math::moveTowards(h, crouchingCapsuleHeight, rate);
-      midPos = crouchingCamHeight;
-    } else {
-      h = eng::math::moveTowards(h, standingCapsuleheight, rate * 0.9f);
-      midPos = standingCamHeight;
-    }
-    if (std::fabs(h - capsule_->height()) > 1e-4f) {
-      // Keep the feet where they are: the centre moves by half the change.
-      float dh = h - capsule_->height();
-      capsule_->setHeight(h);
-      eng::Vec3 pos = transform().position();
-      if (grounded) transform().setPosition({pos.x, pos.y + dh * 0.5f, pos.z});
-    }
+// The capsule grows and shrinks toward the stance's height with the feet kept in place; the
+// camera's rest height follows the stance.
+void FPSRigidBodyWalker::fitCapsule(const Step& s) {
+  if (eng::Time::timeSinceLevelLoad() <= kSettleSeconds || !s.alive || !capsule_) return;
+  float rate = (playerHeightMod / kReferenceHeight + 1) * kStanceRate * s.dt;
+  float h = capsule_->height();
+  if (prone) {
+    h = crouchingCapsuleHeight / kProneHeightDivisor;
+    midPos = proneCamHeight;
+  } else if (crouched) {
+    h = eng::math::moveTowards(h, crouchingCapsuleHeight, rate);
+    midPos = crouchingCamHeight;
+  } else {
+    h = eng::math::moveTowards(h, standingCapsuleheight, rate * kStandUpRate);
+    midPos = standingCamHeight;
   }
+  if (std::fabs(h - capsule_->height()) > 1e-4f) {
+    // Keep the feet where they are: the centre moves by half the change.
+    float dh = h - capsule_->height();
+    capsule_->setHeight(h);
+    eng::Vec3 pos = transform().position();
+    if (grounded) transform().setPosition({pos.x, pos.y + dh * 0.5f, pos.z});
+  }
+}
 
-  // 9. Leaning.
+// Leaning round a corner while a lean control is held, unless something stands at the side; the
+// leaning collider goes out with the lean.
+void FPSRigidBodyWalker::lean(const Step& s) {
+  InputControl& in = s.in;
   leanAmt = 0;
-  if (allowLeaning && eng::Time::timeSinceLevelLoad() > 0.5f && alive && grounded && !sprintActive &&
-      !prone && (in->leanLeftHold != in->leanRightHold)) {
-    float side = in->leanRightHold ? 1.0f : -1.0f;
+  if (allowLeaning && eng::Time::timeSinceLevelLoad() > kSettleSeconds && s.alive && grounded && !sprintActive &&
+      !prone && (in.leanLeftHold != in.leanRightHold)) {
+    float side = in.leanRightHold ? 1.0f : -1.0f;
     float amt = leanDistance * (crouched ? crouchLeanAmt : standLeanAmt);
     eng::Vec3 pos = transform().position();
     float half = capsuleHeight() * 0.5f;
     eng::Vec3 a = crouched ? pos : pos + eng::Vec3{0, capsuleCheckRadius, 0};
     eng::Vec3 b = pos + eng::Vec3{0, std::max(0.0f, half - capsuleCheckRadius), 0};
-    auto hit = eng::Physics::capsuleCast(a, b, 0.8f * capsuleCheckRadius, transform().right() * side, amt,
-                                         static_cast<eng::LayerMask>(clipMask), eng::QueryTriggers::Ignore);
+    auto hit = eng::Physics::capsuleCast(a, b, kLeanCastRadius * capsuleCheckRadius, transform().right() * side,
+                                         amt, static_cast<eng::LayerMask>(clipMask), eng::QueryTriggers::Ignore);
     leanAmt = hit ? 0.0f : amt * side;
   }
-  leanPos = eng::math::smoothDamp(leanPos, leanAmt, leanVel, 0.1f, dt);
+  leanPos = eng::math::smoothDamp(leanPos, leanAmt, leanVel, kLeanSmoothSeconds, s.dt);
   if (eng::CapsuleCollider* lc = leanCol_.get()) {
-    bool on = std::fabs(leanAmt) > 0.1f;
+    bool on = std::fabs(leanAmt) > kLeanColliderOn;
     if (lc->enabled() != on) lc->setEnabled(on);
-    lc->setHeight(crouched ? 0.75f : 1.5f);
-    if (eng::Object* lo = leanObj.get()) lo->transform().setLocalPosition({leanPos, midPos - 0.4f, 0});
+    lc->setHeight(crouched ? kLeanColliderCrouched : kLeanColliderStanding);
+    if (eng::Object* lo = leanObj.get()) lo->transform().setLocalPosition({leanPos, midPos - kLeanColliderDrop, 0});
   }
+}
 
-  // 10/11. Climbing, swimming, diving.
-  float pitch = cameraPitch();
-  float climbVertical = 0;
-  if ((climbing || swimming) && !jumping && inputY > 0.1f) {
-    if (climbing) {
-      climbVertical = std::clamp(0.25f * climbSpeed * (pitch / 48.0f) + 0.2f, -climbSpeed, climbSpeed);
-    }
-  }
-  bool eyesUnder = false;
-  if (inWater) {
-    float eye = transform().position().y + midPos;
-    eyesUnder = eye < waterSurface;
-    belowWater = eyesUnder;
-  } else {
-    belowWater = false;
-  }
-  updateBreath(belowWater, now);
+// Vertical speed on a ladder while pushing forward: up when looking up, a little up when looking
+// level.
+float FPSRigidBodyWalker::climbRate() const {
+  if (!climbing || jumping || !(inputY > kPushInput)) return 0;
+  return std::clamp(0.25f * climbSpeed * (cameraPitch() / kPitchForFullSpeed) + 0.2f, -climbSpeed, climbSpeed);
+}
 
-  // 13. Movement.
+// Whether the eyes are below the water surface, and the breath held for it.
+void FPSRigidBodyWalker::checkEyesUnderWater(const Step& s) {
+  belowWater = inWater && transform().position().y + midPos < waterSurface;
+  updateBreath(belowWater, s.now);
+}
+
+// The velocity change toward the wanted horizontal velocity (and the climb), bounded per step.
+void FPSRigidBodyWalker::moveBody(const Step& s, float climbVertical) {
   float ix = inputXSmoothed, iy = inputYSmoothed;
-  if (std::fabs(ix) > 0.5f && std::fabs(iy) > 0.5f) {
+  if (std::fabs(ix) > kDiagonalInput && std::fabs(iy) > kDiagonalInput) {
     ix *= diagonalStrafeAmt;
     iy *= diagonalStrafeAmt;
   }
-  bool canMove = (grounded || climbing || swimming || now - airTime < 0.45f) && alive && !restarting;
-  if (canMove) {
-    eng::Vec3 local{ix, 0, iy};
-    if (swimming && belowWater) {
-      // Under water the body swims where the camera looks.
-      float pr = pitch * eng::math::kDeg2Rad;
-      local = {ix, 0, iy * std::cos(pr)};
-    }
-    eng::Vec3 wanted = transform().transformDirection(local) *
-                       (speed * speedAmtX * speedAmtY * crouchSpeedAmt * proneSpeedAmt * zoomSpeedAmt);
-    eng::Vec3 v = rb->velocity();
-    eng::Vec3 change = wanted - v;
-    float lim = static_cast<float>(maxVelocityChange);
-    change.x = std::clamp(change.x, -lim, lim);
-    change.z = std::clamp(change.z, -lim, lim);
-    change.y = 0;
-    if (climbing) {
-      float vy = in->jumpHold ? 0.75f * climbSpeed : in->crouchHold ? -0.75f * climbSpeed : climbVertical;
-      change.y = vy - v.y;
-    }
-    if (!(rayTooSteep && capsuleTooSteep)) rb->addForce(change, eng::ForceMode::VelocityChange);
+  bool canMove = (grounded || climbing || swimming || s.now - airTime < kAirControlSeconds) && s.alive && !s.restarting;
+  if (!canMove) return;
+  eng::Vec3 local{ix, 0, iy};
+  if (swimming && belowWater) {
+    // Under water the body swims where the camera looks.
+    float pr = cameraPitch() * eng::math::kDeg2Rad;
+    local = {ix, 0, iy * std::cos(pr)};
   }
+  eng::Vec3 wanted = transform().transformDirection(local) *
+                     (speed * speedAmtX * speedAmtY * crouchSpeedAmt * proneSpeedAmt * zoomSpeedAmt);
+  eng::Vec3 v = s.rb.velocity();
+  eng::Vec3 change = wanted - v;
+  float lim = static_cast<float>(maxVelocityChange);
+  change.x = std::clamp(change.x, -lim, lim);
+  change.z = std::clamp(change.z, -lim, lim);
+  change.y = 0;
+  if (climbing) {
+    float vy = s.in.jumpHold    ? kLadderControlSpeed * climbSpeed
+               : s.in.crouchHold ? -kLadderControlSpeed * climbSpeed
+                                 : climbVertical;
+    change.y = vy - v.y;
+  }
+  if (!(rayTooSteep && capsuleTooSteep)) s.rb.addForce(change, eng::ForceMode::VelocityChange);
+}
 
-  // 14. Gravity and swimming.
+// Swimming sets the vertical speed (up, down, sinking slowly, diving where the camera looks);
+// ladders hold the body without gravity; otherwise gravity, doubled while standing or in the air.
+void FPSRigidBodyWalker::gravityAndSwimming(const Step& s) {
+  eng::Rigidbody& rb = s.rb;
   if (swimming) {
     float targetV = 0;
-    if (in->jumpHold && belowWater)
-      targetV = 3.0f;
-    else if (in->crouchHold)
-      targetV = -3.0f;
+    if (s.in.jumpHold && belowWater)
+      targetV = kSwimUpSpeed;
+    else if (s.in.crouchHold)
+      targetV = -kSwimUpSpeed;
     else if (belowWater)
-      targetV = -0.2f;
-    if (inputY > 0.1f && belowWater) targetV = swimSpeed * (pitch / 48.0f) + (in->jumpHold ? 3.0f : 0.0f);
-    swimVertical = eng::math::moveTowards(swimVertical, targetV, 4.0f * dt);
-    // Float at the surface: stay with the eyes just above it unless diving.
-    eng::Vec3 v = rb->velocity();
-    rb->addForce({0, swimVertical - v.y, 0}, eng::ForceMode::VelocityChange);
+      targetV = -kSinkSpeed;
+    if (inputY > kPushInput && belowWater)
+      targetV = swimSpeed * (cameraPitch() / kPitchForFullSpeed) + (s.in.jumpHold ? kSwimUpSpeed : 0.0f);
+    swimVertical = eng::math::moveTowards(swimVertical, targetV, kSwimVerticalAcceleration * s.dt);
+    eng::Vec3 v = rb.velocity();
+    rb.addForce({0, swimVertical - v.y, 0}, eng::ForceMode::VelocityChange);
+    rb.setUseGravity(false);
   } else if (climbing) {
-    rb->setUseGravity(false);
+    rb.setUseGravity(false);
   } else {
-    rb->setUseGravity(true);
-    if ((!crouched && !prone) || !grounded)
-      rb->addForce(eng::Physics::gravity() * rb->mass(), eng::ForceMode::Force);
+    rb.setUseGravity(true);
+    if ((!crouched && !prone) || !grounded) rb.addForce(eng::Physics::gravity() * rb.mass(), eng::ForceMode::Force);
   }
-  if (swimming) rb->setUseGravity(false);
+}
 
-  // 15. Upward speed limit.
-  eng::Vec3 v = rb->velocity();
-  if (v.y > verticalSpeedLimit) rb->setVelocity({v.x, verticalSpeedLimit, v.z});
-  wasGrounded_ = grounded;
+void FPSRigidBodyWalker::limitRise(const Step& s) {
+  eng::Vec3 v = s.rb.velocity();
+  if (v.y > verticalSpeedLimit) s.rb.setVelocity({v.x, verticalSpeedLimit, v.z});
 }
 
 // ---- water volumes and ladders ----------------------------------------------------------------
@@ -680,7 +749,7 @@ void FPSRigidBodyWalker::touchPlatform(const eng::Collision& c) {
   eng::Object* platform = c.gameObject;
   if (!platform->getComponentInParent<PlayerCarrier>(true)) return;
   bool fromBelow = false;
-  for (const eng::ContactPoint& p : c.contacts) fromBelow |= eng::math::angleBetween(p.normal, eng::math::kUp) <= 70.0f;
+  for (const eng::ContactPoint& p : c.contacts) fromBelow |= eng::math::angleBetween(p.normal, eng::math::kUp) <= kPlatformContactDegrees;
   if (!fromBelow) return;
   leavePlatform();
   platform_ = eng::Ref<eng::Object>(platform);

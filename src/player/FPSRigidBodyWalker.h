@@ -109,11 +109,11 @@ class FPSRigidBodyWalker : public eng::Component {
   void CalculateFallingDamage(float fallDistance);
   // Whether a jump may start now, as far as the anti-bunny-hop delay goes.
   bool jumpDelayOver(float now) const { return now - landStartTime > antiBunnyHopFactor; }
-  // Sprint control edges (step 4 without the cancels): press toggles, release after a long hold stops.
+  // Sprint control edges (without the cancels): press toggles, release after a long hold stops.
   void sprintControl(bool sprintHeld, float now, float timeScale);
-  // Stamina (step 5) for one step of `dt` seconds.
+  // Stamina for one step of `dt` seconds.
   void updateStamina(bool running, float dt, float now);
-  // Breath under water (step 11).
+  // Breath under water.
   void updateBreath(bool underWater, float now);
   // A landing at `now` after an airborne spell from height fallStartLevel to `landHeight`.
   void land(float landHeight, float now);
@@ -125,7 +125,29 @@ class FPSRigidBodyWalker : public eng::Component {
   void crouchAndProne(InputControl& in, float now);
   bool roomToStand(float targetHeight) const;
   void checkGround();
-  void stepMovement(float dt, float now);
+  // One physics step, in order: ground, input, weapon lowered, falls, sprint, speed, speed factors,
+  // capsule, lean, ladders and water, movement, gravity and swimming, rise limit.
+  struct Step {
+    eng::Rigidbody& rb;
+    InputControl& in;
+    FPSPlayer* player;
+    float dt, now;
+    bool alive, restarting, zoomed;
+  };
+  void steerInput(const Step& s);
+  bool wallAhead(float now) const;
+  void lowerWeapon();
+  void trackFall(const Step& s);
+  void sprintRules(const Step& s);
+  void runSpeed(const Step& s);
+  void speedFactors(const Step& s);
+  void fitCapsule(const Step& s);
+  void lean(const Step& s);
+  float climbRate() const;
+  void checkEyesUnderWater(const Step& s);
+  void moveBody(const Step& s, float climbVertical);
+  void gravityAndSwimming(const Step& s);
+  void limitRise(const Step& s);
   void tryJump(InputControl& in, float now);
   void playCameraClip(const char* clip);
   void setFriction(bool movingNow);

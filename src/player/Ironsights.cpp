@@ -94,7 +94,7 @@ bool Ironsights::aimingPoseHolds(const Inputs& in) const {
   if (in.hitPoints <= 1 || reloading || gunAnimTime >= 0.35f || in.currentWeapon == 0) return false;
   if (wb) {
     if (in.now - in.switchTime <= wb->readyTime) return false;
-    if (wb->zoomIsBlock && !wb->shootFromBlock && in.now - wb->shootStartTime < wb->fireRate) return false;
+    if (wb->zoom.zoomIsBlock && !wb->zoom.shootFromBlock && in.now - wb->shootStartTime < wb->fireRate) return false;
     if (in.now < wb->reloadLastStartTime + wb->reloadLastTime) return false;
   }
   return true;
@@ -104,8 +104,8 @@ float Ironsights::fovTarget(const Inputs& in) const {
   if (aimingPoseHolds(in)) {
     WeaponBehavior* wb = WeaponBehaviorComponent.get();
     if (PlayerPref::CurrentWeaponName == "Sniper") return static_cast<float>(PlayerPref::Fov);
-    if (dzAiming) return wb ? wb->zoomFOVDz : 53.0f;
-    return wb ? wb->zoomFOV : 55.0f;
+    if (dzAiming) return wb ? wb->zoom.zoomFOVDz : 53.0f;
+    return wb ? wb->zoom.zoomFOV : 55.0f;
   }
   return in.sprinting ? sprintFov : defaultFov;
 }
@@ -121,7 +121,7 @@ void Ironsights::stepFov(const Inputs& in, float dt) {
 
 void Ironsights::playSights(const std::string& clip) {
   WeaponBehavior* wb = WeaponBehaviorComponent.get();
-  if (!wb || wb->unarmed || wb->meleeSwingDelay > 0 || clip.empty() || !PlayerPref::IsSoundOn) return;
+  if (!wb || wb->unarmed || wb->melee.meleeSwingDelay > 0 || clip.empty() || !PlayerPref::IsSoundOn) return;
   ++sightsSounds_;
   if (eng::Object* h = weaponObj.get()) {
     auto sources = h->getComponents<eng::AudioSource>();
@@ -176,7 +176,7 @@ void Ironsights::stepPose(const Inputs& in, float dt) {
   // Recoil push-back; throw weapons draw back with the hold.
   bool recent = in.now - wb->shootStartTime < kickBackTime;
   zPosRecNext =
-      recent ? (aiming ? wb->kickBackAmtZoom : wb->kickBackAmtUnzoom) : -wb->pullBackAmt * wb->fireHoldMult;
+      recent ? (aiming ? wb->kick.kickBackAmtZoom : wb->kick.kickBackAmtUnzoom) : -wb->pullBackAmt * wb->fireHoldMult;
   zPosRec = eng::math::smoothDamp(zPosRec, zPosRecNext, recZDamp, 0.05f, dt);
   target.z += zPosRec;
   newPos = eng::math::smoothDamp(newPos, target, dampVel, aiming ? posSmoothZoom : posSmoothHip, dt);

@@ -167,7 +167,7 @@ eng::Routine PlayerWeapons::SelectWeapon(int index, bool isOffhandThrow, bool en
   WeaponBehavior* old = CurrentWeaponBehaviorComponent.get();
   if (FPSPlayer* p = FPSPlayerComponent.get()) p->zoomed = false;
   if (old) {
-    if (eng::Object* ml = old->muzzleLightObj.get())
+    if (eng::Object* ml = old->muzzle.muzzleLightObj.get())
       if (auto* l = ml->getComponent<eng::Light>()) l->setEnabled(false);
     if (old->bulletsToReload != old->bulletsPerClip && old->reloading()) {
       if (eng::Animation* a = old->WeaponAnimationComponent.get())
@@ -352,7 +352,7 @@ void PlayerWeapons::inputStep(InputControl& in, float now) {
   FPSRigidBodyWalker* walker = FPSWalkerComponent.get();
   bool sprinting = walker && walker->sprintActive;
   if ((in.dropPress || in.xboxDpadDownPress) && currentWeapon != 0 && !pullGrenadeState && !sprinting &&
-      cur && cur->droppable && !cur->dropWillDupe) {
+      cur && cur->droppable && !cur->melee.dropWillDupe) {
     DropWeapon(currentWeapon);
     return;
   }
@@ -402,7 +402,7 @@ void PlayerWeapons::update() {
   if (dead && !deathHandled_ && cur && currentWeapon != 0) {
     deathHandled_ = true;
     cur->droppable = true;
-    if (eng::Object* mf = cur->muzzleFlash.get()) mf->setActive(false);
+    if (eng::Object* mf = cur->muzzle.muzzleFlash.get()) mf->setActive(false);
     deadDropped = true;
     DropWeapon(currentWeapon);
   }

@@ -1,4 +1,5 @@
 #include "player/WeaponBehavior.h"
+#include "player/WeaponRules.h"
 
 #include "mission/GameLayers.h"
 #include <algorithm>
@@ -36,10 +37,6 @@
 #include "profile/ProfileKeys.h"
 
 TORVANE_REGISTER_COMPONENT(WeaponBehavior)
-
-namespace {
-using Role = WeaponHitReceiver::Role;
-}  // namespace
 
 void WeaponBehavior::describe(eng::ClassBuilder<WeaponBehavior>& c) {
   c.field("weaponMesh", &WeaponBehavior::weaponMesh, "the visible model");
@@ -91,32 +88,32 @@ void WeaponBehavior::describe(eng::ClassBuilder<WeaponBehavior>& c) {
   c.field("showZoomedCrosshair", &WeaponBehavior::showZoomedCrosshair, "");
   c.field("PistolSprintAnim", &WeaponBehavior::PistolSprintAnim, "pistol sprint and reload clips");
   c.field("verticalWeapon", &WeaponBehavior::verticalWeapon, "lowered further when put away");
-  c.field("meleeSwingDelay", &WeaponBehavior::meleeSwingDelay,
+  c.field("meleeSwingDelay", &WeaponBehavior::melee, &WeaponMeleeRecord::meleeSwingDelay,
           "seconds from swing to strike; non-zero: melee weapon");
-  c.field("offhandMeleeAttack", &WeaponBehavior::offhandMeleeAttack, "quick melee allowed");
-  c.field("meleeAttackTime", &WeaponBehavior::meleeAttackTime, "seconds between quick melee attacks");
-  c.field("offhandMeleeDelay", &WeaponBehavior::offhandMeleeDelay, "seconds");
-  c.field("offhandMeleeRange", &WeaponBehavior::offhandMeleeRange, "metres");
-  c.field("offhandMeleeDamage", &WeaponBehavior::offhandMeleeDamage, "");
-  c.field("allowDownwardMelee", &WeaponBehavior::allowDownwardMelee, "");
-  c.field("meleeIfNoAmmo", &WeaponBehavior::meleeIfNoAmmo, "");
-  c.field("dropWillDupe", &WeaponBehavior::dropWillDupe, "");
+  c.field("offhandMeleeAttack", &WeaponBehavior::melee, &WeaponMeleeRecord::offhandMeleeAttack, "quick melee allowed");
+  c.field("meleeAttackTime", &WeaponBehavior::melee, &WeaponMeleeRecord::meleeAttackTime, "seconds between quick melee attacks");
+  c.field("offhandMeleeDelay", &WeaponBehavior::melee, &WeaponMeleeRecord::offhandMeleeDelay, "seconds");
+  c.field("offhandMeleeRange", &WeaponBehavior::melee, &WeaponMeleeRecord::offhandMeleeRange, "metres");
+  c.field("offhandMeleeDamage", &WeaponBehavior::melee, &WeaponMeleeRecord::offhandMeleeDamage, "");
+  c.field("allowDownwardMelee", &WeaponBehavior::melee, &WeaponMeleeRecord::allowDownwardMelee, "");
+  c.field("meleeIfNoAmmo", &WeaponBehavior::melee, &WeaponMeleeRecord::meleeIfNoAmmo, "");
+  c.field("dropWillDupe", &WeaponBehavior::melee, &WeaponMeleeRecord::dropWillDupe, "");
   c.field("weaponUnzoomPosition", &WeaponBehavior::weaponUnzoomPosition, "hip pose, metres in the holder");
   c.field("weaponZoomPosition", &WeaponBehavior::weaponZoomPosition, "aiming pose, metres in the holder");
   c.field("weaponSprintPosition", &WeaponBehavior::weaponSprintPosition, "sprint pose, metres");
   c.field("weaponSprintRotation", &WeaponBehavior::weaponSprintRotation, "sprint pose, euler degrees");
   c.field("weaponCrouchYPosition", &WeaponBehavior::weaponCrouchYPosition, "metres");
-  c.field("canZoom", &WeaponBehavior::canZoom, "");
-  c.field("zoomIsBlock", &WeaponBehavior::zoomIsBlock, "the zoom control blocks instead");
-  c.field("hitCancelsBlock", &WeaponBehavior::hitCancelsBlock, "");
-  c.field("shootFromBlock", &WeaponBehavior::shootFromBlock, "");
-  c.field("onlyBlockMelee", &WeaponBehavior::onlyBlockMelee, "");
-  c.field("blockDefenseAmt", &WeaponBehavior::blockDefenseAmt, "");
-  c.field("blockCoverage", &WeaponBehavior::blockCoverage, "");
-  c.field("zoomFOV", &WeaponBehavior::zoomFOV, "degrees while aiming").range(1, 179);
-  c.field("zoomFOVDz", &WeaponBehavior::zoomFOVDz, "degrees while aiming in dead-zone mode").range(1, 179);
-  c.field("zoomSensitivity", &WeaponBehavior::zoomSensitivity, "");
-  c.field("strafeSideZoom", &WeaponBehavior::strafeSideZoom, "");
+  c.field("canZoom", &WeaponBehavior::zoom, &WeaponZoomRecord::canZoom, "");
+  c.field("zoomIsBlock", &WeaponBehavior::zoom, &WeaponZoomRecord::zoomIsBlock, "the zoom control blocks instead");
+  c.field("hitCancelsBlock", &WeaponBehavior::zoom, &WeaponZoomRecord::hitCancelsBlock, "");
+  c.field("shootFromBlock", &WeaponBehavior::zoom, &WeaponZoomRecord::shootFromBlock, "");
+  c.field("onlyBlockMelee", &WeaponBehavior::zoom, &WeaponZoomRecord::onlyBlockMelee, "");
+  c.field("blockDefenseAmt", &WeaponBehavior::zoom, &WeaponZoomRecord::blockDefenseAmt, "");
+  c.field("blockCoverage", &WeaponBehavior::zoom, &WeaponZoomRecord::blockCoverage, "");
+  c.field("zoomFOV", &WeaponBehavior::zoom, &WeaponZoomRecord::zoomFOV, "degrees while aiming").range(1, 179);
+  c.field("zoomFOVDz", &WeaponBehavior::zoom, &WeaponZoomRecord::zoomFOVDz, "degrees while aiming in dead-zone mode").range(1, 179);
+  c.field("zoomSensitivity", &WeaponBehavior::zoom, &WeaponZoomRecord::zoomSensitivity, "");
+  c.field("strafeSideZoom", &WeaponBehavior::zoom, &WeaponZoomRecord::strafeSideZoom, "");
   c.field("fireAnimSpeed", &WeaponBehavior::fireAnimSpeed, "");
   c.field("fireAnimFadeSpeed", &WeaponBehavior::fireAnimFadeSpeed, "seconds");
   c.field("meleeAnimSpeed", &WeaponBehavior::meleeAnimSpeed, "");
@@ -132,46 +129,46 @@ void WeaponBehavior::describe(eng::ClassBuilder<WeaponBehavior>& c) {
   c.field("reloadLastTime", &WeaponBehavior::reloadLastTime, "seconds of the last shell's closing");
   c.field("shotOrigin", &WeaponBehavior::shotOrigin, "");
   c.field("shotOriginDist", &WeaponBehavior::shotOriginDist, "metres");
-  c.field("muzzleFlash", &WeaponBehavior::muzzleFlash, "flash object (its MeshRenderer's alpha is animated)");
-  c.field("muzzleLightObj", &WeaponBehavior::muzzleLightObj, "object with the muzzle Light");
-  c.field("muzzleSmokeParticles", &WeaponBehavior::muzzleSmokeParticles, "");
-  c.field("barrelSmokeParticles", &WeaponBehavior::barrelSmokeParticles, "");
-  c.field("muzzleLightDelay", &WeaponBehavior::muzzleLightDelay, "seconds");
-  c.field("muzzleLightReduction", &WeaponBehavior::muzzleLightReduction, "intensity per second");
-  c.field("muzzleLightIntensity", &WeaponBehavior::muzzleLightIntensity, "");
-  c.field("smokeForward", &WeaponBehavior::smokeForward, "metres");
-  c.field("barrelSmokeDuration", &WeaponBehavior::barrelSmokeDuration, "seconds");
-  c.field("barrelSmokeShots", &WeaponBehavior::barrelSmokeShots, "rounds in a row before barrel smoke");
-  c.field("useBarrelSmoke", &WeaponBehavior::useBarrelSmoke, "");
-  c.field("useMuzzleSmoke", &WeaponBehavior::useMuzzleSmoke, "");
-  c.field("useTracers", &WeaponBehavior::useTracers, "");
-  c.field("tracerDist", &WeaponBehavior::tracerDist, "metres");
-  c.field("tracerDistSwim", &WeaponBehavior::tracerDistSwim, "metres");
+  c.field("muzzleFlash", &WeaponBehavior::muzzle, &WeaponMuzzleRecord::muzzleFlash, "flash object (its MeshRenderer's alpha is animated)");
+  c.field("muzzleLightObj", &WeaponBehavior::muzzle, &WeaponMuzzleRecord::muzzleLightObj, "object with the muzzle Light");
+  c.field("muzzleSmokeParticles", &WeaponBehavior::muzzle, &WeaponMuzzleRecord::muzzleSmokeParticles, "");
+  c.field("barrelSmokeParticles", &WeaponBehavior::muzzle, &WeaponMuzzleRecord::barrelSmokeParticles, "");
+  c.field("muzzleLightDelay", &WeaponBehavior::muzzle, &WeaponMuzzleRecord::muzzleLightDelay, "seconds");
+  c.field("muzzleLightReduction", &WeaponBehavior::muzzle, &WeaponMuzzleRecord::muzzleLightReduction, "intensity per second");
+  c.field("muzzleLightIntensity", &WeaponBehavior::muzzle, &WeaponMuzzleRecord::muzzleLightIntensity, "");
+  c.field("smokeForward", &WeaponBehavior::muzzle, &WeaponMuzzleRecord::smokeForward, "metres");
+  c.field("barrelSmokeDuration", &WeaponBehavior::muzzle, &WeaponMuzzleRecord::barrelSmokeDuration, "seconds");
+  c.field("barrelSmokeShots", &WeaponBehavior::muzzle, &WeaponMuzzleRecord::barrelSmokeShots, "rounds in a row before barrel smoke");
+  c.field("useBarrelSmoke", &WeaponBehavior::muzzle, &WeaponMuzzleRecord::useBarrelSmoke, "");
+  c.field("useMuzzleSmoke", &WeaponBehavior::muzzle, &WeaponMuzzleRecord::useMuzzleSmoke, "");
+  c.field("useTracers", &WeaponBehavior::muzzle, &WeaponMuzzleRecord::useTracers, "");
+  c.field("tracerDist", &WeaponBehavior::muzzle, &WeaponMuzzleRecord::tracerDist, "metres");
+  c.field("tracerDistSwim", &WeaponBehavior::muzzle, &WeaponMuzzleRecord::tracerDistSwim, "metres");
   c.field("shotSpread", &WeaponBehavior::shotSpread, "spread half-width at 1 m (hip)");
-  c.field("kickUp", &WeaponBehavior::kickUp, "degrees");
-  c.field("kickSide", &WeaponBehavior::kickSide, "degrees");
-  c.field("kickRoll", &WeaponBehavior::kickRoll, "degrees");
-  c.field("kickBackAmtUnzoom", &WeaponBehavior::kickBackAmtUnzoom, "metres");
-  c.field("kickBackAmtZoom", &WeaponBehavior::kickBackAmtZoom, "metres");
-  c.field("useViewClimb", &WeaponBehavior::useViewClimb, "");
-  c.field("viewClimbUp", &WeaponBehavior::viewClimbUp, "");
-  c.field("viewClimbSide", &WeaponBehavior::viewClimbSide, "");
-  c.field("viewClimbRight", &WeaponBehavior::viewClimbRight, "");
-  c.field("useRecoilIncrease", &WeaponBehavior::useRecoilIncrease, "");
-  c.field("shotsBeforeRecoil", &WeaponBehavior::shotsBeforeRecoil, "");
-  c.field("viewKickIncrease", &WeaponBehavior::viewKickIncrease, "");
-  c.field("aimDirRecoilIncrease", &WeaponBehavior::aimDirRecoilIncrease, "");
-  c.field("spawnShell", &WeaponBehavior::spawnShell, "");
-  c.field("shellRBPoolIndex", &WeaponBehavior::shellRBPoolIndex, "object pool entry of the shell");
-  c.field("shellEjectPosition", &WeaponBehavior::shellEjectPosition, "");
-  c.field("shellEjectDelay", &WeaponBehavior::shellEjectDelay, "seconds");
-  c.field("shellForce", &WeaponBehavior::shellForce, "");
-  c.field("shellUp", &WeaponBehavior::shellUp, "");
-  c.field("shellSide", &WeaponBehavior::shellSide, "");
-  c.field("shellForward", &WeaponBehavior::shellForward, "");
-  c.field("shellRotateUp", &WeaponBehavior::shellRotateUp, "");
-  c.field("shellRotateSide", &WeaponBehavior::shellRotateSide, "");
-  c.field("shellDuration", &WeaponBehavior::shellDuration, "seconds");
+  c.field("kickUp", &WeaponBehavior::kick, &WeaponKickRecord::kickUp, "degrees");
+  c.field("kickSide", &WeaponBehavior::kick, &WeaponKickRecord::kickSide, "degrees");
+  c.field("kickRoll", &WeaponBehavior::kick, &WeaponKickRecord::kickRoll, "degrees");
+  c.field("kickBackAmtUnzoom", &WeaponBehavior::kick, &WeaponKickRecord::kickBackAmtUnzoom, "metres");
+  c.field("kickBackAmtZoom", &WeaponBehavior::kick, &WeaponKickRecord::kickBackAmtZoom, "metres");
+  c.field("useViewClimb", &WeaponBehavior::kick, &WeaponKickRecord::useViewClimb, "");
+  c.field("viewClimbUp", &WeaponBehavior::kick, &WeaponKickRecord::viewClimbUp, "");
+  c.field("viewClimbSide", &WeaponBehavior::kick, &WeaponKickRecord::viewClimbSide, "");
+  c.field("viewClimbRight", &WeaponBehavior::kick, &WeaponKickRecord::viewClimbRight, "");
+  c.field("useRecoilIncrease", &WeaponBehavior::kick, &WeaponKickRecord::useRecoilIncrease, "");
+  c.field("shotsBeforeRecoil", &WeaponBehavior::kick, &WeaponKickRecord::shotsBeforeRecoil, "");
+  c.field("viewKickIncrease", &WeaponBehavior::kick, &WeaponKickRecord::viewKickIncrease, "");
+  c.field("aimDirRecoilIncrease", &WeaponBehavior::kick, &WeaponKickRecord::aimDirRecoilIncrease, "");
+  c.field("spawnShell", &WeaponBehavior::shell, &WeaponShellRecord::spawnShell, "");
+  c.field("shellRBPoolIndex", &WeaponBehavior::shell, &WeaponShellRecord::shellRBPoolIndex, "object pool entry of the shell");
+  c.field("shellEjectPosition", &WeaponBehavior::shell, &WeaponShellRecord::shellEjectPosition, "");
+  c.field("shellEjectDelay", &WeaponBehavior::shell, &WeaponShellRecord::shellEjectDelay, "seconds");
+  c.field("shellForce", &WeaponBehavior::shell, &WeaponShellRecord::shellForce, "");
+  c.field("shellUp", &WeaponBehavior::shell, &WeaponShellRecord::shellUp, "");
+  c.field("shellSide", &WeaponBehavior::shell, &WeaponShellRecord::shellSide, "");
+  c.field("shellForward", &WeaponBehavior::shell, &WeaponShellRecord::shellForward, "");
+  c.field("shellRotateUp", &WeaponBehavior::shell, &WeaponShellRecord::shellRotateUp, "");
+  c.field("shellRotateSide", &WeaponBehavior::shell, &WeaponShellRecord::shellRotateSide, "");
+  c.field("shellDuration", &WeaponBehavior::shell, &WeaponShellRecord::shellDuration, "seconds");
   c.field("fireSnd", &WeaponBehavior::fireSnd, "audio library clip");
   c.field("meleeSnd", &WeaponBehavior::meleeSnd, "");
   c.field("reloadSnd", &WeaponBehavior::reloadSnd, "");
@@ -226,7 +223,7 @@ void WeaponBehavior::applyUpgrades() {
 }
 
 bool WeaponBehavior::paceShot(double t, float timeScale, float now) {
-  if (t < lastFireTime + 0.8 * fireRate) return false;
+  if (t < lastFireTime + weapon_rules::kEarlyShotFraction * fireRate) return false;
   if (t > lastFireTime + firingPauseMinimumTime) nextFireTime = t;  // the trigger was idle
   if ((timeScale >= 1 || now >= shootStartTime + fireRate) && nextFireTime - schedulingTime < t) {
     lastFireTime = nextFireTime;
@@ -303,9 +300,9 @@ void WeaponBehavior::gatherLinks() {
 
 void WeaponBehavior::setMuzzleFlashReduction() {
   if (projectileCount >= 2)
-    muzzleFlashReduction = 2.0f;
+    muzzle.muzzleFlashReduction = weapon_rules::kPelletFlashFade;
   else
-    muzzleFlashReduction = semiAuto ? 3.5f : 6.5f;
+    muzzle.muzzleFlashReduction = semiAuto ? weapon_rules::kSemiFlashFade : weapon_rules::kAutoFlashFade;
 }
 
 void WeaponBehavior::awake() {
@@ -325,12 +322,12 @@ void WeaponBehavior::awake() {
   }
   if (eng::Object* so = shotOrigin.get())
     origin = so->transform().position();
-  else if (eng::Object* mf = muzzleFlash.get())
+  else if (eng::Object* mf = muzzle.muzzleFlash.get())
     origin = mf->transform().position() + mf->transform().forward() * shotOriginDist;
   if (unarmed) return;
-  if (meleeSwingDelay == 0) {
-    if (eng::Object* mf = muzzleFlash.get()) mf->setActive(false);
-    if (eng::Object* ml = muzzleLightObj.get())
+  if (melee.meleeSwingDelay == 0) {
+    if (eng::Object* mf = muzzle.muzzleFlash.get()) mf->setActive(false);
+    if (eng::Object* ml = muzzle.muzzleLightObj.get())
       if (auto* l = ml->getComponent<eng::Light>()) l->setEnabled(false);
     bulletsLeft = std::clamp(bulletsLeft, 0, bulletsPerClip);
   } else {
@@ -354,7 +351,7 @@ void WeaponBehavior::awake() {
   initialSilentShots = silentShots;
   ammo = std::clamp(ammo, 0, maxAmmo);
   bulletsToReload = std::clamp(bulletsToReload, 0, bulletsPerClip);
-  recoveryTimeAmt = PistolSprintAnim ? 0.2f : 0.4f;
+  recoveryTimeAmt = PistolSprintAnim ? weapon_rules::kPistolRecoverySeconds : weapon_rules::kRecoverySeconds;
 }
 
 void WeaponBehavior::InitializeWeapon() {
@@ -364,16 +361,16 @@ void WeaponBehavior::InitializeWeapon() {
   offhandPulled_ = false;
   firingPauseMinimumTime = fireRate;
   FPSRigidBodyWalker* walker = FPSWalkerComponent.get();
-  if (!doReload && ammo <= 0 && !unarmed && meleeSwingDelay == 0) {
+  if (!doReload && ammo <= 0 && !unarmed && melee.meleeSwingDelay == 0) {
     if (walker) walker->hideWeapon = true;
   } else if (walker && walker->hideWeapon && !walker->holdingObject) {
     walker->hideWeapon = false;
   }
-  bool usable = ammo > 0 || doReload || meleeSwingDelay > 0;
+  bool usable = ammo > 0 || doReload || melee.meleeSwingDelay > 0;
   PlayerWeapons* inv = PlayerWeaponsComponent.get();
   float now = eng::Time::time();
   bool switchingNow = inv && now - inv->switchTime < inv->switchDuration;
-  if (usable && eng::Time::timeSinceLevelLoad() > 2.0f && switchingNow) {
+  if (usable && eng::Time::timeSinceLevelLoad() > weapon_rules::kLevelStartSeconds && switchingNow) {
     if (reloading()) interruptReload(false);
     startTime = now;
     if (fireOnRelease || bulletsToReload != bulletsPerClip) {
@@ -390,9 +387,9 @@ void WeaponBehavior::InitializeWeapon() {
     } else {
       readyTimeAmt = readyTime * offhandThrowReadyMod;
     }
-  } else if (eng::Time::timeSinceLevelLoad() <= 2.0f) {
+  } else if (eng::Time::timeSinceLevelLoad() <= weapon_rules::kLevelStartSeconds) {
     // At level start the weapon is in hand at once.
-    startTime = -16.0f;
+    startTime = weapon_rules::kLongAgo;
     readyTimeAmt = 0;
   }
 }
@@ -442,7 +439,7 @@ void WeaponBehavior::playAnim(eng::Animation* a, std::string_view clip, float sp
 bool WeaponBehavior::walkerSprinting() const {
   FPSRigidBodyWalker* w = FPSWalkerComponent.get();
   return w && (w->sprintActive || w->prone) && (w->grounded || !w->jumping) && !w->crouched &&
-         w->fallingDistance <= 0.75f && !w->cancelSprint;
+         w->fallingDistance <= weapon_rules::kSprintFallLimit && !w->cancelSprint;
 }
 
 bool WeaponBehavior::underwaterBlocked() const {
@@ -487,11 +484,11 @@ void WeaponBehavior::update() {
     // Audio-clock shot times mean nothing on game time; restart them as after an idle trigger
     // (a reset to 0 would hold back shots during the level's first fire interval).
     audioDisabled = true;
-    lastFireTime = -16.0;
+    lastFireTime = weapon_rules::kLongAgoClock;
     nextFireTime = 0;
   } else if (!stalled && audioDisabled) {
     audioDisabled = false;  // back on the audio clock: restart its shot times too
-    lastFireTime = -16.0;
+    lastFireTime = weapon_rules::kLongAgoClock;
     nextFireTime = 0;
   }
   clockStalled_ = stalled;
@@ -503,26 +500,26 @@ void WeaponBehavior::update() {
   float now = eng::Time::time();
   readInputState(now);
   FPSRigidBodyWalker* walker = FPSWalkerComponent.get();
-  if (!doReload && ammo <= 0 && !unarmed && meleeSwingDelay == 0 && walker) walker->hideWeapon = true;
+  if (!doReload && ammo <= 0 && !unarmed && melee.meleeSwingDelay == 0 && walker) walker->hideWeapon = true;
 
   mirrorAmmo();
 
   // What the player component needs to know about the weapon in hand.
   if (FPSPlayer* p = FPSPlayerComponent.get()) {
     PlayerWeaponState& s = p->weapon;
-    s.canZoom = canZoom;
+    s.canZoom = zoom.canZoom;
     s.reloading = reloading();
     s.lastReload = lastReload;
     s.switching = PlayerWeaponsComponent && PlayerWeaponsComponent->switching;
-    s.zoomIsBlock = zoomIsBlock;
-    s.onlyBlockMelee = onlyBlockMelee;
-    s.hitCancelsBlock = hitCancelsBlock;
-    s.blockDefenseAmt = blockDefenseAmt;
-    s.blockCoverage = blockCoverage;
+    s.zoomIsBlock = zoom.zoomIsBlock;
+    s.onlyBlockMelee = zoom.onlyBlockMelee;
+    s.hitCancelsBlock = zoom.hitCancelsBlock;
+    s.blockDefenseAmt = zoom.blockDefenseAmt;
+    s.blockCoverage = zoom.blockCoverage;
     s.fireRate = fireRate;
     s.lastShotTime = shootStartTime;
-    s.meleeSwingDelay = meleeSwingDelay;
-    s.meleeActive = meleeActive;
+    s.meleeSwingDelay = melee.meleeSwingDelay;
+    s.meleeActive = melee.meleeActive;
     s.unarmed = unarmed;
     s.showZoomedCrosshair = showZoomedCrosshair;
     s.showAimingCrosshair = showAimingCrosshair;
@@ -572,7 +569,7 @@ void WeaponBehavior::update() {
     } else {
       fireModeArmed_ = true;
     }
-    if (now - shootStartTime > fireRate + 0.2f) bulletsJustFired = 0;
+    if (now - shootStartTime > fireRate + weapon_rules::kShotRunGapSeconds) bulletsJustFired = 0;
     quickMelee(now, in && in->meleePress, firePress);
     // Throw weapons: pull while held, throw when let go (after at least pullTime of pull).
     if (fireOnRelease) {
@@ -617,7 +614,7 @@ void WeaponBehavior::update() {
 }
 
 void WeaponBehavior::emptyClick(bool firePress, bool) {
-  if (!firePress || !canShoot || !clickArmed_ || meleeIfNoAmmo || meleeSwingDelay > 0 || unarmed) return;
+  if (!firePress || !canShoot || !clickArmed_ || melee.meleeIfNoAmmo || melee.meleeSwingDelay > 0 || unarmed) return;
   bool empty = doReload ? bulletsLeft <= 0 && ammo <= 0 : ammo <= 0;
   if (!empty) return;
   playClip(noammoSnd);
@@ -629,9 +626,9 @@ void WeaponBehavior::emptyClick(bool firePress, bool) {
 void WeaponBehavior::sprintRules(float now, bool fireHeld) {
   FPSRigidBodyWalker* w = FPSWalkerComponent.get();
   bool zoomed = FPSPlayerComponent && FPSPlayerComponent->zoomed;
-  bool sprint = w && walkerSprinting() && (!zoomed || meleeSwingDelay > 0) && !fireHeld;
+  bool sprint = w && walkerSprinting() && (!zoomed || melee.meleeSwingDelay > 0) && !fireHeld;
   const char* clip = PistolSprintAnim ? "PistolSprinting" : "RifleSprinting";
-  float speed = PistolSprintAnim ? 4.0f : 2.0f;
+  float speed = PistolSprintAnim ? weapon_rules::kPistolSprintAnimSpeed : weapon_rules::kRifleSprintAnimSpeed;
   if (sprint) {
     if (!sprintAnimState) {
       playAnim(WeaponAnimationComponent.get(), clip, speed, 0.35f);
@@ -655,67 +652,28 @@ void WeaponBehavior::sprintRules(float now, bool fireHeld) {
   }
 }
 
-void WeaponBehavior::reloadRules(float now, bool fireHeld, bool reloadPress) {
-  FPSRigidBodyWalker* w = FPSWalkerComponent.get();
-  bool magazine = bulletsToReload == bulletsPerClip;
-  if (reloading()) {
-    InputControl* in = InputComponent.get();
-    bool stick = in && glm::length(in->moveInput) > 0.75f;
-    bool sprintForbids = w && w->sprintActive && stick && !w->cancelSprint && !w->sprintReload;
-    bool hidden = w && w->hideWeapon;
-    bool shellFire =
-        !magazine && fireHeld && bulletsReloaded >= 2 * bulletsToReload && now - reloadEndTime > reloadTime;
-    if (sprintForbids || hidden || shellFire) interruptReload(sprintForbids);
-    return;
-  }
-  bool canStart = ammo > 0 && doReload && bulletsLeft < bulletsPerClip && now - shootStartTime > fireRate;
-  if (reloadPress && canStart && !fireHeld) {
-    sprintReloadState = true;
-    startReload();
-    return;
-  }
-  bool switchingNow = PlayerWeaponsComponent && PlayerWeaponsComponent->switching;
-  if (bulletsLeft <= 0 && canStart && (canShoot || (w && w->sprintReload)) && !switchingNow && isReady(now) &&
-      meleeSwingDelay == 0 && !unarmed)
-    startReload();
-}
-
-bool WeaponBehavior::CheckForReload() {
-  float now = eng::Time::time();
-  bool fireHeld = InputComponent && InputComponent->fireHold;
-  if (!reloading() && ammo > 0 && doReload && bulletsLeft < bulletsPerClip &&
-      now - shootStartTime > fireRate && !fireHeld) {
-    sprintReloadState = true;
-    reloadFromSprint_ = true;
-    startReload();
-    reloadFromSprint_ = reloading();
-    return reloading();
-  }
-  return false;
-}
-
 void WeaponBehavior::quickMelee(float now, bool meleePress, bool firePress) {
-  if (meleeActive && now - lastMeleeTime > meleeAttackTime) {
-    meleeActive = false;
+  if (melee.meleeActive && now - melee.lastMeleeTime > melee.meleeAttackTime) {
+    melee.meleeActive = false;
     playAnim(WeaponAnimationComponent.get(), "Ready", readyAnimSpeed, 0.2f);
   }
-  if (!offhandMeleeAttack) return;
+  if (!melee.offhandMeleeAttack) return;
   FPSRigidBodyWalker* w = FPSWalkerComponent.get();
   if (w && w->holdingObject) return;
   bool empty = doReload ? bulletsLeft <= 0 : ammo <= 0;
-  bool press = meleePress || (firePress && meleeIfNoAmmo && empty);
+  bool press = meleePress || (firePress && melee.meleeIfNoAmmo && empty);
   if (!press) return;
-  if (!allowDownwardMelee)
+  if (!melee.allowDownwardMelee)
     if (eng::Transform* cam = cameraTransform();
-        cam && cam->forward().y < -std::sin(70.0f * eng::math::kDeg2Rad))
+        cam && cam->forward().y < -std::sin(weapon_rules::kDownwardMeleeDegrees * eng::math::kDeg2Rad))
       return;
   bool offhand = PlayerWeaponsComponent && PlayerWeaponsComponent->offhandThrowActive;
-  if (meleeActive || now - shootStartTime <= fireRate || now - lastMeleeTime <= meleeAttackTime || offhand ||
+  if (melee.meleeActive || now - shootStartTime <= fireRate || now - melee.lastMeleeTime <= melee.meleeAttackTime || offhand ||
       fireOnReleaseState || !isReady(now) || (w && w->prone && w->moving))
     return;
-  meleeActive = true;
-  lastMeleeTime = now;
-  lastFireTime = -16.0;
+  melee.meleeActive = true;
+  melee.lastMeleeTime = now;
+  lastFireTime = weapon_rules::kLongAgoClock;
   nextFireTime = 0;
   if (reloading()) interruptReload(false);
   Fire();
@@ -724,7 +682,7 @@ void WeaponBehavior::quickMelee(float now, bool meleePress, bool firePress) {
 void WeaponBehavior::triggerStep(bool fireHeld, bool, float now) {
   enum Branch { A, B, C } br;
   if (fireHeld)
-    br = fireOnRelease ? A : meleeActive ? B : C;
+    br = fireOnRelease ? A : melee.meleeActive ? B : C;
   else
     br = fireOnRelease ? A : B;
   if (br == A) br = doReleaseFire && !waterFireState ? C : B;
@@ -759,491 +717,6 @@ void WeaponBehavior::triggerStep(bool fireHeld, bool, float now) {
       }
     }
   }
-  if (shooting && now - shootStartTime > 0.2f) shooting = false;
+  if (shooting && now - shootStartTime > weapon_rules::kShootingSeconds) shooting = false;
 }
 
-// ---------------------------------------------------------------------------------------------
-// One shot
-
-void WeaponBehavior::Fire() {
-  float now = eng::Time::time();
-  bool melee = isMelee();
-  if (unarmed) return;
-  if (!melee && (doReload ? bulletsLeft <= 0 : ammo <= 0)) return;
-  if (semiAuto && semiState && !melee) return;
-  if (CameraControlComponent && CameraControlComponent->thirdPersonActive && InputComponent &&
-      InputComponent->toggleCameraHold)
-    return;  // the camera is orbiting
-  if (underwaterBlocked()) {
-    if (waterClickArmed_) {
-      playClip(noammoSnd);
-      ++noAmmoClicks_;
-      waterClickArmed_ = false;
-    }
-    waterFireState = true;
-    return;
-  }
-  if (reloading() && !meleeActive) {
-    if (bulletsToReload == bulletsPerClip) return;
-    if (!(bulletsReloaded >= 2 * bulletsToReload && now - reloadEndTime > reloadTime)) return;
-  }
-  bool switchingNow = PlayerWeaponsComponent && PlayerWeaponsComponent->switching;
-  if ((!canShoot || switchingNow) && !(doReleaseFire || meleeActive)) return;
-  bool recovered = now - recoveryTime > recoveryTimeAmt || doReleaseFire || meleeActive;
-  if (!recovered || now - startTime <= readyTimeAmt) return;
-
-  float ts = eng::Time::timeScale();
-  double t = fireClock();
-  if (!paceShot(t, ts, now)) return;
-
-  firePitch = eng::Random::Range(0.96f, 1.0f);
-  if (!melee) {
-    if (ts == 1.0f && !clockStalled_)
-      PlayerAltAutoFireSources(lastFireTime);
-    else
-      playClip(fireSnd, fireVol, firePitch * ts, 0);
-  } else {
-    playClip(meleeSnd, 1, firePitch);
-  }
-  silentShots = melee ? true : initialSilentShots;
-  if (bulletsToReload != bulletsPerClip) {
-    bulletsReloaded = 0;
-    reloadStartTime = reloadEndTime = -16.0f;
-  }
-  if (shotRoutine_) stopRoutine(shotRoutine_);
-  if (reloading()) {
-    if (reloadRoutine_) stopRoutine(reloadRoutine_);
-    reloadRoutine_ = {};
-    setReloading(false);
-  }
-  ++shotsMade_;
-  lastShotTime_ = now;
-  if (!melee) {
-    ++bulletsJustFired;
-    MuzzFlash();
-    if (spawnShell && shellRBPoolIndex > 0) startRoutine(SpawnShell());
-  }
-  if (!(FPSWalkerComponent && FPSWalkerComponent->holdingObject)) {
-    shootStartTime = now;
-    shooting = true;
-    doReleaseFire = false;
-  }
-  shotRoutine_ = startRoutine(FireOneShot(), "FireOneShot");
-}
-
-void WeaponBehavior::PlayerAltAutoFireSources(double playTime) {
-  if (!PlayerPref::IsSoundOn || fireSnd.empty()) return;
-  eng::AudioSource* s = (curAutofireAsource ? autoFire2_ : autoFire1_).get();
-  curAutofireAsource = !curAutofireAsource;
-  if (!s) return;
-  s->setClip(eng::AudioLibrary::get(fireSnd));
-  s->volume = fireVol;
-  s->pitch = firePitch;
-  s->playScheduled(playTime);
-}
-
-eng::Routine WeaponBehavior::FireOneShot() {
-  bool quick = meleeActive;
-  bool melee = isMelee();
-  if (quick && walkerSprinting()) co_await eng::WaitForSeconds{0.15f};
-  hitCount = 0;
-  if (melee) {
-    eng::Animation* cam = CameraAnimationComponent.get();
-    eng::Animation* wa = WeaponAnimationComponent.get();
-    bool backstab = !quick && FPSPlayerComponent && FPSPlayerComponent->canBackstab;
-    if (backstab) {
-      playAnim(cam, "CameraMeleeSwingRight", 1.7f, 0.05f, true);
-      playAnim(wa, "MeleeSwingRight", fireAnimSpeed, 0.05f, true);
-    } else {
-      playAnim(cam, "CameraMeleeSwingLeft", 1.6f, 0.05f, true);
-      if (quick)
-        playAnim(wa, "Melee", meleeAnimSpeed, 0.05f, true);
-      else
-        playAnim(wa, swingSide ? "MeleeSwingRight" : "MeleeSwingLeft", meleeAnimSpeed, 0.05f, true);
-      swingSide = !swingSide;
-    }
-    co_await eng::WaitForSeconds{quick ? offhandMeleeDelay : meleeSwingDelay};
-  } else if (useWeaponKick) {
-    playAnim(WeaponAnimationComponent.get(), "Fire", fireAnimSpeed, fireAnimFadeSpeed, true);
-    WeaponKick();
-  }
-  // Melee strikes spend nothing (a knife swing would otherwise empty and hide the knife).
-  if (!melee) {
-    if (doReload)
-      bulletsLeft = std::max(0, bulletsLeft - 1);
-    else
-      ammo = std::max(0, ammo - 1);
-  }
-  if (burstFire) ++burstShotsFired;
-  for (int i = 0; i < projectileCount; ++i) {
-    direction = SprayDirection();
-    if (melee)
-      fireMelee(direction);
-    else if (projectilePoolIndex != 0)
-      fireProjectile(direction);
-    else
-      fireRay(direction);
-  }
-  if (projectilePoolIndex != 0 && IsGarnade && isOffhandThrow) {
-    co_await eng::WaitForSeconds{releaseTime};
-    if (PlayerWeapons* inv = PlayerWeaponsComponent.get()) inv->grenadeThrownState = true;
-  }
-}
-
-void WeaponBehavior::fireRay(const eng::Vec3& dir) {
-  eng::Transform* cam = cameraTransform();
-  eng::Vec3 from = cam ? cam->position() : transform().position();
-  if (auto hit = eng::Physics::raycast(from, dir, range, static_cast<eng::LayerMask>(bulletMask))) {
-    eng::RaycastHit h = *hit;
-    HitObject(h, dir, false);
-    if (h.collider && h.collider->gameObject().compareTag("Water")) {
-      if (auto under = eng::Physics::raycast(h.point + dir * 0.01f, dir, range,
-                                             static_cast<eng::LayerMask>(liquidMask)))
-        HitObject(*under, dir, true);
-    }
-  }
-  if (useTracers)
-    if (WeaponEffects* fx = WeaponEffectsComponent.get())
-      fx->BulletTracers(dir, from, tracerDist, tracerDistSwim, true);
-}
-
-void WeaponBehavior::fireMelee(const eng::Vec3& dir) {
-  eng::Transform* cam = cameraTransform();
-  eng::Vec3 from = cam ? cam->position() : transform().position();
-  rangeAmt = meleeActive ? offhandMeleeRange : range;
-  float heightMod = FPSWalkerComponent ? FPSWalkerComponent->playerHeightMod : 0;
-  eng::Vec3 d = weaponLookDirection + (dir - (cam ? cam->forward() : eng::Vec3(0, 0, 1)));
-  if (glm::length(d) < 1e-4f) d = dir;
-  if (auto hit = eng::Physics::sphereCast(from, 0.3f * capsuleRadius(), glm::normalize(d),
-                                          rangeAmt + rangeAmt * heightMod * 0.5f,
-                                          static_cast<eng::LayerMask>(bulletMask)))
-    HitObject(*hit, dir, false);
-}
-
-void WeaponBehavior::fireProjectile(const eng::Vec3& dir) {
-  PelObjectPool* pool = PelObjectPool::instance.get();
-  eng::Transform* cam = cameraTransform();
-  if (!pool || !cam) return;
-  eng::Vec3 pos = cam->position() + dir * projSpawnForward;
-  eng::Object* p = pool->SpawnPooledObj(projectilePoolIndex, pos, eng::math::lookRotation(dir));
-  if (!p) return;
-  if (eng::Object* player = playerObj.get())
-    for (auto* pc : player->getComponents<eng::Collider>())
-      for (auto* c : p->getComponentsInChildren<eng::Collider>(true))
-        eng::Physics::ignoreCollision(*pc, *c, true);
-  projectileForceAmt =
-      pullProjectileForce ? projectileForce * fireHoldMult + minimumProjForce : projectileForce;
-  if (auto* rb = p->getComponent<eng::Rigidbody>()) {
-    rb->setVelocity({0, 0, 0});
-    rb->setAngularVelocity({0, 0, 0});
-    rb->addForce(dir * projectileForceAmt, eng::ForceMode::Impulse);
-    if (projRotUp > 0 || projRotSide > 0) {
-      rb->setMaxAngularVelocity(10);
-      rb->addRelativeTorque({0, eng::Random::Range(projRotSide, 1.5f * projRotSide), 0},
-                            eng::ForceMode::Impulse);
-      rb->addRelativeTorque({eng::Random::Range(projRotUp, 1.5f * projRotUp), 0, 0}, eng::ForceMode::Impulse);
-    }
-  }
-}
-
-eng::Vec3 WeaponBehavior::SprayDirection() {
-  FPSRigidBodyWalker* w = FPSWalkerComponent.get();
-  bool zoomed = FPSPlayerComponent && FPSPlayerComponent->zoomed;
-  float c = w && w->crouched ? 0.75f : 1.0f;
-  bool selectSemi = fireModeSelectable && semiAuto;
-  float s;
-  if (!zoomed || isMelee())
-    s = selectSemi ? shotSpread * 0.5f : shotSpread;
-  else
-    s = shotSpread / (selectSemi ? 5.0f : 3.0f);
-  shotSpreadAmt = c * s;
-  float r = 1;
-  if (useRecoilIncrease) {
-    if (bulletsJustFired <= shotsBeforeRecoil)
-      r = 1.2f;
-    else
-      r = std::pow(static_cast<float>(bulletsJustFired + 1 - shotsBeforeRecoil), 1.2f) / aimDirRecoilIncrease;
-  }
-  float u1 = eng::Random::value(), u2 = eng::Random::value();
-  eng::Vec3 local{r * shotSpreadAmt * (1 - 2 * u1), r * shotSpreadAmt * (1 - 2 * u2), 1};
-  // Shots follow the camera, not the swaying model.
-  eng::Transform* cam = cameraTransform();
-  eng::Vec3 d = cam ? cam->transformDirection(local) : transform().transformDirection(local);
-  return glm::normalize(d);
-}
-
-void WeaponBehavior::WeaponKick() {
-  if (CameraControlComponent && CameraControlComponent->thirdPersonActive) return;
-  FPSRigidBodyWalker* w = FPSWalkerComponent.get();
-  bool zoomed = FPSPlayerComponent && FPSPlayerComponent->zoomed;
-  bool prone = w && w->prone;
-  if ((zoomed || prone) && meleeSwingDelay == 0) {
-    kickUpAmt = kickUp;
-    kickSideAmt = kickSide;
-    kickRollAmt = kickRoll;
-  } else {
-    kickRollAmt = kickRoll * 0.5f;
-    float m = w && w->crouched && w->moving ? 2.75f : 1.75f;
-    kickUpAmt = kickUp * m;
-    kickSideAmt = kickSide * m;
-  }
-  float side = eng::Random::Range(-2 * kickSideAmt, 2 * kickSideAmt);
-  float up = eng::Random::Range(1.5f * kickUpAmt, 2 * kickUpAmt);
-  bool dz = MouseLookComponent && MouseLookComponent->dzAiming;
-  if (!dz) {
-    float roll =
-        eng::Random::Range(0.5f, 1.0f) * kickRollAmt * (eng::Random::value() < 0.5f ? -1.0f : 1.0f) * 1.5f;
-    randZkick = std::clamp(roll, -kickRollAmt, kickRollAmt);
-  }
-  if (eng::Transform* cam = cameraTransform()) {
-    eng::Quat cur = cam->localRotation();
-    eng::Quat target = cur * eng::math::euler({-up, -side, 0});
-    cam->setLocalRotation(eng::math::slerp(cur, target, 0.1f));
-  }
-  if (useViewClimb && !dz)
-    if (SmoothMouseLook* look = MouseLookComponent.get()) {
-      if (useRecoilIncrease) {
-        float f = bulletsJustFired > shotsBeforeRecoil && !prone
-                      ? std::pow(static_cast<float>(bulletsJustFired + 1 - shotsBeforeRecoil), 1.2f) /
-                            viewKickIncrease
-                      : (prone ? 0.5f : 1.2f);
-        look->recoilY += up * 0.125f * viewClimbUp * f / 6.0f;
-        look->recoilX += f * 0.5f * (viewClimbRight + side * 0.25f * viewClimbSide);
-      } else {
-        look->recoilY += up * 0.125f * viewClimbUp;
-        look->recoilX += viewClimbRight + side * 0.25f * viewClimbSide;
-      }
-    }
-}
-
-void WeaponBehavior::HitObject(const eng::RaycastHit& hit, const eng::Vec3& directionArg, bool isSecondCast) {
-  if (!hit.collider) return;
-  eng::Object& o = hit.collider->gameObject();
-  if (eng::Rigidbody* rb = hit.rigidbody; rb && rb->useGravity() && !rb->isKinematic())
-    rb->addForceAtPosition(directionArg * (force / (eng::Time::fixedDeltaTime() * 100.0f)), hit.point);
-  damageAmt = meleeActive ? offhandMeleeDamage : static_cast<float>(damage);
-  eng::Transform* cam = cameraTransform();
-  eng::Vec3 camPos = cam ? cam->position() : transform().position();
-  auto hitTime = [this] {
-    ++damagesDealt_;
-    if (FPSPlayer* p = FPSPlayerComponent.get()) p->UpdateHitTime();
-  };
-  switch (o.layer()) {
-    case layers::Characters: {
-      if (auto* r = WeaponHitReceiver::find(o, Role::CharacterDamage); r && r->hitAIEnabled()) {
-        r->ApplyDamage(damageAmt, directionArg, camPos, &transform(), true, false, nullptr, 0);
-        hitTime();
-      }
-      if (auto* r = WeaponHitReceiver::find(o, Role::LocationDamage); r && r->hitAIEnabled()) {
-        r->ApplyDamage(damageAmt, directionArg, camPos, &transform(), true, false, nullptr, 0);
-        hitTime();
-      }
-      if (WeaponHitReceiver::deliver(o.root(), Role::Hostage, damageAmt)) hitTime();
-      if (WeaponHitReceiver::deliver(o, Role::AI_For_Zombie, damageAmt)) hitTime();
-      WeaponHitReceiver::deliver(o, Role::HeadShoot, damageAmt);
-      WeaponHitReceiver::deliver(o, Role::ComputerDestroy, damageAmt);
-      break;
-    }
-    case layers::Bomber:
-      if (WeaponHitReceiver::deliver(o, Role::Suicide, damageAmt)) hitTime();
-      break;
-    case layers::HostageDummy:
-      eng::Log::info("Die Hostage");
-      break;
-    case layers::Default:
-      if (WeaponHitReceiver::deliver(o, Role::AppleFall, damageAmt)) hitTime();
-      if (WeaponHitReceiver::deliver(o, Role::BreakableObject, damageAmt) ||
-          WeaponHitReceiver::deliver(o, Role::ExplosiveObject, damageAmt) ||
-          WeaponHitReceiver::deliver(o, Role::MineExplosion, damageAmt))
-        hitTime();
-      break;
-    case layers::Breakable:
-      if (WeaponHitReceiver::deliver(o, Role::BreakableObject, damageAmt)) hitTime();
-      break;
-    default:
-      break;
-  }
-  if (isSecondCast) return;
-  WeaponEffects* fx = WeaponEffectsComponent.get();
-  if (!fx) return;
-  bool melee = isMelee();
-  if (o.compareTag("Flesh")) {
-    ++hitCount;
-    if (hitCount <= 3) {
-      eng::Vec3 back = cam ? cam->forward() : directionArg;
-      fx->ImpactEffects(hit.collider, hit.point - back * fx->fleshPullBack, false, melee, hit.normal);
-    }
-  } else {
-    fx->ImpactEffects(hit.collider, hit.point, false, melee, hit.normal);
-    if (!hit.collider->isTrigger()) fx->BulletMarks(hit, melee);
-  }
-}
-
-// ---------------------------------------------------------------------------------------------
-// Reload
-
-void WeaponBehavior::startReload() {
-  FPSRigidBodyWalker* w = FPSWalkerComponent.get();
-  InputControl* in = InputComponent.get();
-  if (meleeActive || (w && w->hideWeapon) || eng::Time::timeSinceLevelLoad() < 2.0f || ammo <= 0 ||
-      reloading())
-    return;
-  bool stick = in && glm::length(in->moveInput) > 0.75f;
-  if (w && w->sprintActive && stick && !w->cancelSprint && !w->sprintReload && !reloadFromSprint_) return;
-  reloadRoutine_ = startRoutine(Reload(), "Reload");
-}
-
-eng::Routine WeaponBehavior::Reload() {
-  if (FPSPlayer* p = FPSPlayerComponent.get()) p->zoomed = false;
-  if (PlayerPref::CurrentWeaponName == "Sniper")
-    if (eng::Component* gp = Ob_GPmanaer.get()) gp->callOperation("Zoom_out");
-  bool magazine = bulletsToReload == bulletsPerClip;
-  if (magazine) {
-    playClip(reloadSnd);
-    const char* camClip = PistolSprintAnim                           ? "CameraReloadPistol"
-                          : (weaponNumber >= 5 && weaponNumber <= 7) ? "CameraReloadAK47"
-                                                                     : "CameraReloadMP5";
-    playAnim(CameraAnimationComponent.get(), camClip, 1, 0.35f, true);
-    playAnim(WeaponAnimationComponent.get(), "Reload", reloadAnimSpeed, 0.35f, true);
-  }
-  setReloading(true);
-  reloadStartTime = eng::Time::time();
-  burstState = false;
-  burstShotsFired = 0;
-  if (magazine) {
-    co_await eng::WaitForSeconds{reloadTime};
-    setReloading(false);
-    bulletsNeeded = bulletsPerClip - bulletsLeft;
-    fillMagazine(bulletsLeft, bulletsPerClip, ammo);
-    reloadFromSprint_ = false;
-    co_return;
-  }
-  while (true) {
-    int needed = bulletsPerClip - bulletsLeft;
-    if (needed <= 0 || ammo <= 0) {
-      setReloading(false);
-      bulletsReloaded = 0;
-      break;
-    }
-    int n = std::min({bulletsToReload, needed, ammo});
-    bool last = bulletsLeft + n >= bulletsPerClip || ammo - n <= 0;
-    float pitch = eng::Random::Range(0.95f, 1.0f) * eng::Time::timeScale();
-    if (!last) {
-      playClip(reloadSnd, 1, pitch);
-      playAnim(WeaponAnimationComponent.get(), "Reload", shellRldAnimSpeed, 0.1f, true);
-    } else {
-      playClip(reloadLastSnd.empty() ? reloadSnd : reloadLastSnd, 1, pitch);
-      reloadLastStartTime = eng::Time::time();
-    }
-    playAnim(CameraAnimationComponent.get(), "CameraReloadSingle", 1, 0.1f, true);
-    co_await eng::WaitForSeconds{reloadTime};
-    bulletsLeft += n;
-    ammo -= n;
-    bulletsReloaded += n;
-    reloadEndTime = eng::Time::time();
-    if (last) {
-      setReloading(false);
-      break;
-    }
-  }
-  reloadFromSprint_ = false;
-}
-
-void WeaponBehavior::interruptReload(bool bySprint) {
-  if (!reloading()) return;
-  float now = eng::Time::time();
-  if (reloadRoutine_) stopRoutine(reloadRoutine_);
-  reloadRoutine_ = {};
-  setReloading(false);
-  for (const char* clip : {"CameraReloadPistol", "CameraReloadAK47", "CameraReloadMP5", "CameraReloadSingle"})
-    if (eng::Animation* a = CameraAnimationComponent.get())
-      if (auto* s = a->state(clip)) s->setNormalizedTime(1);
-  if (bulletsToReload != bulletsPerClip) {
-    bulletsReloaded = 0;
-    playAnim(WeaponAnimationComponent.get(), "Neutral", 1.5f, 0.1f);
-  } else if (!reloadFromSprint_ && now - reloadStartTime > reloadTime * 0.5f) {
-    // More than half done: the magazine goes in anyway.
-    fillMagazine(bulletsLeft, bulletsPerClip, ammo);
-    sprintReloadState = true;
-  } else {
-    if (eng::AudioSource* s = otherfx_.get()) s->stop();
-    playAnim(WeaponAnimationComponent.get(), "Reload", -1.5f * reloadAnimSpeed, 0.1f);
-  }
-  (void)bySprint;
-  reloadFromSprint_ = false;
-}
-
-// ---------------------------------------------------------------------------------------------
-// Effects per shot
-
-void WeaponBehavior::MuzzFlash() {
-  if (eng::Object* mf = muzzleFlash.get()) {
-    mf->setActive(true);
-    muzzleAlpha_ = eng::Random::Range(0.4f, 0.5f);
-    if (auto* r = mf->getComponent<eng::MeshRenderer>()) {
-      bool under = FPSWalkerComponent && FPSWalkerComponent->holdingBreath;
-      if (under && PlayerWeaponsComponent) r->material.color = PlayerWeaponsComponent->waterMuzzleFlashColor;
-      r->material.color.a = muzzleAlpha_;
-    }
-    eng::Vec3 e = mf->transform().localEulerAngles();
-    mf->transform().setLocalEulerAngles({e.x, e.y, eng::Random::Range(0.0f, 360.0f)});
-  }
-  if (eng::Object* ml = muzzleLightObj.get())
-    if (auto* l = ml->getComponent<eng::Light>()) {
-      l->setEnabled(true);
-      l->intensity = muzzleLightIntensity;
-      muzzleLight_ = muzzleLightIntensity;
-    }
-  float now = eng::Time::time();
-  eng::Transform* cam = cameraTransform();
-  if (useMuzzleSmoke && cam)
-    if (eng::ParticleSystem* ps = muzzleSmokeParticles.get()) {
-      eng::Vec3 at = muzzleFlash ? muzzleFlash->transform().position()
-                                 : cam->position() + weaponLookDirection * smokeForward;
-      ps->transform().setPosition(at + weaponLookDirection * smokeForward);
-      ps->emit(std::max(1, static_cast<int>(std::lround(ps->emissionRate))));
-    }
-  if (useBarrelSmoke && bulletsJustFired >= barrelSmokeShots) barrelSmokeUntil_ = now + barrelSmokeDuration;
-}
-
-void WeaponBehavior::muzzleFade(float dt, float now) {
-  if (eng::Object* mf = muzzleFlash.get(); mf && mf->activeSelf()) {
-    muzzleAlpha_ -= muzzleFlashReduction * dt;
-    if (auto* r = mf->getComponent<eng::MeshRenderer>()) r->material.color.a = std::max(0.0f, muzzleAlpha_);
-    if (muzzleAlpha_ <= 0) mf->setActive(false);
-  }
-  if (eng::Object* ml = muzzleLightObj.get())
-    if (auto* l = ml->getComponent<eng::Light>();
-        l && l->enabled() && now - lastShotTime_ > muzzleLightDelay) {
-      muzzleLight_ -= muzzleLightReduction * dt;
-      l->intensity = std::max(0.0f, muzzleLight_);
-      if (muzzleLight_ <= 0) l->setEnabled(false);
-    }
-  if (eng::ParticleSystem* ps = barrelSmokeParticles.get()) {
-    bool on = now < barrelSmokeUntil_;
-    if (on && !ps->isPlaying())
-      ps->play();
-    else if (!on && ps->isPlaying())
-      ps->stop();
-  }
-}
-
-eng::Routine WeaponBehavior::SpawnShell() {
-  if (shellEjectDelay > 0) co_await eng::WaitForSeconds{shellEjectDelay};
-  PelObjectPool* pool = PelObjectPool::instance.get();
-  eng::Object* at = shellEjectPosition.get();
-  if (!pool || !at) co_return;
-  eng::Transform& t = at->transform();
-  eng::Object* s = pool->SpawnPooledObj(shellRBPoolIndex, t.position(), t.rotation());
-  if (!s) co_return;
-  s->transform().setLocalScale(shellScale);
-  eng::Vec3 impulse = (t.right() * shellSide * eng::Random::Range(0.8f, 1.2f) + t.up() * shellUp +
-                       t.forward() * shellForward) *
-                      shellForce;
-  PlayerWeapons* inv = PlayerWeaponsComponent.get();
-  float ride = inv ? inv->shellParentTime : 0.5f;
-  if (inv && MouseLookComponent && MouseLookComponent->dzAiming) ride = inv->shellDzParentTime;
-  if (inv && eng::Time::timeScale() < 1) ride = inv->shellBtParentTime;
-  if (auto* se = s->getComponent<ShellEjection>())
-    se->launch(at, impulse, ride, shellDuration, shellRBPoolIndex, shellRotateUp, shellRotateSide);
-}

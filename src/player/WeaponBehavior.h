@@ -29,6 +29,59 @@ class WeaponEffects;
 class CameraControl;
 class SmoothMouseLook;
 
+// The weapon's tuning and state, grouped by what they drive. Content names every field flat
+// ("kickUp", "shellForce"), as the weapon templates always have.
+struct WeaponKickRecord {
+  float kickUp = 7.0f, kickSide = 2.0f, kickRoll = 15.0f;  // degrees
+  bool kickRollState = false;
+  float kickUpAmt = 0, kickSideAmt = 0, kickRollAmt = 20.0f;
+  float kickBackAmtUnzoom = -0.025f, kickBackAmtZoom = -0.0175f;  // metres
+  bool useViewClimb = false;
+  float viewClimbUp = 1.0f, viewClimbSide = 1.0f, viewClimbRight = 0.75f;
+  bool useRecoilIncrease = false;
+  int shotsBeforeRecoil = 4;
+  float viewKickIncrease = 1.75f, aimDirRecoilIncrease = 2.0f, randZkick = 0;
+};
+
+struct WeaponShellRecord {
+  bool spawnShell = false;
+  int shellRBPoolIndex = 0;
+  eng::Ref<eng::Object> shellEjectPosition;
+  eng::Vec3 shellEjectDirection{1, 0.4f, 0}, shellScale{1, 1, 1};
+  float shellEjectDelay = 0, shellForce = 0.2f, shellUp = 0.75f, shellSide = 1.0f, shellForward = 0.1f;
+  float shellRotateUp = 0.25f, shellRotateSide = 0.25f;
+  int shellDuration = 5;  // seconds
+};
+
+struct WeaponMuzzleRecord {  // muzzle flash and light, smoke, tracers
+  eng::Ref<eng::Object> muzzleFlash, muzzleLightObj;
+  eng::Ref<eng::ParticleSystem> muzzleSmokeParticles, barrelSmokeParticles;
+  float muzzleFlashReduction = 6.5f, muzzleLightDelay = 0.1f, muzzleLightReduction = 100.0f;
+  float muzzleLightIntensity = 2.5f;
+  float smokeForward = 0.15f, barrelSmokeDuration = 0.35f, muzzleSmokeAlpha = 0.25f;
+  int barrelSmokeShots = 5;
+  bool useBarrelSmoke = true, useMuzzleSmoke = true, useTracers = true;
+  float tracerDist = 4.0f, tracerDistSwim = 1.0f;  // metres ahead of the camera
+};
+
+struct WeaponMeleeRecord {
+  float meleeSwingDelay = 0;  // non-zero: a melee weapon
+  bool offhandMeleeAttack = false;
+  float meleeAttackTime = 0.3f, offhandMeleeDelay = 0.15f, offhandMeleeRange = 1.5f,
+        offhandMeleeDamage = 100.0f;
+  bool allowDownwardMelee = true, meleeIfNoAmmo = false;
+  float lastMeleeTime = -16.0f;
+  bool meleeBlendState = false, meleeActive = false, dropWillDupe = false;
+};
+
+struct WeaponZoomRecord {  // aiming and blocking
+  bool canZoom = true, zoomIsBlock = false, hitCancelsBlock = true, shootFromBlock = false,
+       onlyBlockMelee = false;
+  float blockDefenseAmt = 0.5f, blockCoverage = 0.45f;
+  float zoomFOV = 55.0f, zoomFOVDz = 53.0f, zoomSensitivity = 0.3f;  // degrees
+  float strafeSideZoom = 0;
+};
+
 class WeaponBehavior : public eng::Component {
   TORVANE_COMPONENT(WeaponBehavior, eng::Component)
 
@@ -102,14 +155,12 @@ class WeaponBehavior : public eng::Component {
   bool PistolSprintAnim = false;  // uses the pistol's sprint and reload clips
   bool verticalWeapon = false;    // lowered further when put away
 
-  // ---- melee ----
-  float meleeSwingDelay = 0;  // non-zero: a melee weapon
-  bool offhandMeleeAttack = false;
-  float meleeAttackTime = 0.3f, offhandMeleeDelay = 0.15f, offhandMeleeRange = 1.5f,
-        offhandMeleeDamage = 100.0f;
-  bool allowDownwardMelee = true, meleeIfNoAmmo = false;
-  float lastMeleeTime = -16.0f;
-  bool meleeBlendState = false, meleeActive = false, dropWillDupe = false;
+
+  WeaponMeleeRecord melee;
+  WeaponZoomRecord zoom;
+  WeaponMuzzleRecord muzzle;
+  WeaponKickRecord kick;
+  WeaponShellRecord shell;
 
   // ---- poses (metres, weapon holder space) ----
   eng::Vec3 weaponUnzoomPosition{0.2f, -0.21f, 0.55f}, weaponZoomPosition{0, -0.1f, 0.35f};
@@ -117,15 +168,12 @@ class WeaponBehavior : public eng::Component {
   float weaponCrouchYPosition = -0.22f;
   eng::Vec3 weaponSprintRotation{10, -40, 0};  // euler degrees while sprinting
 
-  // ---- zoom and block ----
-  bool canZoom = true, zoomIsBlock = false, hitCancelsBlock = true, shootFromBlock = false,
-       onlyBlockMelee = false;
-  float blockDefenseAmt = 0.5f, blockCoverage = 0.45f;
-  float zoomFOV = 55.0f, zoomFOVDz = 53.0f, zoomSensitivity = 0.3f;  // degrees
-  float strafeSideZoom = 0;
 
   // ---- animation speeds ----
   float fireAnimSpeed = 1, fireAnimFadeSpeed = 0.05f, meleeAnimSpeed = 1, PullAnimSpeed = 1;
+
+  // ---- spread ----
+  float shotSpread = 0, shotSpreadAmt = 0;
 
   // ---- masks ----
   int bulletMask = ~0;
@@ -150,36 +198,8 @@ class WeaponBehavior : public eng::Component {
   eng::Vec3 origin{0}, direction{0, 0, 1}, weaponLookDirection{0, 0, 1}, lookDirection{0, 0, 1};
   float shotOriginDist = 0.5f;
 
-  // ---- muzzle, smoke, tracers ----
-  eng::Ref<eng::Object> muzzleFlash, muzzleLightObj;
-  eng::Ref<eng::ParticleSystem> muzzleSmokeParticles, barrelSmokeParticles;
-  float muzzleFlashReduction = 6.5f, muzzleLightDelay = 0.1f, muzzleLightReduction = 100.0f;
-  float muzzleLightIntensity = 2.5f;
-  float smokeForward = 0.15f, barrelSmokeDuration = 0.35f, muzzleSmokeAlpha = 0.25f;
-  int barrelSmokeShots = 5;
-  bool useBarrelSmoke = true, useMuzzleSmoke = true, useTracers = true;
-  float tracerDist = 4.0f, tracerDistSwim = 1.0f;  // metres ahead of the camera
 
-  // ---- spread and recoil ----
-  float shotSpread = 0, shotSpreadAmt = 0;
-  float kickUp = 7.0f, kickSide = 2.0f, kickRoll = 15.0f;  // degrees
-  bool kickRollState = false;
-  float kickUpAmt = 0, kickSideAmt = 0, kickRollAmt = 20.0f;
-  float kickBackAmtUnzoom = -0.025f, kickBackAmtZoom = -0.0175f;  // metres
-  bool useViewClimb = false;
-  float viewClimbUp = 1.0f, viewClimbSide = 1.0f, viewClimbRight = 0.75f;
-  bool useRecoilIncrease = false;
-  int shotsBeforeRecoil = 4;
-  float viewKickIncrease = 1.75f, aimDirRecoilIncrease = 2.0f, randZkick = 0;
 
-  // ---- shells ----
-  bool spawnShell = false;
-  int shellRBPoolIndex = 0;
-  eng::Ref<eng::Object> shellEjectPosition;
-  eng::Vec3 shellEjectDirection{1, 0.4f, 0}, shellScale{1, 1, 1};
-  float shellEjectDelay = 0, shellForce = 0.2f, shellUp = 0.75f, shellSide = 1.0f, shellForward = 0.1f;
-  float shellRotateUp = 0.25f, shellRotateSide = 0.25f;
-  int shellDuration = 5;  // seconds
 
   // ---- audio (clip names of the audio library) ----
   std::string fireSnd, meleeSnd, reloadSnd, reloadLastSnd, noammoSnd, readySnd, pullSnd, blockSound;
@@ -226,9 +246,9 @@ class WeaponBehavior : public eng::Component {
   static void fillMagazine(int& bulletsLeft, int bulletsPerClip, int& ammo);
   // Applies the store upgrades from the profile (once, when created).
   void applyUpgrades();
-  // The trigger logic and fire modes for one frame (step 5).
+  // The trigger logic and fire modes for one frame.
   void triggerStep(bool fireHeld, bool firePress, float now);
-  // The audio-clock pacing of one shot attempt at clock value t (step 6.6); true when a shot is made
+  // The audio-clock pacing of one shot attempt at clock value t; true when a shot is made
   // now. `timeScale` and `now` (game seconds) gate slow motion.
   bool paceShot(double t, float timeScale, float now);
   // The clock Fire() paces on: the audio clock, or game time while the audio clock stands still.
@@ -236,7 +256,7 @@ class WeaponBehavior : public eng::Component {
   // Interrupts a running reload (sprint, hidden weapon, fire held on a shell weapon).
   void interruptReload(bool bySprint);
   void startReload();
-  bool isMelee() const { return meleeSwingDelay > 0 || meleeActive; }
+  bool isMelee() const { return melee.meleeSwingDelay > 0 || melee.meleeActive; }
   bool isReady(float now) const;
   bool reloading() const;
   void setReloading(bool on);

@@ -145,9 +145,9 @@ const std::vector<int>& WeaponEffects::markArray(Marks m) const {
 }
 
 float WeaponEffects::impactVolume(const WeaponBehavior* w, bool npcAttack) {
-  if (npcAttack || !w || w->meleeActive) return 1.0f;
+  if (npcAttack || !w || w->melee.meleeActive) return 1.0f;
   if (w->projectileCount >= 2) return 0.2f;
-  if (!w->semiAuto && w->meleeSwingDelay == 0) return 0.8f;
+  if (!w->semiAuto && w->melee.meleeSwingDelay == 0) return 0.8f;
   return 1.0f;
 }
 

@@ -15,7 +15,7 @@ struct Sights {
   WeaponBehavior* w = nullptr;
   Sights() {
     w = rig.loneWeapon();
-    w->zoomFOV = 40;
+    w->zoom.zoomFOV = 40;
     w->readyTime = 0.6f;
     is = rig.player->addComponent<Ironsights>();
     is->awake();  // the player object stays inactive in the rig

@@ -23,7 +23,7 @@ struct Inventory {
       if (std::string(n) == "Unarmed") b->unarmed = true;
       if (std::string(n) == "Knife") {
         b->haveWeapon = true;
-        b->meleeSwingDelay = 0.25f;
+        b->melee.meleeSwingDelay = 0.25f;
       }
     }
     pw = rig.holder->addComponent<PlayerWeapons>();
@@ -139,7 +139,7 @@ TEST(WeaponInventory, TheHolderTemplateBuildsEverySlotInCatalogueOrder) {
   EXPECT_EQ(PlayerPref::CurrentWeaponName, "AK47");
   WeaponBehavior* ak = pw->weaponAt(5);
   EXPECT_EQ(ak->bulletsLeft, 30);
-  EXPECT_TRUE(ak->muzzleFlash);
+  EXPECT_TRUE(ak->muzzle.muzzleFlash);
   EXPECT_TRUE(pw->weaponAt(9)->IsGarnade);
   EXPECT_EQ(pw->GrenadeWeaponBehaviorComponent.get(), pw->weaponAt(9));
 }

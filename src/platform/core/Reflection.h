@@ -102,6 +102,18 @@ class RecordBuilder {
     d_.fields.push_back(std::move(f));
     return *this;
   }
+  // A field of a record member, named flat in content: field("kickUp", &Weapon::kick, &Kick::kickUp).
+  template <class V, class S, class C>
+  RecordBuilder& field(const char* name, S C::*record, V S::*member, const char* help = "") {
+    static_assert(std::is_base_of_v<C, R>);
+    FieldDesc f;
+    f.name = name;
+    f.type = &typeOf<V>();
+    f.access = [record, member](void* o) -> void* { return &((static_cast<R*>(o)->*record).*member); };
+    f.help = help;
+    d_.fields.push_back(std::move(f));
+    return *this;
+  }
   // Inclusive range checked on load.
   RecordBuilder& range(double lo, double hi) {
     d_.fields.back().hasRange = true;
