@@ -50,6 +50,11 @@ void AnimPose::addClip(Object& root, const AnimationClip& clip, std::vector<Ref<
 }
 
 void AnimPose::apply(float layerWeight) const {
+  Transform::Batch batch;
+  apply(layerWeight, batch);
+}
+
+void AnimPose::apply(float layerWeight, Transform::Batch& batch) const {
   if (!(layerWeight > 0)) return;
   const float lw = layerWeight > 1 ? 1 : layerWeight;
   for (const Channel& c : channels_) {
@@ -58,19 +63,19 @@ void AnimPose::apply(float layerWeight) const {
     switch (c.prop) {
       case AnimProperty::Position: {
         const Vec3 v = c.sum / c.weight;
-        t.setLocalPosition(lw >= 1 ? v : glm::mix(t.localPosition(), v, lw));
+        batch.setLocalPosition(t, lw >= 1 ? v : glm::mix(t.localPosition(), v, lw));
         break;
       }
       case AnimProperty::Scale: {
         const Vec3 v = c.sum / c.weight;
-        t.setLocalScale(lw >= 1 ? v : glm::mix(t.localScale(), v, lw));
+        batch.setLocalScale(t, lw >= 1 ? v : glm::mix(t.localScale(), v, lw));
         break;
       }
       case AnimProperty::Rotation: {
         const float len = glm::length(c.rot);
         if (!(len > 0)) break;
         const Quat q = c.rot / len;
-        t.setLocalRotation(lw >= 1 ? q : glm::slerp(t.localRotation(), q, lw));
+        batch.setLocalRotation(t, lw >= 1 ? q : glm::slerp(t.localRotation(), q, lw));
         break;
       }
     }

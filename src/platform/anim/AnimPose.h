@@ -6,10 +6,9 @@
 
 #include "platform/anim/AnimationClip.h"
 #include "platform/core/Handle.h"
+#include "platform/core/Transform.h"
 
 namespace eng {
-
-class Transform;
 
 class AnimPose {
  public:
@@ -20,6 +19,7 @@ class AnimPose {
                float time, WrapMode wrap, float weight);
   // Writes the blended values: fully where `layerWeight` is 1, partly toward them below 1.
   void apply(float layerWeight) const;
+  void apply(float layerWeight, Transform::Batch& batch) const;
   bool empty() const { return channels_.empty(); }
 
  private:

@@ -43,6 +43,7 @@ void Animation::buildStates() {
 
 void Animation::awake() {
   buildStates();
+  for (AnimationClip& c : clips) c.prepare();
 }
 
 void Animation::onEnable() {

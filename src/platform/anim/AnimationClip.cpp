@@ -92,13 +92,24 @@ Vec3 AnimationClip::sampleVec(const AnimTrack& tr, float t) const {
   return glm::mix(tr.keys[i].value, tr.keys[i + 1].value, f);
 }
 
+void AnimationClip::prepare() {
+  for (AnimTrack& tr : tracks) {
+    tr.rotations.clear();
+    if (tr.property != AnimProperty::Rotation) continue;
+    tr.rotations.reserve(tr.keys.size());
+    for (const AnimKey& k : tr.keys) tr.rotations.push_back(math::euler(k.value));
+  }
+}
+
 Quat AnimationClip::sampleRot(const AnimTrack& tr, float t) const {
   if (tr.keys.empty()) return Quat(1, 0, 0, 0);
   float f;
   const size_t i = locate(tr.keys, t, f);
-  const Quat a = math::euler(tr.keys[i].value);
+  const bool cached = tr.rotations.size() == tr.keys.size();
+  auto key = [&](size_t k) { return cached ? tr.rotations[k] : math::euler(tr.keys[k].value); };
+  const Quat a = key(i);
   if (i + 1 >= tr.keys.size() || f == 0) return a;
-  return glm::slerp(a, math::euler(tr.keys[i + 1].value), f);
+  return glm::slerp(a, key(i + 1), f);
 }
 
 void AnimationClip::fireEvents(Object& receiver, float from, float to, WrapMode wrap,

@@ -33,6 +33,8 @@ struct AnimTrack {
   std::string path;
   AnimProperty property = AnimProperty::Position;
   std::vector<AnimKey> keys;  // in time order
+  // Rotation keys as quaternions, made once by AnimationClip::prepare() (not content).
+  std::vector<Quat> rotations;
   static void describe(RecordBuilder<AnimTrack>& b);
 };
 
@@ -55,6 +57,9 @@ struct AnimationClip {
   std::vector<AnimEvent> events;
   static void describe(RecordBuilder<AnimationClip>& b);
 
+  // Converts the rotation keys once, so that sampling does not convert euler angles every frame.
+  // Call again after changing keys; a track whose keys changed in number converts on the fly.
+  void prepare();
   // Local time within the clip for an unwrapped playback time.
   float localTime(float time, WrapMode wrap) const;
   // Value of a track at a local time (linear between keys; rotations interpolate spherically).

@@ -100,6 +100,7 @@ void Animator::build() {
 
 void Animator::awake() {
   build();
+  for (AnimationClip& c : clips) c.prepare();
 }
 
 void Animator::onEnable() {

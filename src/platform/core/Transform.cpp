@@ -17,6 +17,47 @@ void Transform::markDirty() {
   for (Transform* c : children_) c->markDirty();
 }
 
+void Transform::markDirtyInPass(uint32_t pass) {
+  if (markPass_ == pass) return;
+  markPass_ = pass;
+  ++version_;
+  dirty_ = true;
+  for (Transform* c : children_) c->markDirtyInPass(pass);
+}
+
+namespace {
+uint32_t g_markPass = 0;
+}
+
+void Transform::Batch::touched(Transform& t) {
+  if (written_.empty() || written_.back() != &t) written_.push_back(&t);
+}
+
+void Transform::Batch::setLocalPosition(Transform& t, const Vec3& p) {
+  if (!math::isFinite(p)) return t.setLocalPosition(p);  // the setter logs the refusal
+  t.localPos_ = p;
+  touched(t);
+}
+
+void Transform::Batch::setLocalRotation(Transform& t, const Quat& q) {
+  if (!math::isFinite(q) || glm::length(q) < 1e-6f) return t.setLocalRotation(q);
+  t.localRot_ = glm::normalize(q);
+  touched(t);
+}
+
+void Transform::Batch::setLocalScale(Transform& t, const Vec3& s) {
+  if (!math::isFinite(s)) return t.setLocalScale(s);
+  t.localScale_ = s;
+  touched(t);
+}
+
+void Transform::Batch::end() {
+  if (written_.empty()) return;
+  const uint32_t pass = ++g_markPass == 0 ? ++g_markPass : g_markPass;  // 0 is "never marked"
+  for (Transform* t : written_) t->markDirtyInPass(pass);
+  written_.clear();
+}
+
 void Transform::update() const {
   if (!dirty_) return;
   Mat4 local = glm::translate(Mat4(1), localPos_) * glm::mat4_cast(localRot_) * glm::scale(Mat4(1), localScale_);

@@ -79,11 +79,29 @@ class Transform {
   // Bumped whenever the world placement of this transform changes (physics and rendering sync).
   uint32_t version() const { return version_; }
 
+  // A batch of local writes to many transforms of one tree (an animation pose): each write
+  // changes only the local value, and end() marks every written subtree dirty once, where single
+  // writes would walk a subtree per write. Writes are validated as the setters validate them.
+  class Batch {
+   public:
+    void setLocalPosition(Transform& t, const Vec3& p);
+    void setLocalRotation(Transform& t, const Quat& q);
+    void setLocalScale(Transform& t, const Vec3& s);
+    void end();
+    ~Batch() { end(); }
+
+   private:
+    void touched(Transform& t);
+    std::vector<Transform*> written_;
+  };
+
  private:
   friend class Object;
   friend class World;
   friend class ContentBuilder;
   void markDirty();
+  // Marks the subtree once in a marking pass: a transform already marked in `pass` is skipped.
+  void markDirtyInPass(uint32_t pass);
   void update() const;
 
   Object& owner_;
@@ -97,6 +115,7 @@ class Transform {
   mutable Quat worldRot_{1, 0, 0, 0};
   mutable bool dirty_ = false;
   uint32_t version_ = 0;
+  uint32_t markPass_ = 0;
 };
 
 }  // namespace eng
