@@ -133,7 +133,7 @@ int runApp(int argc, char** argv) {
     return 2;
   }
   if (o.command == Options::Command::Help) {
-    std::fputs(usageText(), stdout);
+    std::fputs(usageText().c_str(), stdout);
     return 0;
   }
   if (o.quiet) eng::Log::setConsoleLevel(eng::LogLevel::Warning);
