@@ -3,12 +3,14 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <nlohmann/json.hpp>
 
 #include "app/CommandLine.h"
 #include "app/Modules.h"
+#include "app/QuitSignals.h"
 #include "platform/core/Content.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Format.h"
@@ -138,6 +140,14 @@ int runApp(int argc, char** argv) {
   }
   if (o.quiet) eng::Log::setConsoleLevel(eng::LogLevel::Warning);
   if (o.command == Options::Command::Profile) return runProfileSubcommand(o);
+  {
+    std::string content = o.contentDir.empty() ? eng::Content::defaultRoot() : o.contentDir;
+    std::error_code ec;
+    if (!std::filesystem::is_directory(content, ec)) {
+      std::fprintf(stderr, "torvane: content folder %s not found (--content or $TORVANE_CONTENT)\n", content.c_str());
+      return 2;
+    }
+  }
 
   eng::EngineConfig cfg;
   cfg.contentRoot = o.contentDir;
@@ -196,6 +206,7 @@ int runApp(int argc, char** argv) {
     return 1;
   }
 
+  installQuitSignals();
   const double step = 1.0 / o.fps;
   auto last = std::chrono::steady_clock::now();
   std::string outcome = "running";
@@ -208,7 +219,7 @@ int runApp(int argc, char** argv) {
       if (dt > 0.25) dt = 0.25;  // a stall (debugger, window drag) is not game time
     }
     engine.frame(static_cast<float>(dt * o.timescale));
-    if (engine.quitRequested()) {
+    if (engine.quitRequested() || quitSignal() != 0) {
       outcome = "quit";
       break;
     }
@@ -217,24 +228,28 @@ int runApp(int argc, char** argv) {
     if (runFinished()) break;
   }
 
+  if (int sig = quitSignal()) eng::Log::info("quit on signal " + std::to_string(sig));
   std::string finalOutcome = currentOutcome(outcome);
   const json report = buildReport(finalOutcome);
   if (o.headlessForced) printSummary(report, profileBefore);
+  int rc = 0;
   if (!o.reportPath.empty()) {
-    std::string text = report.dump(2) + "\n";
+    // Text from content, scripts or the profile may hold invalid UTF-8; it never stops the report.
+    std::string text = report.dump(2, ' ', false, json::error_handler_t::replace) + "\n";
     if (o.reportPath == "-") {
       std::fputs(text.c_str(), stdout);
     } else {
       std::ofstream out(o.reportPath);
       if (!out) {
         std::fprintf(stderr, "torvane: cannot write the report to %s\n", o.reportPath.c_str());
+        rc = 1;
       } else {
         out << text;
       }
     }
   }
   shutdownModules();
-  return 0;
+  return rc;
 }
 
 }  // namespace torvane
