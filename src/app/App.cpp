@@ -38,6 +38,37 @@ struct SceneList {
   }
 };
 
+constexpr const char* kSceneListFile = "scenes/scenes.json";
+
+// Reads the scene list; `requireFiles` also wants every listed scene file to exist (the check).
+bool loadSceneList(SceneList& list, std::vector<eng::ContentError>& errors, bool requireFiles) {
+  auto& content = eng::Content::instance();
+  if (!content.loadRecord(kSceneListFile, list, errors)) return false;
+  size_t before = errors.size();
+  if (list.scenes.empty()) errors.push_back({kSceneListFile, "", "", "scenes", "the list is empty"});
+  for (size_t i = 0; i < list.scenes.size(); ++i) {
+    const SceneEntry& s = list.scenes[i];
+    std::string field = "scenes[" + std::to_string(i) + "]";
+    if (s.name.empty()) errors.push_back({kSceneListFile, "", "", field + ".name", "a scene needs a name"});
+    for (size_t k = 0; k < i; ++k)
+      if (!s.name.empty() && list.scenes[k].name == s.name)
+        errors.push_back({kSceneListFile, "", "", field + ".name", "scene \"" + s.name + "\" is listed twice"});
+    std::string abs;
+    if (!content.resolve(s.file, abs))
+      errors.push_back({kSceneListFile, "", "", field + ".file", "\"" + s.file + "\" leaves the content folder"});
+    else if (requireFiles && !std::filesystem::is_regular_file(abs))
+      errors.push_back({kSceneListFile, "", "", field + ".file", "scene file \"" + s.file + "\" not found"});
+  }
+  return errors.size() == before;
+}
+
+void registerSceneListCheck() {
+  eng::Content::instance().registerDataFile(kSceneListFile, [](std::vector<eng::ContentError>& errors) {
+    SceneList list;
+    loadSceneList(list, errors, true);
+  });
+}
+
 bool hasDisplay() {
   const char* x = std::getenv("DISPLAY");
   const char* w = std::getenv("WAYLAND_DISPLAY");
@@ -169,6 +200,7 @@ int runApp(int argc, char** argv) {
 
   eng::Engine engine(cfg);
   registerContentChecks();
+  registerSceneListCheck();
   if (o.command == Options::Command::CheckContent) {
     auto errors = eng::Content::instance().checkAll();
     for (auto& e : errors) std::fprintf(stderr, "%s\n", e.text().c_str());
@@ -178,7 +210,7 @@ int runApp(int argc, char** argv) {
 
   SceneList list;
   std::vector<eng::ContentError> errors;
-  if (!eng::Content::instance().loadRecord("scenes/scenes.json", list, errors)) {
+  if (!loadSceneList(list, errors, false)) {
     for (auto& e : errors) std::fprintf(stderr, "%s\n", e.text().c_str());
     return 1;
   }
