@@ -3,12 +3,14 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <nlohmann/json.hpp>
 
 #include "app/CommandLine.h"
 #include "app/Modules.h"
+#include "app/QuitSignals.h"
 #include "platform/core/Content.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Format.h"
@@ -35,6 +37,37 @@ struct SceneList {
     b.field("scenes", &SceneList::scenes, "index 0 the menu, index 1 the mission scene");
   }
 };
+
+constexpr const char* kSceneListFile = "scenes/scenes.json";
+
+// Reads the scene list; `requireFiles` also wants every listed scene file to exist (the check).
+bool loadSceneList(SceneList& list, std::vector<eng::ContentError>& errors, bool requireFiles) {
+  auto& content = eng::Content::instance();
+  if (!content.loadRecord(kSceneListFile, list, errors)) return false;
+  size_t before = errors.size();
+  if (list.scenes.empty()) errors.push_back({kSceneListFile, "", "", "scenes", "the list is empty"});
+  for (size_t i = 0; i < list.scenes.size(); ++i) {
+    const SceneEntry& s = list.scenes[i];
+    std::string field = "scenes[" + std::to_string(i) + "]";
+    if (s.name.empty()) errors.push_back({kSceneListFile, "", "", field + ".name", "a scene needs a name"});
+    for (size_t k = 0; k < i; ++k)
+      if (!s.name.empty() && list.scenes[k].name == s.name)
+        errors.push_back({kSceneListFile, "", "", field + ".name", "scene \"" + s.name + "\" is listed twice"});
+    std::string abs;
+    if (!content.resolve(s.file, abs))
+      errors.push_back({kSceneListFile, "", "", field + ".file", "\"" + s.file + "\" leaves the content folder"});
+    else if (requireFiles && !std::filesystem::is_regular_file(abs))
+      errors.push_back({kSceneListFile, "", "", field + ".file", "scene file \"" + s.file + "\" not found"});
+  }
+  return errors.size() == before;
+}
+
+void registerSceneListCheck() {
+  eng::Content::instance().registerDataFile(kSceneListFile, [](std::vector<eng::ContentError>& errors) {
+    SceneList list;
+    loadSceneList(list, errors, true);
+  });
+}
 
 bool hasDisplay() {
   const char* x = std::getenv("DISPLAY");
@@ -133,11 +166,19 @@ int runApp(int argc, char** argv) {
     return 2;
   }
   if (o.command == Options::Command::Help) {
-    std::fputs(usageText(), stdout);
+    std::fputs(usageText().c_str(), stdout);
     return 0;
   }
   if (o.quiet) eng::Log::setConsoleLevel(eng::LogLevel::Warning);
   if (o.command == Options::Command::Profile) return runProfileSubcommand(o);
+  {
+    std::string content = o.contentDir.empty() ? eng::Content::defaultRoot() : o.contentDir;
+    std::error_code ec;
+    if (!std::filesystem::is_directory(content, ec)) {
+      std::fprintf(stderr, "torvane: content folder %s not found (--content or $TORVANE_CONTENT)\n", content.c_str());
+      return 2;
+    }
+  }
 
   eng::EngineConfig cfg;
   cfg.contentRoot = o.contentDir;
@@ -159,6 +200,7 @@ int runApp(int argc, char** argv) {
 
   eng::Engine engine(cfg);
   registerContentChecks();
+  registerSceneListCheck();
   if (o.command == Options::Command::CheckContent) {
     auto errors = eng::Content::instance().checkAll();
     for (auto& e : errors) std::fprintf(stderr, "%s\n", e.text().c_str());
@@ -168,7 +210,7 @@ int runApp(int argc, char** argv) {
 
   SceneList list;
   std::vector<eng::ContentError> errors;
-  if (!eng::Content::instance().loadRecord("scenes/scenes.json", list, errors)) {
+  if (!loadSceneList(list, errors, false)) {
     for (auto& e : errors) std::fprintf(stderr, "%s\n", e.text().c_str());
     return 1;
   }
@@ -196,6 +238,7 @@ int runApp(int argc, char** argv) {
     return 1;
   }
 
+  installQuitSignals();
   const double step = 1.0 / o.fps;
   auto last = std::chrono::steady_clock::now();
   std::string outcome = "running";
@@ -208,7 +251,7 @@ int runApp(int argc, char** argv) {
       if (dt > 0.25) dt = 0.25;  // a stall (debugger, window drag) is not game time
     }
     engine.frame(static_cast<float>(dt * o.timescale));
-    if (engine.quitRequested()) {
+    if (engine.quitRequested() || quitSignal() != 0) {
       outcome = "quit";
       break;
     }
@@ -217,24 +260,28 @@ int runApp(int argc, char** argv) {
     if (runFinished()) break;
   }
 
+  if (int sig = quitSignal()) eng::Log::info("quit on signal " + std::to_string(sig));
   std::string finalOutcome = currentOutcome(outcome);
   const json report = buildReport(finalOutcome);
   if (o.headlessForced) printSummary(report, profileBefore);
+  int rc = 0;
   if (!o.reportPath.empty()) {
-    std::string text = report.dump(2) + "\n";
+    // Text from content, scripts or the profile may hold invalid UTF-8; it never stops the report.
+    std::string text = report.dump(2, ' ', false, json::error_handler_t::replace) + "\n";
     if (o.reportPath == "-") {
       std::fputs(text.c_str(), stdout);
     } else {
       std::ofstream out(o.reportPath);
       if (!out) {
         std::fprintf(stderr, "torvane: cannot write the report to %s\n", o.reportPath.c_str());
+        rc = 1;
       } else {
         out << text;
       }
     }
   }
   shutdownModules();
-  return 0;
+  return rc;
 }
 
 }  // namespace torvane

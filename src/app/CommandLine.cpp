@@ -1,133 +1,187 @@
 #include "app/CommandLine.h"
 
+#include <CLI/CLI.hpp>
+#include <array>
 #include <charconv>
 #include <cmath>
-#include <cstdlib>
+#include <limits>
 
 namespace torvane {
 namespace {
 
+// Values are read strictly: decimal only, no blanks, no hexadecimal, no "inf" or "nan". CLI11's
+// own conversions are more lenient (strtoll with base 0, strtold), so every typed option goes
+// through one of these checks first.
 template <class T>
-bool parseInt(const std::string& s, T& out) {
+bool wholeNumber(const std::string& s, T& out) {
+  if (s.empty() || s[0] == '+') return false;
   auto r = std::from_chars(s.data(), s.data() + s.size(), out);
   return r.ec == std::errc() && r.ptr == s.data() + s.size();
 }
 
-bool parseDouble(const std::string& s, double& out) {
-  if (s.empty()) return false;
-  char* end = nullptr;
-  out = std::strtod(s.c_str(), &end);
-  return end == s.c_str() + s.size() && std::isfinite(out);
+bool decimalNumber(const std::string& s, double& out) {
+  if (s.empty() || s[0] == '+') return false;
+  auto r = std::from_chars(s.data(), s.data() + s.size(), out, std::chars_format::fixed | std::chars_format::scientific);
+  return r.ec == std::errc() && r.ptr == s.data() + s.size() && std::isfinite(out);
+}
+
+std::string inQuotes(const std::string& s) { return "\"" + s + "\""; }
+
+CLI::Validator integerIn(long long lo, long long hi, std::string what) {
+  return CLI::Validator(
+      [=](std::string& s) -> std::string {
+        long long v;
+        if (!wholeNumber(s, v) || v < lo || v > hi) return "needs " + what + ", got " + inQuotes(s);
+        return {};
+      },
+      "INT");
+}
+
+CLI::Validator anyUnsigned(std::string what) {
+  return CLI::Validator(
+      [=](std::string& s) -> std::string {
+        uint64_t v;
+        return wholeNumber(s, v) ? std::string() : "needs " + what + ", got " + inQuotes(s);
+      },
+      "UINT");
+}
+
+// lo < value <= hi when `openBelow`, else lo <= value <= hi.
+CLI::Validator numberIn(double lo, double hi, bool openBelow, std::string what) {
+  return CLI::Validator(
+      [=](std::string& s) -> std::string {
+        double v;
+        bool ok = decimalNumber(s, v) && (openBelow ? v > lo : v >= lo) && v <= hi;
+        return ok ? std::string() : "needs " + what + ", got " + inQuotes(s);
+      },
+      "NUMBER");
+}
+
+CLI::Validator nonEmpty(std::string what) {
+  return CLI::Validator([=](std::string& s) { return s.empty() ? "needs " + what + ", got \"\"" : std::string(); },
+                        "TEXT");
+}
+
+CLI::Validator windowSize() {
+  return CLI::Validator(
+      [](std::string& s) -> std::string {
+        size_t x = s.find('x');
+        int w = 0, h = 0;
+        if (x == std::string::npos || !wholeNumber(s.substr(0, x), w) || !wholeNumber(s.substr(x + 1), h) || w < 320 ||
+            h < 240 || w > 7680 || h > 4320)
+          return "needs WIDTHxHEIGHT (at least 320x240), got " + inQuotes(s);
+        return {};
+      },
+      "WxH");
+}
+
+constexpr double kSecondsMax = 1e9;
+
+// The option table: one line per option. --help is generated from it.
+void describeOptions(CLI::App& app, Options& o, std::string& size) {
+  app.add_flag("--headless", o.headless, "no window, no audio device, fixed frame step");
+  app.add_option_function<int>("--mission", [&o](const int& n) { o.mission = n; }, "start mission N in the mission scene")
+      ->check(integerIn(1, 999, "a mission number from 1"));
+  app.add_option("--scene", o.scene, "start in a scene (menu 0, mission 1, demo, ...)")->check(nonEmpty("a scene name or index"));
+  app.add_flag("--skip-intro", o.skipIntro, "start play at once (no briefing, no fly-over)");
+  app.add_flag("--autoplay", o.autoplay, "the built-in bot plays");
+  app.add_option("--input", o.inputFile, "play a scenario script")->check(nonEmpty("a scenario file"));
+  app.add_option_function<double>("--seconds", [&o](const double& s) { o.seconds = s; },
+                                  "stop after S seconds (headless: of the fixed frame clock)")
+      ->check(numberIn(0, kSecondsMax, true, "a positive number of seconds up to 1e9"));
+  app.add_option_function<uint64_t>("--frames", [&o](const uint64_t& k) { o.frames = k; }, "stop after K frames")
+      ->check(integerIn(1, std::numeric_limits<long long>::max(), "a positive integer"));
+  app.add_option("--timescale", o.timescale, "run the clock X times faster (windowed demos)")
+      ->check(numberIn(0.01, 100, false, "a number in 0.01..100"));
+  app.add_option("--fps", o.fps, "headless frame rate (default 60)")->check(integerIn(1, 1000, "an integer 1..1000"));
+  app.add_option("--seed", o.seed, "random seed (default 1)")->check(anyUnsigned("a non-negative integer"));
+  app.add_option("--profile", o.profilePath, "profile file (else $TORVANE_PROFILE, else the user's data folder)")
+      ->check(nonEmpty("a file path"));
+  app.add_option("--report", o.reportPath, "write a JSON report when the run ends (FILE or - for stdout)")
+      ->check(nonEmpty("a file path or -"));
+  app.add_option("--screenshot", o.screenshotPath, "write a PNG of the rendered frame (with --at SECONDS)")
+      ->check(nonEmpty("a file path"));
+  app.add_option("--at", o.screenshotAt, "time of the screenshot in seconds (default 2)")
+      ->check(numberIn(0, kSecondsMax, false, "a time in seconds"));
+  app.add_option("--content", o.contentDir, "content folder (else $TORVANE_CONTENT, else the source tree)")
+      ->check(nonEmpty("a folder"));
+  app.add_option("--size", size, "window size (default 1280x720)")->check(windowSize());
+  app.add_flag("--fullscreen", o.fullscreen, "start in full screen (F11 toggles)");
+  app.add_flag("--quiet", o.quiet, "only warnings and errors on the console");
+}
+
+struct Parser {
+  CLI::App app{"Torvane, a first-person shooter", "torvane"};
+  CLI::App* profile = nullptr;
+  CLI::App* checkContent = nullptr;
+  CLI::App* help = nullptr;
+  std::string size;
+  static constexpr const char* kWordNames[3] = {"action", "key", "value"};
+  static constexpr const char* kWordHelp[3] = {"dump | get | set | reset | help", "the key (get, set)",
+                                               "the value (set)"};
+  std::array<std::string, 3> words;
+  std::array<CLI::Option*, 3> wordOptions{};
+
+  explicit Parser(Options& o) {
+    app.option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+    describeOptions(app, o, size);
+    profile = app.add_subcommand("profile", "inspect and edit a profile: dump | get KEY | set KEY VALUE | reset");
+    profile->fallthrough();
+    // Three single positionals rather than one list, so that "--" anywhere after "profile" still
+    // belongs to it (`profile set KEY -- -x`); a negative number needs no "--" at all.
+    for (size_t i = 0; i < words.size(); ++i)
+      wordOptions[i] = profile->add_option(kWordNames[i], words[i], kWordHelp[i]);
+    checkContent = app.add_subcommand("check-content", "validate every scene, template and catalogue");
+    checkContent->fallthrough();
+    help = app.add_subcommand("help", "list the options");
+    app.require_subcommand(0, 1);
+  }
+};
+
+std::string oneLine(std::string s) {
+  for (char& c : s)
+    if (c == '\n' || c == '\r') c = ' ';
+  while (!s.empty() && s.back() == ' ') s.pop_back();
+  return s;
 }
 
 }  // namespace
 
-const char* usageText() {
-  return "usage: torvane [options]\n"
-         "       torvane profile dump|get KEY|set KEY VALUE|reset [--profile PATH]\n"
-         "       torvane check-content [--content DIR]\n"
-         "options:\n"
-         "  --headless            no window, no audio device, fixed frame step\n"
-         "  --mission N           start mission N in the mission scene\n"
-         "  --scene NAME|INDEX    start in a scene (menu 0, mission 1, demo, ...)\n"
-         "  --skip-intro          start play at once (no briefing, no fly-over)\n"
-         "  --autoplay            the built-in bot plays\n"
-         "  --input FILE          play a scenario script\n"
-         "  --seconds S           stop after S seconds (headless: of the fixed frame clock)\n"
-         "  --frames K            stop after K frames\n"
-         "  --timescale X         run the clock X times faster (windowed demos)\n"
-         "  --fps N               headless frame rate (default 60)\n"
-         "  --seed N              random seed (default 1)\n"
-         "  --profile PATH        profile file (else $TORVANE_PROFILE, else the user's data folder)\n"
-         "  --report FILE|-       write a JSON report when the run ends\n"
-         "  --screenshot FILE     write a PNG of the rendered frame (with --at SECONDS, default 2)\n"
-         "  --content DIR         content folder (else $TORVANE_CONTENT, else the source tree)\n"
-         "  --size WxH            window size (default 1280x720)\n"
-         "  --fullscreen          start in full screen (F11 toggles)\n"
-         "  --quiet               only warnings and errors on the console\n";
+std::string usageText() {
+  Options o;
+  Parser p(o);
+  return p.app.help();
 }
 
 std::string parseCommandLine(const std::vector<std::string>& args, Options& o) {
-  size_t i = 0;
-  if (!args.empty()) {
-    if (args[0] == "profile") {
-      o.command = Options::Command::Profile;
-      i = 1;
-    } else if (args[0] == "check-content") {
-      o.command = Options::Command::CheckContent;
-      i = 1;
-    } else if (args[0] == "help" || args[0] == "--help" || args[0] == "-h") {
-      o.command = Options::Command::Help;
-      return {};
-    }
-  }
-  auto value = [&](const std::string& flag, std::string& out) -> std::string {
-    if (i + 1 >= args.size()) return flag + " needs a value";
-    out = args[++i];
+  Parser p(o);
+  std::vector<const char*> argv{"torvane"};
+  for (const std::string& a : args) argv.push_back(a.c_str());
+  try {
+    p.app.parse(static_cast<int>(argv.size()), argv.data());
+  } catch (const CLI::CallForHelp&) {
+    o.command = Options::Command::Help;
     return {};
-  };
-  for (; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    std::string v, err;
-    if (a == "--headless") o.headless = true;
-    else if (a == "--skip-intro") o.skipIntro = true;
-    else if (a == "--autoplay") o.autoplay = true;
-    else if (a == "--fullscreen") o.fullscreen = true;
-    else if (a == "--quiet") o.quiet = true;
-    else if (a == "--mission") {
-      if (!(err = value(a, v)).empty()) return err;
-      int n;
-      if (!parseInt(v, n) || n < 1 || n > 999) return "--mission needs a mission number from 1, got \"" + v + "\"";
-      o.mission = n;
-    } else if (a == "--scene") {
-      if (!(err = value(a, v)).empty()) return err;
-      o.scene = v;
-    } else if (a == "--input") {
-      if (!(err = value(a, o.inputFile)).empty()) return err;
-    } else if (a == "--seconds") {
-      if (!(err = value(a, v)).empty()) return err;
-      double s;
-      if (!parseDouble(v, s) || s <= 0) return "--seconds needs a positive number, got \"" + v + "\"";
-      o.seconds = s;
-    } else if (a == "--frames") {
-      if (!(err = value(a, v)).empty()) return err;
-      uint64_t k;
-      if (!parseInt(v, k) || k == 0) return "--frames needs a positive integer, got \"" + v + "\"";
-      o.frames = k;
-    } else if (a == "--timescale") {
-      if (!(err = value(a, v)).empty()) return err;
-      if (!parseDouble(v, o.timescale) || o.timescale <= 0 || o.timescale > 100)
-        return "--timescale needs a number in (0, 100], got \"" + v + "\"";
-    } else if (a == "--fps") {
-      if (!(err = value(a, v)).empty()) return err;
-      if (!parseInt(v, o.fps) || o.fps < 1 || o.fps > 1000) return "--fps needs an integer 1..1000, got \"" + v + "\"";
-    } else if (a == "--seed") {
-      if (!(err = value(a, v)).empty()) return err;
-      if (!parseInt(v, o.seed)) return "--seed needs a non-negative integer, got \"" + v + "\"";
-    } else if (a == "--profile") {
-      if (!(err = value(a, o.profilePath)).empty()) return err;
-    } else if (a == "--report") {
-      if (!(err = value(a, o.reportPath)).empty()) return err;
-    } else if (a == "--screenshot") {
-      if (!(err = value(a, o.screenshotPath)).empty()) return err;
-    } else if (a == "--at") {
-      if (!(err = value(a, v)).empty()) return err;
-      double s;
-      if (!parseDouble(v, s) || s < 0) return "--at needs a time in seconds, got \"" + v + "\"";
-      o.screenshotAt = static_cast<float>(s);
-    } else if (a == "--content") {
-      if (!(err = value(a, o.contentDir)).empty()) return err;
-    } else if (a == "--size") {
-      if (!(err = value(a, v)).empty()) return err;
-      size_t x = v.find('x');
-      if (x == std::string::npos || !parseInt(v.substr(0, x), o.width) || !parseInt(v.substr(x + 1), o.height) ||
-          o.width < 320 || o.height < 240 || o.width > 7680 || o.height > 4320)
-        return "--size needs WIDTHxHEIGHT (at least 320x240), got \"" + v + "\"";
-    } else if (o.command == Options::Command::Profile && (a.empty() || a[0] != '-')) {
-      o.commandArgs.push_back(a);
-    } else {
-      return "unknown option \"" + a + "\" (torvane --help lists them)";
-    }
+  } catch (const CLI::ExtrasError&) {
+    std::string extra;
+    for (const std::string& a : p.app.remaining(true)) extra += (extra.empty() ? "" : " ") + inQuotes(a);
+    return "unknown option or argument " + extra + " (torvane --help lists them)";
+  } catch (const CLI::ArgumentMismatch& e) {
+    std::string what = e.what();
+    return what.substr(0, what.find(':')) + ": needs a value";
+  } catch (const CLI::ParseError& e) {
+    return oneLine(e.what());
+  }
+  if (p.help->parsed()) o.command = Options::Command::Help;
+  if (p.profile->parsed()) {
+    o.command = Options::Command::Profile;
+    for (size_t i = 0; i < p.words.size() && p.wordOptions[i]->count() > 0; ++i) o.commandArgs.push_back(p.words[i]);
+  }
+  if (p.checkContent->parsed()) o.command = Options::Command::CheckContent;
+  if (!p.size.empty()) {
+    size_t x = p.size.find('x');
+    wholeNumber(p.size.substr(0, x), o.width);
+    wholeNumber(p.size.substr(x + 1), o.height);
   }
   if (o.mission && !o.scene.empty() && o.scene != "mission" && o.scene != "1")
     return "--mission starts the mission scene; it cannot be combined with --scene " + o.scene;

@@ -1,6 +1,7 @@
 #pragma once
 // The torvane command line. Parsing never exits: errors come back as text (one line) and the
-// caller exits with status 2.
+// caller exits with status 2. Every option is declared once, in CommandLine.cpp's option table,
+// which also produces --help.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -37,6 +38,6 @@ struct Options {
 
 // Returns an error line, or an empty string when the arguments are good.
 std::string parseCommandLine(const std::vector<std::string>& args, Options& out);
-const char* usageText();
+std::string usageText();
 
 }  // namespace torvane

@@ -56,10 +56,20 @@ bool installModules(eng::Engine& engine, const Options& o) {
 }
 
 bool prepareRun(const Options& o) {
-  if (o.mission && !AllMissionInfo::selectMissionFromFile(*o.mission)) {
-    // Not in the catalogue: still start it, as a development aid, with the current task and target.
-    PlayerPref::MissionNo = *o.mission;
-    PlayerPref::LevelNo = *o.mission;
+  if (o.mission) {
+    MissionCatalogue cat;
+    std::vector<eng::ContentError> errors;
+    if (!AllMissionInfo::loadCatalogue(AllMissionInfo::kDefaultFile, cat, errors)) {
+      for (auto& e : errors) std::fprintf(stderr, "%s\n", e.text().c_str());
+      return false;
+    }
+    // A mission that is not in the catalogue has no content to build: the run would never end.
+    if (*o.mission > static_cast<int>(cat.missions.size())) {
+      std::fprintf(stderr, "torvane: --mission %d: %s has missions 1..%zu\n", *o.mission,
+                   AllMissionInfo::kDefaultFile, cat.missions.size());
+      return false;
+    }
+    AllMissionInfo::selectMissionFromFile(*o.mission);
   }
   LevelZombieInfo::skipIntro = o.skipIntro;
   return true;

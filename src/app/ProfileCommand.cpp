@@ -131,6 +131,10 @@ int runProfileCommand(const std::vector<std::string>& allArgs, const std::string
     rc = set(args[1], args[2]);
   else
     ProfileStore::deleteAll();
+  if ((cmd == "set" || cmd == "reset") && rc == 0 && !ProfileStore::flush()) {
+    std::fprintf(stderr, "torvane profile: %s: the change could not be saved to %s\n", cmd.c_str(), profilePath.c_str());
+    rc = 1;
+  }
   std::fflush(stdout);
   ProfileStore::close();
   return rc;

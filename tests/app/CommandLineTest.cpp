@@ -9,7 +9,8 @@ using torvane::parseCommandLine;
 TEST(CommandLine, ParsesTheRunOptions) {
   Options o;
   ASSERT_EQ(parseCommandLine({"--headless", "--mission", "3", "--skip-intro", "--autoplay", "--seed", "42",
-                              "--frames", "600", "--report", "-", "--profile", "/tmp/p.db"},
+                              "--frames", "600", "--report", "-", "--profile", "/tmp/p.db", "--timescale", "0.5",
+                              "--size", "800x600", "--at", "1.5e0"},
                              o),
             "");
   EXPECT_TRUE(o.headless);
@@ -18,10 +19,36 @@ TEST(CommandLine, ParsesTheRunOptions) {
   EXPECT_EQ(o.seed, 42u);
   EXPECT_EQ(o.frames, 600u);
   EXPECT_EQ(o.reportPath, "-");
-  Options p;
-  ASSERT_EQ(parseCommandLine({"profile", "set", "TotalDoller", "50", "--profile", "x.db"}, p), "");
-  EXPECT_EQ(p.command, Options::Command::Profile);
-  EXPECT_EQ(p.commandArgs, (std::vector<std::string>{"set", "TotalDoller", "50"}));
+  EXPECT_DOUBLE_EQ(o.timescale, 0.5);
+  EXPECT_EQ(o.width, 800);
+  EXPECT_EQ(o.height, 600);
+  EXPECT_FLOAT_EQ(o.screenshotAt, 1.5f);
+  Options help;
+  ASSERT_EQ(parseCommandLine({"--help"}, help), "");
+  EXPECT_EQ(help.command, Options::Command::Help);
+  Options check;
+  ASSERT_EQ(parseCommandLine({"check-content", "--content", "/tmp/c"}, check), "");
+  EXPECT_EQ(check.command, Options::Command::CheckContent);
+  EXPECT_EQ(check.contentDir, "/tmp/c");
+}
+
+TEST(CommandLine, ProfileSubcommandTakesAnyValueText) {
+  struct Case {
+    std::vector<std::string> args;
+    std::vector<std::string> words;
+  } cases[] = {
+      {{"profile", "set", "TotalDoller", "50", "--profile", "x.db"}, {"set", "TotalDoller", "50"}},
+      {{"profile", "set", "TotalDoller", "-4", "--profile", "x.db"}, {"set", "TotalDoller", "-4"}},
+      {{"--profile", "x.db", "profile", "set", "Name", "--", "-x"}, {"set", "Name", "-x"}},
+      {{"profile", "--", "set", "Name", "--dash"}, {"set", "Name", "--dash"}},
+      {{"profile", "dump"}, {"dump"}},
+  };
+  for (const Case& c : cases) {
+    Options o;
+    ASSERT_EQ(parseCommandLine(c.args, o), "") << c.args[3];
+    EXPECT_EQ(o.command, Options::Command::Profile);
+    EXPECT_EQ(o.commandArgs, c.words);
+  }
 }
 
 TEST(CommandLine, RejectsBadInputWithOneLine) {
@@ -29,12 +56,22 @@ TEST(CommandLine, RejectsBadInputWithOneLine) {
     std::vector<std::string> args;
     const char* expected;
   } cases[] = {
-      {{"--mission", "0"}, "--mission needs a mission number from 1, got \"0\""},
-      {{"--mission"}, "--mission needs a value"},
-      {{"--fps", "abc"}, "--fps needs an integer 1..1000, got \"abc\""},
-      {{"--seconds", "-1"}, "--seconds needs a positive number, got \"-1\""},
-      {{"--size", "10x10"}, "--size needs WIDTHxHEIGHT (at least 320x240), got \"10x10\""},
-      {{"--frobnicate"}, "unknown option \"--frobnicate\" (torvane --help lists them)"},
+      {{"--mission", "0"}, "--mission: needs a mission number from 1, got \"0\""},
+      {{"--mission", "0x3"}, "--mission: needs a mission number from 1, got \"0x3\""},
+      {{"--mission", " 3"}, "--mission: needs a mission number from 1, got \" 3\""},
+      {{"--mission", "+3"}, "--mission: needs a mission number from 1, got \"+3\""},
+      {{"--mission"}, "--mission: needs a value"},
+      {{"--fps", "abc"}, "--fps: needs an integer 1..1000, got \"abc\""},
+      {{"--seconds", "-1"}, "--seconds: needs a positive number of seconds up to 1e9, got \"-1\""},
+      {{"--seconds", "inf"}, "--seconds: needs a positive number of seconds up to 1e9, got \"inf\""},
+      {{"--timescale", "1e-50"}, "--timescale: needs a number in 0.01..100, got \"1e-50\""},
+      {{"--timescale", "0x1p1"}, "--timescale: needs a number in 0.01..100, got \"0x1p1\""},
+      {{"--seed", "-1"}, "--seed: needs a non-negative integer, got \"-1\""},
+      {{"--profile", ""}, "--profile: needs a file path, got \"\""},
+      {{"--report", ""}, "--report: needs a file path or -, got \"\""},
+      {{"--size", "10x10"}, "--size: needs WIDTHxHEIGHT (at least 320x240), got \"10x10\""},
+      {{"--frobnicate"}, "unknown option or argument \"--frobnicate\" (torvane --help lists them)"},
+      {{"profile", "set", "A", "B", "C"}, "unknown option or argument \"C\" (torvane --help lists them)"},
       {{"--mission", "2", "--scene", "menu"}, "--mission starts the mission scene; it cannot be combined with --scene menu"},
   };
   for (const Case& c : cases) {

@@ -1,5 +1,8 @@
 #include "platform/core/Content.h"
 
+#include <cfloat>
+#include <climits>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -9,6 +12,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/core/Object.h"
+#include "platform/core/Text.h"
 #include "platform/core/World.h"
 
 namespace eng {
@@ -55,6 +59,93 @@ struct Ctx {
   std::string object, component, field;
 };
 
+// Limits that keep hostile or broken files cheap to reject. No content comes near them: the
+// deepest template nests about 20 levels.
+constexpr int kMaxJsonDepth = 256;          // arrays and objects inside each other
+constexpr size_t kMaxErrorsPerFile = 100;   // further errors of one file are counted, not listed
+constexpr size_t kMaxMessageBytes = 300;    // an error quoting a long path or name is cut
+
+// The offending value as an error shows it: scalars as written (long strings cut), arrays and
+// objects by their size, never the whole value.
+std::string brief(const json& j) {
+  if (j.is_array()) return "an array of " + std::to_string(j.size()) + " values";
+  if (j.is_object()) return "an object of " + std::to_string(j.size()) + " fields";
+  return text::shortened(j.dump(-1, ' ', false, json::error_handler_t::replace), 80);
+}
+
+// A whole number that fits an int (written as 3 or 3.0).
+bool toInt(const json& j, int& out) {
+  if (j.is_number_integer()) {
+    if (j.is_number_unsigned() ? j.get<uint64_t>() > static_cast<uint64_t>(INT_MAX)
+                               : j.get<int64_t>() < INT_MIN || j.get<int64_t>() > INT_MAX)
+      return false;
+    out = j.get<int>();
+    return true;
+  }
+  if (!j.is_number_float()) return false;
+  double d = j.get<double>();
+  if (!(d >= INT_MIN && d <= INT_MAX) || d != std::trunc(d)) return false;
+  out = static_cast<int>(d);
+  return true;
+}
+
+// A number that fits a float.
+bool toFloat(const json& j, float& out) {
+  if (!j.is_number()) return false;
+  double d = j.get<double>();
+  if (!std::isfinite(d) || std::fabs(d) > FLT_MAX) return false;
+  out = static_cast<float>(d);
+  return true;
+}
+
+// Depth of the deepest array or object nesting, and the line where it first exceeds `limit`
+// (0 when it does not). Strings and comments are skipped; the text need not be valid JSON.
+size_t lineBeyondDepth(std::string_view text, int limit) {
+  int depth = 0;
+  size_t line = 1;
+  for (size_t i = 0; i < text.size(); ++i) {
+    char c = text[i];
+    if (c == '\n') {
+      ++line;
+    } else if (c == '"') {
+      for (++i; i < text.size() && text[i] != '"'; ++i) {
+        if (text[i] == '\\') ++i;
+        else if (text[i] == '\n') ++line;
+      }
+    } else if (c == '/' && i + 1 < text.size() && text[i + 1] == '/') {
+      while (i < text.size() && text[i] != '\n') ++i;
+      --i;
+    } else if (c == '/' && i + 1 < text.size() && text[i + 1] == '*') {
+      for (i += 2; i + 1 < text.size() && !(text[i] == '*' && text[i + 1] == '/'); ++i)
+        if (text[i] == '\n') ++line;
+      ++i;
+    } else if (c == '[' || c == '{') {
+      if (++depth > limit) return line;
+    } else if (c == ']' || c == '}') {
+      --depth;
+    }
+  }
+  return 0;
+}
+
+// Parses content JSON (comments allowed). Any failure, a number too large for a double
+// included, becomes one error naming the file and the place.
+bool parseJson(std::string_view text, const std::string& label, json& out, std::vector<ContentError>& errors) {
+  if (size_t line = lineBeyondDepth(text, kMaxJsonDepth)) {
+    errors.push_back({label, "", "", "",
+                      "bad JSON: nested deeper than " + std::to_string(kMaxJsonDepth) + " levels at line " +
+                          std::to_string(line)});
+    return false;
+  }
+  try {
+    out = json::parse(text, nullptr, true, /*ignore_comments=*/true);
+  } catch (const json::exception& e) {
+    errors.push_back({label, "", "", "", text::shortened(text::validUtf8(std::string("bad JSON: ") + e.what()), kMaxMessageBytes)});
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 struct Content::Cache {
@@ -76,7 +167,15 @@ class ContentBuilder {
   bool loadValue(const TypeDesc& t, const json& j, void* addr, Object* holder, Ctx& ctx);
   bool loadRecordInto(const RecordDesc& desc, const json& j, void* out, Object* holder, Ctx& ctx,
                       const std::function<const FieldDesc*(std::string_view)>& lookup = {});
-  void error(const Ctx& c, std::string msg) { errors_.push_back({file_, c.object, c.component, c.field, std::move(msg)}); }
+  void error(const Ctx& c, const std::string& msg) {
+    if (++errorCount_ > kMaxErrorsPerFile) return;
+    auto clean = [](const std::string& t) { return text::shortened(text::validUtf8(t), kMaxMessageBytes); };
+    errors_.push_back({file_, clean(c.object), clean(c.component), clean(c.field), clean(msg)});
+  }
+  ~ContentBuilder() {
+    if (errorCount_ > kMaxErrorsPerFile)
+      errors_.push_back({file_, "", "", "", std::to_string(errorCount_ - kMaxErrorsPerFile) + " more errors not listed"});
+  }
 
  private:
   struct PendingRef {
@@ -96,15 +195,14 @@ class ContentBuilder {
   bool sceneMode_;
   std::vector<Object*> roots_;
   std::vector<PendingRef> refs_;
+  size_t errorCount_ = 0;
 };
 
 namespace {
 bool readNumbers(const json& j, float* out, size_t n) {
   if (!j.is_array() || j.size() != n) return false;
-  for (size_t i = 0; i < n; ++i) {
-    if (!j[i].is_number()) return false;
-    out[i] = j[i].get<float>();
-  }
+  for (size_t i = 0; i < n; ++i)
+    if (!toFloat(j[i], out[i])) return false;
   return true;
 }
 bool parseHexColor(const std::string& s, Color& c) {
@@ -124,23 +222,20 @@ bool parseHexColor(const std::string& s, Color& c) {
 
 bool ContentBuilder::loadValue(const TypeDesc& t, const json& j, void* addr, Object* holder, Ctx& ctx) {
   auto bad = [&](const char* expected) {
-    error(ctx, std::string("expected ") + expected + ", got " + j.dump());
+    error(ctx, std::string("expected ") + expected + ", got " + brief(j));
     return false;
   };
   switch (t.kind) {
     case Kind::Bool:
       if (j.is_boolean()) *static_cast<bool*>(addr) = j.get<bool>();
-      else if (j.is_number_integer() && (j.get<int>() == 0 || j.get<int>() == 1)) *static_cast<bool*>(addr) = j.get<int>() == 1;
+      else if (j.is_number_integer() && (j == 0 || j == 1)) *static_cast<bool*>(addr) = j == 1;
       else return bad("true or false");
       return true;
     case Kind::Int:
-      if (j.is_number_integer()) *static_cast<int*>(addr) = j.get<int>();
-      else if (j.is_number_float() && j.get<double>() == static_cast<int>(j.get<double>())) *static_cast<int*>(addr) = static_cast<int>(j.get<double>());
-      else return bad("an integer");
+      if (!toInt(j, *static_cast<int*>(addr))) return bad("an integer");
       return true;
     case Kind::Float:
-      if (!j.is_number()) return bad("a number");
-      *static_cast<float*>(addr) = j.get<float>();
+      if (!toFloat(j, *static_cast<float*>(addr))) return bad("a number");
       return true;
     case Kind::Double:
       if (!j.is_number()) return bad("a number");
@@ -183,8 +278,8 @@ bool ContentBuilder::loadValue(const TypeDesc& t, const json& j, void* addr, Obj
             t.enumSet(addr, static_cast<int>(i));
             return true;
           }
-      } else if (j.is_number_integer() && j.get<int>() >= 0 && j.get<size_t>() < t.enumNames.size()) {
-        t.enumSet(addr, j.get<int>());
+      } else if (int i; toInt(j, i) && i >= 0 && static_cast<size_t>(i) < t.enumNames.size()) {
+        t.enumSet(addr, i);
         return true;
       }
       std::string names;
@@ -251,7 +346,7 @@ bool ContentBuilder::loadRecordInto(const RecordDesc& desc, const json& j, void*
     if (f->hasRange && it.value().is_number()) {
       double v = it.value().get<double>();
       if (v < f->min || v > f->max) {
-        error(ctx, "value " + it.value().dump() + " outside " + json(f->min).dump() + ".." + json(f->max).dump());
+        error(ctx, "value " + brief(it.value()) + " outside " + json(f->min).dump() + ".." + json(f->max).dump());
         ok = false;
       }
     }
@@ -302,7 +397,7 @@ void ContentBuilder::loadComponents(Object& o, const json& list, const Ctx& base
       if (loadValue(*f->type, it.value(), f->access(c), &o, ctx) && f->hasRange && it.value().is_number()) {
         double v = it.value().get<double>();
         if (v < f->min || v > f->max)
-          error(ctx, "value " + it.value().dump() + " outside " + json(f->min).dump() + ".." + json(f->max).dump());
+          error(ctx, "value " + brief(it.value()) + " outside " + json(f->min).dump() + ".." + json(f->max).dump());
       }
     }
   }
@@ -369,8 +464,8 @@ Object* ContentBuilder::buildNode(const json& node, const std::string& parentPat
   }
   if (node.contains("layer")) {
     const json& l = node["layer"];
-    if (l.is_number_integer() && l.get<int>() >= 0 && l.get<int>() <= 31) o->layer_ = l.get<int>();
-    else error(field("layer"), "expected an integer 0..31, got " + l.dump());
+    if (int layer; toInt(l, layer) && layer >= 0 && layer <= 31) o->layer_ = layer;
+    else error(field("layer"), "expected an integer 0..31, got " + brief(l));
   }
   if (node.contains("active")) {
     if (node["active"].is_boolean()) o->activeSelf_ = node["active"].get<bool>();
@@ -516,13 +611,7 @@ bool readJsonFile(const std::string& abs, const std::string& label, json& out, s
   }
   std::stringstream ss;
   ss << in.rdbuf();
-  try {
-    out = json::parse(ss.str(), nullptr, true, /*ignore_comments=*/true);
-  } catch (const json::parse_error& e) {
-    errors.push_back({label, "", "", "", std::string("bad JSON: ") + e.what()});
-    return false;
-  }
-  return true;
+  return parseJson(ss.str(), label, out, errors);
 }
 }  // namespace
 
@@ -569,17 +658,14 @@ Object* Content::build(const Template& t, std::vector<ContentError>& errors) {
 
 Object* Content::buildFromText(std::string_view text, std::string_view label, std::vector<ContentError>& errors) {
   json j;
-  try {
-    j = json::parse(text, nullptr, true, true);
-  } catch (const json::parse_error& e) {
-    errors.push_back({std::string(label), "", "", "", std::string("bad JSON: ") + e.what()});
-    return nullptr;
-  }
+  if (!parseJson(text, std::string(label), j, errors)) return nullptr;
   JsonTemplate t{std::string(label), std::move(j)};
   return build(t, errors);
 }
 
-bool Content::buildScene(std::string_view file, std::vector<ContentError>& errors) {
+// A scene's root objects, built but not yet in the world. The game's load and check-content both
+// come through here, so a scene that passes the check builds the same way when it is loaded.
+bool Content::buildSceneRoots(std::string_view file, std::vector<Object*>& roots, std::vector<ContentError>& errors) {
   std::string abs, label(file);
   if (!resolve(file, abs)) {
     errors.push_back({label, "", "", "", "scene path leaves the content folder"});
@@ -592,19 +678,27 @@ bool Content::buildScene(std::string_view file, std::vector<ContentError>& error
     return false;
   }
   size_t before = errors.size();
-  ContentBuilder b(*this, label, errors, true);
-  std::vector<Object*> roots;
-  for (const json& n : j["objects"]) {
-    Object* o = b.buildNode(n, "", 0);
-    if (!o) continue;
-    b.addRoot(o);
-    roots.push_back(o);
+  {
+    ContentBuilder b(*this, label, errors, true);
+    for (const json& n : j["objects"]) {
+      Object* o = b.buildNode(n, "", 0);
+      if (!o) continue;
+      b.addRoot(o);
+      roots.push_back(o);
+    }
+    b.resolve();
   }
-  b.resolve();
   if (errors.size() != before) {
     for (Object* o : roots) delete o;
+    roots.clear();
     return false;
   }
+  return true;
+}
+
+bool Content::buildScene(std::string_view file, std::vector<ContentError>& errors) {
+  std::vector<Object*> roots;
+  if (!buildSceneRoots(file, roots, errors)) return false;
   World& w = World::instance();
   for (Object* o : roots) w.adopt(o, nullptr, false);
   for (Object* o : roots)
@@ -633,12 +727,7 @@ bool Content::loadRecord(std::string_view file, const RecordDesc& desc, void* ou
 
 bool Content::applyFields(Component& c, std::string_view text, std::vector<ContentError>& errors) {
   json j;
-  try {
-    j = json::parse(text);
-  } catch (const json::parse_error& e) {
-    errors.push_back({"<fields>", c.gameObject().path(), c.componentClass().name, "", e.what()});
-    return false;
-  }
+  if (!parseJson(text, "<fields>", j, errors)) return false;
   size_t before = errors.size();
   ContentBuilder b(*this, "<fields>", errors, true);
   Ctx ctx{c.gameObject().path(), c.componentClass().name, ""};
@@ -729,22 +818,9 @@ std::vector<ContentError> Content::checkAll() {
     if (Object* o = build(*t.ptr, errors)) delete o;
   }
   for (auto& f : sceneFiles) {
-    std::string abs;
-    json j;
-    if (!resolve(f, abs) || !readJsonFile(abs, f, j, errors)) continue;
-    if (!j.is_object() || !j.contains("objects") || !j["objects"].is_array()) {
-      errors.push_back({f, "", "", "", "a scene needs \"objects\": [ ... ]"});
-      continue;
-    }
-    ContentBuilder b(*this, f, errors, true);
     std::vector<Object*> roots;
-    for (const json& n : j["objects"])
-      if (Object* o = b.buildNode(n, "", 0)) {
-        b.addRoot(o);
-        roots.push_back(o);
-      }
-    b.resolve();
-    for (Object* o : roots) delete o;
+    if (buildSceneRoots(f, roots, errors))
+      for (Object* o : roots) delete o;
   }
   for (auto& [file, check] : cache_->dataFiles) check(errors);
   return errors;

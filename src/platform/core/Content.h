@@ -73,6 +73,7 @@ class Content {
 
  private:
   Content() = default;
+  bool buildSceneRoots(std::string_view file, std::vector<Object*>& roots, std::vector<ContentError>& errors);
   std::string root_;
   struct Cache;
   std::shared_ptr<Cache> cache_;

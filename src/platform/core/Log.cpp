@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <map>
 
+#include "platform/core/Text.h"
+
 namespace eng {
 namespace {
 struct LogState {
@@ -31,7 +33,7 @@ const char* Log::levelName(LogLevel level) {
 
 void Log::write(LogLevel level, std::string_view text) {
   LogState& s = state();
-  LogLine line{level, std::string(text)};
+  LogLine line{level, text::validUtf8(text)};
   if (level >= s.console) {
     std::fprintf(stderr, "[%s] %s\n", levelName(level), line.text.c_str());
   }

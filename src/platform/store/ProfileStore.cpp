@@ -4,6 +4,7 @@
 
 #include <climits>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
@@ -12,15 +13,20 @@
 #include <variant>
 
 #include "platform/core/Log.h"
+#include "platform/core/Text.h"
 
 namespace eng {
 namespace {
 
 namespace fs = std::filesystem;
 
-// How long a commit waits for another process (a `torvane profile` command) holding the write lock,
-// in milliseconds. Short on purpose: a busy commit is simply retried at the end of the next frame.
-constexpr int kBusyTimeoutMs = 200;
+// How long opening the file waits for another process (a `torvane profile` command) holding a
+// lock, in milliseconds.
+constexpr int kOpenBusyTimeoutMs = 200;
+// A frame's commit never waits for the lock: a busy commit is retried at the end of the next
+// frame, so another process holding the profile cannot stall play. The last commit, when the
+// store closes, waits this long (milliseconds) before giving up.
+constexpr int kFinalCommitWaitMs = 2000;
 
 using Value = std::variant<int, float, std::string>;
 
@@ -46,6 +52,9 @@ struct State {
   bool clearAll = false;
   // A commit has failed and has not succeeded since (the error is logged once, not every frame).
   bool commitFailing = false;
+  // The file could be read but not written (a read-only file or folder): values are served,
+  // writes stay in memory.
+  bool readOnly = false;
 
   State() {
     // Make sure the log outlives the store, so that the final commit at exit can still report.
@@ -119,6 +128,11 @@ int loadRows(State& s) {
   while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
     const unsigned char* k = sqlite3_column_text(stmt, 0);
     std::string key(k ? reinterpret_cast<const char*>(k) : "", sqlite3_column_bytes(stmt, 0));
+    if (!text::isValidUtf8(key)) {
+      // A key the game never writes (it only writes UTF-8); skipped so it cannot reach a report.
+      Log::warning("profile: key " + inQuotes(text::validUtf8(key)) + " is not valid UTF-8; ignored");
+      continue;
+    }
     switch (sqlite3_column_type(stmt, 1)) {
       case SQLITE_INTEGER: {
         sqlite3_int64 v = sqlite3_column_int64(stmt, 1);
@@ -140,7 +154,12 @@ int loadRows(State& s) {
       }
       case SQLITE_TEXT: {
         const unsigned char* t = sqlite3_column_text(stmt, 1);
-        s.values[key] = std::string(reinterpret_cast<const char*>(t), sqlite3_column_bytes(stmt, 1));
+        std::string text(reinterpret_cast<const char*>(t), sqlite3_column_bytes(stmt, 1));
+        if (!text::isValidUtf8(text)) {
+          Log::warning("profile: value of key " + inQuotes(text::validUtf8(key)) + " is not valid UTF-8; repaired");
+          text = text::validUtf8(text);
+        }
+        s.values[key] = std::move(text);
         break;
       }
       default:
@@ -184,7 +203,7 @@ OpenResult tryOpen(State& s, const std::string& path, std::string& why) {
   };
   if (rc != SQLITE_OK) return fail(rc);
   sqlite3_extended_result_codes(s.db, 1);
-  sqlite3_busy_timeout(s.db, kBusyTimeoutMs);
+  sqlite3_busy_timeout(s.db, kOpenBusyTimeoutMs);
 
   std::string check;
   rc = runSql(s.db, "PRAGMA quick_check", [&](const char* row) {
@@ -209,8 +228,45 @@ OpenResult tryOpen(State& s, const std::string& path, std::string& why) {
   if ((rc & 0xff) == SQLITE_ERROR) rc = SQLITE_NOTADB;
   if (rc != SQLITE_OK) return fail(rc);
   if ((rc = prepareAll(s)) != SQLITE_OK) return fail(rc);
+  sqlite3_busy_timeout(s.db, 0);
   s.path = path;
   return OpenResult::Ok;
+}
+
+// "file:" URI of a path, for opening options that only URIs carry.
+std::string fileUri(const std::string& path) {
+  std::string uri = "file:";
+  for (char c : fs::absolute(path).string()) {
+    if (c == '%' || c == '?' || c == '#') {
+      char buf[4];
+      std::snprintf(buf, sizeof buf, "%%%02X", static_cast<unsigned char>(c));
+      uri += buf;
+    } else {
+      uri += c;
+    }
+  }
+  return uri;
+}
+
+// Reads a profile that cannot be written (read-only file or folder) into `s.values` and closes it
+// again. A read-only connection first; when the folder does not even allow the write-ahead log's
+// index file, the file is read as immutable.
+bool readOnlyLoad(State& s, const std::string& path, std::string& why) {
+  for (const std::string& name : {path, fileUri(path) + "?immutable=1"}) {
+    int flags = SQLITE_OPEN_READONLY | (name == path ? 0 : SQLITE_OPEN_URI);
+    int rc = sqlite3_open_v2(name.c_str(), &s.db, flags, nullptr);
+    std::string check;
+    if (rc == SQLITE_OK) rc = runSql(s.db, "PRAGMA quick_check", [&](const char* row) {
+      if (check.empty()) check = row;
+    });
+    if (rc == SQLITE_OK && check == "ok") rc = loadRows(s);
+    if (rc != SQLITE_OK) why = s.db ? sqlite3_errmsg(s.db) : sqlite3_errstr(rc);
+    else if (check != "ok") why = "integrity check: " + check;
+    closeDb(s);
+    if (rc == SQLITE_OK && check == "ok") return true;
+    s.values.clear();
+  }
+  return false;
 }
 
 std::string timestamp() {
@@ -297,6 +353,7 @@ bool ProfileStore::open(const std::string& path) {
   s.dirty.clear();
   s.clearAll = false;
   s.commitFailing = false;
+  s.readOnly = false;
 
   std::string why;
   OpenResult r = tryOpen(s, path, why);
@@ -311,6 +368,15 @@ bool ProfileStore::open(const std::string& path) {
     r = tryOpen(s, path, why);
   }
   if (r != OpenResult::Ok) {
+    std::string whyReadOnly;
+    std::error_code ec;
+    if (fs::is_regular_file(path, ec) && readOnlyLoad(s, path, whyReadOnly)) {
+      s.readOnly = true;
+      s.path = path;
+      Log::error("profile: " + path + " cannot be written (" + why + "); its " + std::to_string(s.values.size()) +
+                 " keys are read, progress will not be saved this session");
+      return true;
+    }
     Log::error("profile: cannot open " + path + " (" + why + "); progress will not be saved this session");
     return false;
   }
@@ -321,17 +387,25 @@ bool ProfileStore::open(const std::string& path) {
 void ProfileStore::close() {
   State& s = state();
   if (s.db) {
+    sqlite3_busy_timeout(s.db, kFinalCommitWaitMs);
     flush();
+    if (!s.dirty.empty() || s.clearAll)
+      Log::error("profile: the last " + std::to_string(pendingWrites()) + " changes could not be saved to " + s.path);
     closeDb(s);
   }
+  s.path.clear();
   s.values.clear();
   s.dirty.clear();
   s.clearAll = false;
   s.commitFailing = false;
+  s.readOnly = false;
 }
 
 bool ProfileStore::isOpen() {
   return state().db != nullptr;
+}
+bool ProfileStore::isReadOnly() {
+  return state().readOnly;
 }
 const std::string& ProfileStore::path() {
   return state().path;
@@ -376,7 +450,8 @@ void ProfileStore::setFloat(std::string_view key, float value) {
 }
 
 void ProfileStore::setString(std::string_view key, std::string_view value) {
-  put(key, std::string(value));
+  if (!text::isValidUtf8(value)) Log::warning("profile: value for key " + inQuotes(text::validUtf8(key)) + " repaired to valid UTF-8");
+  put(key, text::validUtf8(value));
 }
 
 bool ProfileStore::hasKey(std::string_view key) {
@@ -404,13 +479,16 @@ size_t ProfileStore::pendingWrites() {
   return s.dirty.size() + (s.clearAll ? 1 : 0);
 }
 
-void ProfileStore::commitFrame() {
-  commitState(state());
+bool ProfileStore::commitFrame() {
+  State& s = state();
+  commitState(s);
+  return s.dirty.empty() && !s.clearAll;
 }
 
 namespace {
 void commitState(State& s) {
   if (s.dirty.empty() && !s.clearAll) return;
+  if (s.readOnly) return;  // kept in memory; the open already said progress is not saved
   if (!s.db) {
     s.dirty.clear();
     s.clearAll = false;
@@ -453,14 +531,15 @@ void commitState(State& s) {
 }
 }  // namespace
 
-void ProfileStore::flush() {
-  commitFrame();
+bool ProfileStore::flush() {
+  bool saved = commitFrame();
   State& s = state();
-  if (!s.db) return;
+  if (!s.db) return saved;
   int rc = sqlite3_wal_checkpoint_v2(s.db, nullptr, SQLITE_CHECKPOINT_FULL, nullptr, nullptr);
   // Busy means a reader in another process holds the log; the next flush catches up.
   if (rc != SQLITE_OK && (rc & 0xff) != SQLITE_BUSY)
     Log::warning("profile: checkpoint of " + s.path + " failed (" + sqlite3_errmsg(s.db) + ")");
+  return saved;
 }
 
 std::vector<ProfileStore::Entry> ProfileStore::all() {

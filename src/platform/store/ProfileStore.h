@@ -32,9 +32,14 @@ class ProfileStore {
   // started in its place. Returns false when no file could be used; the store then runs in memory.
   // Opening discards whatever the in-memory store held.
   static bool open(const std::string& path);
-  // Commits pending writes, checkpoints and closes; the store is then empty and in memory.
+  // A profile that can be read but not written (a read-only file or folder) is loaded and served;
+  // open() returns true, isOpen() false, isReadOnly() true, and writes stay in memory (logged once).
+  //
+  // Commits pending writes (waiting up to two seconds for another process's lock), checkpoints
+  // and closes; the store is then empty and in memory.
   static void close();
   static bool isOpen();
+  static bool isReadOnly();
   // Path of the open file; empty when in memory.
   static const std::string& path();
 
@@ -52,11 +57,12 @@ class ProfileStore {
   static void deleteKey(std::string_view key);
   static void deleteAll();
 
-  // Writes this frame's changes in one transaction. A failed commit is logged and retried on the
-  // next call; the values stay readable meanwhile.
-  static void commitFrame();
+  // Writes this frame's changes in one transaction, without waiting: when another process holds
+  // the lock, or the write fails, it is logged once and retried on the next call; the values stay
+  // readable meanwhile. True when nothing is left pending.
+  static bool commitFrame();
   // commitFrame plus a checkpoint of the write-ahead log into the main file.
-  static void flush();
+  static bool flush();
   // Number of keys written or deleted since the last successful commit.
   static size_t pendingWrites();
 

@@ -3,6 +3,7 @@
 
 #include "CoreTestSupport.h"
 #include "platform/core/Content.h"
+#include "platform/core/Text.h"
 
 using namespace coretest;
 using eng::Content;
@@ -54,6 +55,67 @@ TEST(Content, ErrorsNameFileObjectComponentAndField) {
     ASSERT_EQ(errors.size(), 1u) << c.json;
     EXPECT_EQ(errors[0].text(), c.expected);
   }
+}
+
+// Values that do not fit their field, or files built to exhaust the loader, end in one short error.
+TEST(Content, HostileValuesGiveOneShortError) {
+  EngineFixture f;
+  auto recorder = [](const std::string& field) {
+    return R"({"name":"Z","components":[{"type":"Recorder",)" + field + "}]}";
+  };
+  std::string bigArray = "[";
+  for (int i = 0; i < 100000; ++i) bigArray += "1,";
+  bigArray += "1]";
+  struct Case {
+    std::string json;
+    std::string expected;
+  } cases[] = {
+      {recorder(R"("volume":1e309)"),
+       "fixture.json: bad JSON: [json.exception.out_of_range.406] number overflow parsing '1e309'"},
+      {recorder(R"("pings":4294967296)"), "fixture.json: /Z: Recorder.pings: expected an integer, got 4294967296"},
+      {recorder(R"("pings":2.5)"), "fixture.json: /Z: Recorder.pings: expected an integer, got 2.5"},
+      {recorder(R"("volume":1e300)"), "fixture.json: /Z: Recorder.volume: expected a number, got 1e+300"},
+      {R"({"name":"Z","layer":4294967297})", "fixture.json: /Z: layer: expected an integer 0..31, got 4294967297"},
+      {R"({"name":"Z","position":[0,1e39,0]})", "fixture.json: /Z: position: expected [x, y, z]"},
+      {"{\"name\":\"Z\",\n\"x\":" + std::string(100000, '[') + std::string(100000, ']') + "}",
+       "fixture.json: bad JSON: nested deeper than 256 levels at line 2"},
+      {recorder("\"label\":" + bigArray), "fixture.json: /Z: Recorder.label: expected a string, got an array of 100001 values"},
+      {recorder("\"label\":\"" + std::string(5000, 'a') + "\", \"pings\": \"x\""),
+       "fixture.json: /Z: Recorder.pings: expected an integer, got \"x\""},
+  };
+  for (const Case& c : cases) {
+    std::vector<eng::ContentError> errors;
+    eng::Object* o = Content::instance().buildFromText(c.json, "fixture.json", errors);
+    EXPECT_EQ(o, nullptr) << c.expected;
+    ASSERT_EQ(errors.size(), 1u) << c.expected;
+    EXPECT_EQ(errors[0].text(), c.expected);
+  }
+}
+
+TEST(Content, ErrorTextStaysShortAndValidUtf8) {
+  EngineFixture f;
+  struct Case {
+    std::string json;
+    size_t errors;
+  } cases[] = {
+      {"{\"name\":\"Z\xff\xfe\"}", 1},                                        // bytes that are not UTF-8
+      {R"({"name":"Z","components":[{"type":"Recorder","peer":")" + std::string(100000, 'p') + "\"}]}", 1},
+      {R"({"name":"Z","components":[{"type":"Recorder","label":"\u00e9)" + std::string(2000, 'x') + "\xc3\"}]}", 1},
+  };
+  for (const Case& c : cases) {
+    std::vector<eng::ContentError> errors;
+    EXPECT_EQ(Content::instance().buildFromText(c.json, "fixture.json", errors), nullptr);
+    ASSERT_EQ(errors.size(), c.errors);
+    EXPECT_TRUE(eng::text::isValidUtf8(errors[0].text())) << errors[0].text();
+    EXPECT_LT(errors[0].text().size(), 1000u);
+  }
+  // A file full of mistakes lists the first hundred and counts the rest.
+  std::string many = R"({"name":"Z")";
+  for (int i = 0; i < 500; ++i) many += ",\"bad" + std::to_string(i) + "\":1";
+  std::vector<eng::ContentError> errors;
+  EXPECT_EQ(Content::instance().buildFromText(many + "}", "fixture.json", errors), nullptr);
+  ASSERT_EQ(errors.size(), 101u);
+  EXPECT_EQ(errors.back().text(), "fixture.json: 400 more errors not listed");
 }
 
 TEST(Content, AReferenceToAnyComponentNamesItsClass) {

@@ -14,6 +14,8 @@ void Recorder::describe(eng::ClassBuilder<Recorder>& c) {
   c.field("target", &Recorder::target, "any object");
   c.field("peer", &Recorder::peer, "another recorder");
   c.field("any", &Recorder::any, "a component of any class");
+  c.field("pings", &Recorder::pings, "times pinged");
+  c.field("volume", &Recorder::volume, "a number field");
   c.op("Ping", &Recorder::Ping);
   c.op("Say", &Recorder::Say);
 }

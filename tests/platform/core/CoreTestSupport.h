@@ -19,6 +19,7 @@ class Recorder : public eng::Component {
   static void describe(eng::ClassBuilder<Recorder>& c);
   std::string label = "r";
   int pings = 0;
+  float volume = 1;
   std::string lastArg;
   eng::Ref<eng::Object> target;
   eng::Ref<Recorder> peer;

@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <climits>
 #include <cmath>
 #include <filesystem>
@@ -329,3 +330,71 @@ TEST_F(ProfileStoreTest, EngineFrameCommitsEveryWriteOfTheFrame) {
 }
 
 }  // namespace
+
+// Another process holding the write lock (a `torvane profile set`, a backup tool) must not stall
+// play: a frame's commit returns at once, keeps its writes and retries them on the next frame.
+TEST_F(ProfileStoreTest, ALockedProfileNeverStallsAFrameAndCatchesUpAfterwards) {
+  ASSERT_TRUE(ProfileStore::open(path_));
+  ProfileStore::setInt("TotalDoller", 10);
+  ASSERT_TRUE(ProfileStore::commitFrame());
+
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open(path_.c_str(), &other), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+  auto start = std::chrono::steady_clock::now();
+  for (int frame = 1; frame <= 20; ++frame) {
+    ProfileStore::setInt("TotalDoller", 10 + frame);
+    EXPECT_FALSE(ProfileStore::commitFrame());
+  }
+  double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  // Waiting for the lock even once per frame would take seconds here.
+  EXPECT_LT(seconds, 0.5);
+  EXPECT_EQ(ProfileStore::getInt("TotalDoller"), 30);
+  EXPECT_EQ(errors_.size(), 1u);  // said once, not every frame
+  sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+  sqlite3_close(other);
+
+  EXPECT_TRUE(ProfileStore::commitFrame());
+  reopen();
+  EXPECT_EQ(ProfileStore::getInt("TotalDoller"), 30);
+}
+
+// A profile in a folder the game may not write is still read: the player sees what they own.
+TEST_F(ProfileStoreTest, AReadOnlyProfileIsStillRead) {
+  ASSERT_TRUE(ProfileStore::open(path_));
+  ProfileStore::setInt("TotalDoller", 77);
+  ProfileStore::setString("name", "h\xc3\xa9llo");
+  ProfileStore::close();
+  fs::permissions(path_, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  fs::permissions(dir_, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::others_read | fs::perms::others_exec);
+  EXPECT_EXIT(
+      {
+        // Permissions do not bind the superuser: read as an ordinary user.
+        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(10);
+        if (!ProfileStore::open(path_)) _exit(11);
+        if (ProfileStore::isOpen() || !ProfileStore::isReadOnly()) _exit(12);
+        if (ProfileStore::getInt("TotalDoller") != 77 || ProfileStore::getString("name") != "h\xc3\xa9llo") _exit(13);
+        ProfileStore::setInt("TotalDoller", 80);
+        if (ProfileStore::commitFrame() || ProfileStore::getInt("TotalDoller") != 80) _exit(14);
+        _exit(0);
+      },
+      ::testing::ExitedWithCode(0), "");
+  fs::permissions(dir_, fs::perms::owner_all);
+}
+
+// Text that is not UTF-8 never reaches the file; such text already in a file is repaired on load.
+TEST_F(ProfileStoreTest, TextIsKeptAsValidUtf8) {
+  ASSERT_TRUE(ProfileStore::open(path_));
+  ProfileStore::setString("name", "ab\xff\xfe");
+  EXPECT_EQ(ProfileStore::getString("name"), "ab\xef\xbf\xbd\xef\xbf\xbd");
+  ProfileStore::close();
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(path_.c_str(), &db), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(db, "INSERT INTO kv VALUES('old', CAST(x'c328' AS TEXT)), (CAST(x'ff' AS TEXT), 1)", nullptr,
+                         nullptr, nullptr),
+            SQLITE_OK);
+  sqlite3_close(db);
+  reopen();
+  EXPECT_EQ(ProfileStore::getString("old"), "\xef\xbf\xbd(");
+  EXPECT_FALSE(ProfileStore::hasKey("\xff"));
+}
