@@ -61,6 +61,7 @@ json buildReport(const std::string& outcome) {
   r["reward"] = nullptr;
   r["clock"] = nullptr;
   r["frames"] = eng::Time::frameCount();
+  r["seconds"] = eng::Time::realtimeAsDouble();  // real seconds the run lasted
   r["player"] = json::object();
   for (auto& [name, value] : eng::RunReport::fields()) {
     json* node = &r;
@@ -214,7 +215,8 @@ int runApp(int argc, char** argv) {
     }
     if (o.frames && eng::Time::frameCount() >= *o.frames) break;
     if (o.seconds && eng::Time::realtimeAsDouble() + 1e-9 >= *o.seconds) break;
-    if (runFinished()) break;
+    // A window stays open on the result panel until the player picks Next, Replay or Menu.
+    if (o.headless && runFinished()) break;
   }
 
   std::string finalOutcome = currentOutcome(outcome);
