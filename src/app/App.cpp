@@ -94,6 +94,7 @@ json buildReport(const std::string& outcome) {
   r["reward"] = nullptr;
   r["clock"] = nullptr;
   r["frames"] = eng::Time::frameCount();
+  r["seconds"] = eng::Time::realtimeAsDouble();  // real seconds the run lasted
   r["player"] = json::object();
   for (auto& [name, value] : eng::RunReport::fields()) {
     json* node = &r;
@@ -257,7 +258,8 @@ int runApp(int argc, char** argv) {
     }
     if (o.frames && eng::Time::frameCount() >= *o.frames) break;
     if (o.seconds && eng::Time::realtimeAsDouble() + 1e-9 >= *o.seconds) break;
-    if (runFinished()) break;
+    // A window stays open on the result panel until the player picks Next, Replay or Menu.
+    if (o.headless && runFinished()) break;
   }
 
   if (int sig = quitSignal()) eng::Log::info("quit on signal " + std::to_string(sig));

@@ -6,6 +6,7 @@
 
 #include "player/FPSRigidBodyWalker.h"
 #include "mission/GP_MainC.h"
+#include "mission/LevelZombieInfo.h"
 #include "platform/audio/AudioLibrary.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Format.h"
@@ -408,6 +409,12 @@ eng::Routine FPSPlayer::bulletTimeRoutine(float duration) {
 }
 
 void FPSPlayer::Die() {
+  // Told to die with health left (a script, a bomber): a dead player has none, and the HUD says so.
+  if (hitPoints >= 1) {
+    hitPoints = 0;
+    refreshReadout();
+    reportHealth();
+  }
   bulletTimeActive = false;
   FPSRigidBodyWalker* w = FPSWalkerComponent.get();
   playSound(w && w->drowning && !dieDrown.empty() ? dieDrown : die, 0);
@@ -610,6 +617,13 @@ void FPSPlayer::update() {
   pickUpBtnState = !useHold;
 }
 
+bool FPSPlayer::inPlay() const {
+  if (eng::Time::timeScale() <= 0 || PlayerPref::IsGameOver || PlayerPref::IsGamePause || isDead()) return false;
+  eng::Component* gp = Ob_GPmanaer.get();
+  const auto* intro = gp ? gp->gameObject().getComponent<LevelZombieInfo>() : nullptr;
+  return !intro || intro->introOver();
+}
+
 void FPSPlayer::updateCrosshair(float now) {
   int w = eng::Input::windowWidth();
   auto* cross =
@@ -625,10 +639,13 @@ void FPSPlayer::updateCrosshair(float now) {
         o->pixelInset = {-s * 0.5f, -s * 0.5f, s, s};
       }
   }
+  // Under a panel, through the intro and once dead, neither picture shows.
+  const bool play = inPlay();
+  if (CrosshairGuiObjInstance) CrosshairGuiObjInstance->setActive(play);
   // Hit marker.
   bool firearm = weapon.meleeSwingDelay == 0 && !weapon.meleeActive;
   if (eng::Object* hm = hitmarkerGuiObjInstance.get()) {
-    if (now - hitTime < hitMarkerTime && firearm) {
+    if (now - hitTime < hitMarkerTime && firearm && play) {
       if (!hitMarkerState) {
         hitMarkerState = true;
         hm->setActive(true);
@@ -654,6 +671,8 @@ void FPSPlayer::updateCrosshair(float now) {
   // Alpha, first match wins.
   if (!crosshairEnabled) {
     crosshairAlpha = 0;
+    sendController("CrossHairHide");
+  } else if (!play) {
     sendController("CrossHairHide");
   } else {
     bool third = !firstPerson;

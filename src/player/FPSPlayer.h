@@ -180,6 +180,8 @@ class FPSPlayer : public eng::Component {
   // The bullet-time step (B.3) for this frame.
   void bulletTimeStep(bool togglePressed, float dt);
   bool isDead() const { return hitPoints < 1; }
+  // The mission is being played: game time runs, no panel is up, the intro is over and the player lives.
+  bool inPlay() const;
   // Sounds played so far (clip names, in order), for tests and the report.
   const std::vector<std::string>& playedSounds() const { return played_; }
   eng::Color healthTextColor() const;

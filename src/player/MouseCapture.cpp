@@ -13,9 +13,8 @@ TORVANE_REGISTER_COMPONENT(MouseCapture)
 void MouseCapture::describe(eng::ClassBuilder<MouseCapture>&) {}
 
 bool MouseCapture::inPlay() const {
-  if (eng::Time::timeScale() <= 0 || PlayerPref::IsGameOver || PlayerPref::IsGamePause) return false;
-  const FPSPlayer* p = getComponent<FPSPlayer>();
-  return !p || !p->isDead();
+  if (const FPSPlayer* p = getComponent<FPSPlayer>()) return p->inPlay();
+  return eng::Time::timeScale() > 0 && !PlayerPref::IsGameOver && !PlayerPref::IsGamePause;
 }
 
 void MouseCapture::update() {

@@ -1,6 +1,6 @@
 #pragma once
 // The desktop mouse during play: a click into the view (not on a control) captures it for looking;
-// Esc, a pause, a result panel or death frees it again, so that menus and panels take clicks.
+// Esc, a pause, a result panel, the intro or death frees it again, so that menus and panels take clicks.
 // While free, the mouse stands in for a finger on the on-screen controls.
 #include "platform/core/Component.h"
 
@@ -12,6 +12,6 @@ class MouseCapture : public eng::Component {
   void update() override;
   void onDisable() override;
 
-  // Whether the mission is in play: game time runs, no panel is up and the player is alive.
+  // Whether the mission is in play (the player's own judgement when it has one).
   bool inPlay() const;
 };

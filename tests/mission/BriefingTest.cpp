@@ -8,6 +8,7 @@
 #include "mission/LevelZombieInfo.h"
 #include "mission/LoadSceneButton.h"
 #include "mission/LoadingScreen.h"
+#include "mission/MissionUi.h"
 #include "mission/Typewriter.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/nav/NavModule.h"
@@ -216,6 +217,42 @@ TEST_F(IntroScene, TheLoadingPictureFadesAwayAfterItsHoldAndFadesInOnRequest) {
   EXPECT_EQ(ls->fadeCol, eng::Color::white());
   frame();
   EXPECT_FLOAT_EQ(overlay->color.b, 0.3f);  // the picture's own colour at full strength
+}
+
+// The crosshair and the aim ring show only in play; each result panel dims the world (no opaque
+// cover over it) and the HUD's health is the player's.
+TEST_F(IntroScene, ReticlesShowOnlyInPlayAndResultPanelsDimTheWorld) {
+  enum class End { Death, Completion };
+  for (End end : {End::Death, End::Completion}) {
+    SCOPED_TRACE(end == End::Death ? "death" : "completion");
+    enter(1);
+    FPSPlayer& p = player();
+    auto ringShown = [&] { return p.CrosshairGuiObjInstance && p.CrosshairGuiObjInstance->activeSelf(); };
+    runUntil([&] { return active("/Briefing/SkipButton"); }, 10);
+    run(1.0f);
+    EXPECT_FALSE(ringShown()) << "during the fly-over";
+    ASSERT_TRUE(find("/Briefing/SkipButton/Button")->getComponent<eng::UIButton>()->click());
+    run(0.5f);
+    EXPECT_TRUE(ringShown());
+    EXPECT_TRUE(active("/HUD/Crosshair/crossHair1"));
+    if (end == End::Death) {
+      p.gameObject().sendMessage("Die");
+    } else {
+      kill(10);
+    }
+    run(3.5f);
+    ASSERT_TRUE(active(end == End::Death ? "/Panels/GameOver" : "/Panels/Gamecompleted"));
+    EXPECT_FALSE(ringShown());
+    EXPECT_FALSE(active("/HUD/Crosshair/crossHair1"));
+    for (auto* o : eng::World::instance().findObjectsOfType<eng::ScreenOverlay>())
+      EXPECT_LT(o->color.a, 0.5f) << o->gameObject().path() << " covers the world";
+    if (end == End::Death) {
+      EXPECT_LT(p.hitPoints, 1);
+      EXPECT_EQ(PlayerPref::Health, 0);
+      EXPECT_FLOAT_EQ(MissionUi::fill(find("/HUD/powerbar/bar_simple")), 0) << "the bar is empty";
+    }
+    eng::Time::setTimeScale(1);
+  }
 }
 
 }  // namespace

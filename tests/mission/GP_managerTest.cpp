@@ -28,7 +28,7 @@ TEST_F(MissionScene, StartResetsTheMissionAndFillsTheHud) {
   EXPECT_EQ(label("/HUD/Menu/GrenadeCount/TxtGarnade"), "03");
   EXPECT_EQ(label("/HUD/Menu/ArmorButton/TxtArmor"), "00");
   EXPECT_EQ(label("/HUD/TxtTime"), "0:00");
-  EXPECT_TRUE(active("/HUD/Crosshair/crossHair1"));  // the player shows it every frame
+  EXPECT_FALSE(active("/HUD/Crosshair/crossHair1"));  // the player shows it once the intro is over
   EXPECT_EQ(ProfileStore::getInt(keys::TotalEnemyInMission(12)), 15);
   EXPECT_FALSE(PlayerPref::IsGameOver);
   EXPECT_EQ(PlayerPref::Fov, 15);

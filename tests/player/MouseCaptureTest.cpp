@@ -7,6 +7,7 @@
 #include "platform/core/World.h"
 #include "platform/render/Input.h"
 #include "platform/render/RenderModule.h"
+#include "platform/ui/TouchInput.h"
 #include "platform/ui/UIModule.h"
 #include "player/MouseCapture.h"
 #include "profile/PlayerPref.h"
@@ -78,4 +79,36 @@ TEST(MouseCapture, AClickOnAControlIsTheControlsEvenWhenItHidesItself) {
   engine.frame(1.0f / 60);
   EXPECT_FALSE(canvas->transform().find("Skip")->gameObject().activeSelf());  // the click reached it
   EXPECT_FALSE(eng::Input::mouseCaptured());
+}
+
+TEST(MouseCapture, TheClickThatCapturesIsNotAShot) {
+  PlayerPref::resetToInitial();
+  eng::Engine engine;
+  eng::installRenderModule(engine);
+  eng::installUIModule(engine);  // the touch-control layer reads the mouse
+  eng::World::instance().createEmpty("Player")->addComponent<MouseCapture>();
+  auto frame = [&] { engine.frame(1.0f / 60); };
+  frame();
+  int fireFrames = 0;
+  eng::Input::injectMouseButton(0, true);  // held for a while: it captures, and keeps being held
+  for (int i = 0; i < 30; ++i) {
+    frame();
+    fireFrames += eng::TouchInput::button("Fire");
+  }
+  eng::Input::injectMouseButton(0, false);
+  frame();
+  EXPECT_TRUE(eng::Input::mouseCaptured());
+  EXPECT_EQ(fireFrames, 0);
+  // Captured, a quick click (pressed and released between two frames) is one shot.
+  int downs = 0;
+  eng::Input::injectMouseButton(0, true);
+  eng::Input::injectMouseButton(0, false);
+  for (int i = 0; i < 3; ++i) {
+    frame();
+    fireFrames += eng::TouchInput::button("Fire");
+    downs += eng::TouchInput::buttonDown("Fire");
+  }
+  EXPECT_EQ(fireFrames, 1);
+  EXPECT_EQ(downs, 1);
+  eng::Input::setMouseCaptured(false);
 }

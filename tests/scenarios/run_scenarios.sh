@@ -128,5 +128,22 @@ rm -rf "$bot_dir"
 runs=$((runs + 1))
 "$(dirname "$0")/briefing/briefing.sh" "$1" || fails=$((fails + 1))
 
+# In a window the result panel stays until a button is pressed: the run lasts its whole bound.
+if command -v xvfb-run >/dev/null; then
+  runs=$((runs + 1))
+  win="$WORK/windowed.json"
+  xvfb-run -a -s "-screen 0 640x360x24" "$1" --quiet --mission 1 --skip-intro \
+    --input "$HERE/mission/complete_mission.txt" --profile "$WORK/windowed.db" --report "$win" --seconds 8 \
+    >"$WORK/windowed.out" 2>&1
+  if jq -e '.outcome == "completed" and .hud.panel == "completed" and .seconds >= 7.9' "$win" >/dev/null 2>&1; then
+    echo "ok   windowed_result_panel_stays"
+  else
+    echo "FAIL windowed_result_panel_stays: $(jq -c '{outcome, seconds, hud: {panel: .hud.panel}}' "$win" 2>&1)"
+    fails=$((fails + 1))
+  fi
+else
+  echo "skip windowed_result_panel_stays: no xvfb-run"
+fi
+
 echo "scenarios: $runs run, $fails failed"
 [ $fails -eq 0 ]

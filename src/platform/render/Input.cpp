@@ -173,6 +173,7 @@ void Input::beginFrame() {
   for (Touch& t : st.touches) {
     t.phase = TouchPhase::Stationary;
     t.deltaPosition = Vec2(0);
+    t.began = false;
   }
   for (const Event& e : st.queue) {
     switch (e.type) {
@@ -199,10 +200,11 @@ void Input::beginFrame() {
         auto it = std::find_if(st.touches.begin(), st.touches.end(), [&](const Touch& t) { return t.id == e.id; });
         if (e.phase == TouchPhase::Began) {
           if (it == st.touches.end()) {
-            st.touches.push_back({e.id, e.v, Vec2(0), TouchPhase::Began});
+            st.touches.push_back({e.id, e.v, Vec2(0), TouchPhase::Began, true});
           } else {
             it->position = e.v;
             it->phase = TouchPhase::Began;
+            it->began = true;
           }
         } else if (it != st.touches.end()) {
           it->deltaPosition += e.v - it->position;

@@ -20,6 +20,7 @@ struct Touch {
   Vec2 position{0};       // pixels, top-left origin
   Vec2 deltaPosition{0};  // pixels moved this frame
   TouchPhase phase = TouchPhase::Began;
+  bool began = false;  // put down this frame (also when it already ended again: a quick tap)
 };
 
 class Input {

@@ -24,6 +24,7 @@ struct State {
   std::set<std::string, std::less<>> controlHeld;
   std::map<std::string, float, std::less<>> controlAxes;
   bool devices = false;
+  bool mouseFires = false;  // the left button's current press began while the mouse looked
   bool canvasVisible = true;
   DesktopBindings desktop = DesktopBindings::defaults();
 };
@@ -185,14 +186,18 @@ void TouchInput::sample() {
 
   if (s.devices) {
     const DesktopBindings& d = s.desktop;
+    // A key or button pressed and released between two frames is held for this one frame.
+    auto key = [](std::string_view k) { return Input::key(k) || Input::keyDown(k); };
+    auto mouse = [](int b) { return Input::mouseButton(b) || Input::mouseButtonDown(b); };
+    auto padButton = [](std::string_view b) { return Input::gamepadButton(b) || Input::gamepadButtonDown(b); };
     for (const KeyBinding& k : d.keys)
-      if (Input::key(k.key)) hold(k.button);
+      if (key(k.key)) hold(k.button);
     // W/A/S/D move stick
     Vec2 mv{0};
-    if (Input::key("a")) mv.x -= 1;
-    if (Input::key("d")) mv.x += 1;
-    if (Input::key("w")) mv.y += 1;
-    if (Input::key("s")) mv.y -= 1;
+    if (key("a")) mv.x -= 1;
+    if (key("d")) mv.x += 1;
+    if (key("w")) mv.y += 1;
+    if (key("s")) mv.y -= 1;
     if (mv != Vec2(0)) {
       const bool sprint = button(d.sprintButton);
       mv = glm::normalize(mv) * (sprint ? 1.0f : d.walkMagnitude);
@@ -208,8 +213,13 @@ void TouchInput::sample() {
       addAxis(d.mouseXAxis, md.x * d.mouseScale);
       addAxis(d.mouseYAxis, -md.y * d.mouseScale);  // screen y grows downward; look up is positive
     }
-    if (Input::mouseButton(0) && (captured || !UI::isPointerCaptured(-1))) hold("Fire");
-    if (Input::mouseButton(1)) hold("Zoom");
+    // The left button fires only for a press that began while the mouse looked: the click that
+    // captures the mouse (or lands on a control) is not also a shot.
+    if (Input::mouseButtonDown(0))
+      s.mouseFires = captured || (!d.mouseLookNeedsCapture && !UI::isPointerCaptured(-1));
+    if (mouse(0) && s.mouseFires) hold("Fire");
+    if (!Input::mouseButton(0)) s.mouseFires = false;
+    if (mouse(1)) hold("Zoom");
     const float wheel = Input::wheel().y;
     if (wheel != 0) {
       addAxis(d.wheelAxis, wheel * d.wheelScale);
@@ -223,10 +233,8 @@ void TouchInput::sample() {
       addAxis(d.lookYAxis, -Input::gamepadAxis("righty"));
       addAxis("Xbox R Trigger", Input::gamepadAxis("righttrigger"));
       addAxis("Xbox L Trigger", Input::gamepadAxis("lefttrigger"));
-      addAxis("Xbox Dpad X", (Input::gamepadButton("dpright") ? 1.0f : 0.0f) -
-                                 (Input::gamepadButton("dpleft") ? 1.0f : 0.0f));
-      addAxis("Xbox Dpad Y",
-              (Input::gamepadButton("dpup") ? 1.0f : 0.0f) - (Input::gamepadButton("dpdown") ? 1.0f : 0.0f));
+      addAxis("Xbox Dpad X", (padButton("dpright") ? 1.0f : 0.0f) - (padButton("dpleft") ? 1.0f : 0.0f));
+      addAxis("Xbox Dpad Y", (padButton("dpup") ? 1.0f : 0.0f) - (padButton("dpdown") ? 1.0f : 0.0f));
       static const std::pair<const char*, const char*> pad[] = {{"a", "Jump"},
                                                                 {"b", "Crouch"},
                                                                 {"x", "Reload"},
@@ -238,7 +246,7 @@ void TouchInput::sample() {
                                                                 {"start", "Pause"},
                                                                 {"back", "Cancel"}};
       for (auto& [b, n] : pad)
-        if (Input::gamepadButton(b)) hold(n);
+        if (padButton(b)) hold(n);
     }
   }
   // Sticks and triggers stay within -1..1 when several sources push them.

@@ -226,10 +226,10 @@ void UI::processPointers() {
         drag(t.id, t.position);
         break;
       case TouchPhase::Ended:
-        release(t.id, t.position, false);
-        break;
       case TouchPhase::Canceled:
-        release(t.id, t.position, true);
+        // A finger put down and lifted between two frames still presses what it touched.
+        if (t.began) press(t.id, t.position);
+        release(t.id, t.position, t.phase == TouchPhase::Canceled);
         break;
     }
   }

@@ -271,6 +271,40 @@ TEST_F(UIFixture, DesktopMapAndOnScreenButtonsFeedTheSameNames) {
   frame();
 }
 
+TEST_F(UIFixture, APressBeganAndEndedWithinOneFrameCountsOnceFromEverySource) {
+  Input::injectGamepadConnected(true);
+  Input::setMouseCaptured(true);  // the mouse looks: its buttons fire and zoom
+  frame();
+  struct Source {
+    const char* what;
+    const char* button;
+    void (*press)(bool down);
+  } sources[] = {
+      {"Esc", "Pause", [](bool d) { Input::injectKey("escape", d); }},
+      {"R", "Reload", [](bool d) { Input::injectKey("r", d); }},
+      {"left mouse button", "Fire", [](bool d) { Input::injectMouseButton(0, d); }},
+      {"right mouse button", "Zoom", [](bool d) { Input::injectMouseButton(1, d); }},
+      {"pad A", "Jump", [](bool d) { Input::injectGamepadButton("a", d); }},
+      {"finger on the Use control",
+       "Use",
+       [](bool d) { Input::injectTouch(7, {1230, 670}, d ? TouchPhase::Began : TouchPhase::Ended); }},
+  };
+  for (const Source& src : sources) {
+    src.press(true);
+    src.press(false);
+    frame();
+    EXPECT_TRUE(TouchInput::buttonDown(src.button)) << src.what;
+    EXPECT_TRUE(TouchInput::button(src.button)) << src.what;
+    frame();
+    EXPECT_FALSE(TouchInput::button(src.button)) << src.what << ": held one frame only";
+    EXPECT_TRUE(TouchInput::buttonUp(src.button)) << src.what;
+    frame();
+    EXPECT_FALSE(TouchInput::buttonDown(src.button) || TouchInput::buttonUp(src.button)) << src.what;
+  }
+  EXPECT_EQ(rx->calls, std::vector<std::string>{"Pick"}) << "the Use control's binding ran once";
+  Input::setMouseCaptured(false);
+}
+
 TEST_F(UIFixture, PanelSlidesOnRealTimeWhileGameTimeStands) {
   Object* panel = obj("/Canvas/Panel");
   auto* anim = panel->getComponent<PanelAnimator>();
