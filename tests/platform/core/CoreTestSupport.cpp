@@ -14,8 +14,11 @@ void Recorder::describe(eng::ClassBuilder<Recorder>& c) {
   c.field("target", &Recorder::target, "any object");
   c.field("peer", &Recorder::peer, "another recorder");
   c.field("any", &Recorder::any, "a component of any class");
+  c.field("volume", &Recorder::volume, "0..1").range(0, 1);
   c.op("Ping", &Recorder::Ping);
   c.op("Say", &Recorder::Say);
+  c.op("Count", &Recorder::Count);
+  c.op("Mark", &Recorder::Mark);
 }
 TORVANE_REGISTER_COMPONENT(Recorder)
 
