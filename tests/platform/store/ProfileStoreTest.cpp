@@ -204,7 +204,8 @@ TEST_F(ProfileStoreTest, DamagedFileIsKeptAsideAndAFreshProfileStarts) {
     EXPECT_TRUE(ProfileStore::all().empty());
     std::string aside;
     for (const auto& f : filesInDir())
-      if (f.rfind("profile.db.corrupt-", 0) == 0) aside = (dir_ / f).string();
+      if (f.rfind("profile.db.corrupt-", 0) == 0 && !f.ends_with("-wal") && !f.ends_with("-shm"))
+        aside = (dir_ / f).string();
     ASSERT_FALSE(aside.empty());
     std::ifstream in(aside, std::ios::binary);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), *bytes);
@@ -249,7 +250,8 @@ TEST_F(ProfileStoreTest, TheWriteAheadLogOfADamagedFileGoesAsideWithIt) {
   for (const auto& e : ProfileStore::all()) EXPECT_NE(e.key.rfind("StaleKey", 0), 0u) << e.key;
   std::string aside;
   for (const auto& f : filesInDir())
-    if (f.rfind("profile.db.corrupt-", 0) == 0 && f.find("-wal") == std::string::npos) aside = (dir_ / f).string();
+    if (f.rfind("profile.db.corrupt-", 0) == 0 && !f.ends_with("-wal") && !f.ends_with("-shm"))
+      aside = (dir_ / f).string();
   ASSERT_FALSE(aside.empty());
   EXPECT_EQ(fs::file_size(aside), 4096u);     // kept as found, nothing written into it
   EXPECT_TRUE(fs::exists(aside + "-wal"));  // and its log kept with it
