@@ -15,10 +15,11 @@ class Target : public eng::Component {
  public:
   std::vector<std::string> got;
   void Die() { got.push_back("Die"); }
+  void Count(int n) { got.push_back("n:" + std::to_string(n)); }
   void Take(eng::Value v) {
     got.push_back(v.isString() ? "s:" + v.toString() : v.isInt() ? "i:" + v.toString() : "f:" + v.toString());
   }
-  static void describe(eng::ClassBuilder<Target>& c) { c.op("Die", &Target::Die).op("Take", &Target::Take); }
+  static void describe(eng::ClassBuilder<Target>& c) { c.op("Die", &Target::Die).op("Take", &Target::Take).op("Count", &Target::Count); }
 };
 TORVANE_REGISTER_COMPONENT(Target)
 }  // namespace scenariotest
@@ -91,7 +92,7 @@ TEST(ScenarioScript, PlayerAppliesDueEventsInOrderAndKeepsTimeWhilePaused) {
   std::vector<std::string> errors;
   auto ev = ScenarioScript::parseText(
       "0.1 tap Jump\n0.2 call /X Target.Take 3\n0.2 call /X Target.Take 2.5\n0.3 call /X Target.Take \"7\"\n"
-      "1 call /X Target.Die\n1 call /Missing Target.Die\n",
+      "1 call /X Target.Die\n1 call /Missing Target.Die\n1 call /X Target.Count many\n",
       "p.txt", errors);
   ASSERT_TRUE(errors.empty());
   ScenarioPlayer player(ev, "p.txt");
@@ -105,7 +106,7 @@ TEST(ScenarioScript, PlayerAppliesDueEventsInOrderAndKeepsTimeWhilePaused) {
   player.update(0, 0.7f, 0);
   EXPECT_EQ(t->got.back(), "Die");
   EXPECT_TRUE(player.finished());
-  EXPECT_EQ(player.failures(), 1);
+  EXPECT_EQ(player.failures(), 2);  // the missing object, and an argument Count cannot take
 }
 
 }  // namespace

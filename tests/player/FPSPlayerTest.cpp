@@ -5,6 +5,7 @@
 
 #include "PlayerTestSupport.h"
 #include "platform/core/Time.h"
+#include "platform/core/World.h"
 #include "player/FPSPlayer.h"
 #include "player/HealthText.h"
 #include "player/InputControl.h"
@@ -88,6 +89,35 @@ TEST(FPSPlayerDamage, ReadOutRoundsHalvesToEvenAndColoursLowHealth) {
   f.player->hitPoints = 45;
   f.player->ApplyDamage(5);  // 40: yellow
   EXPECT_EQ(text->colorNow, (eng::Color{1, 1, 0, 1}));
+}
+
+TEST(FPSPlayerDamage, BlockingWithAMeleeWeaponHalvesAMeleeBlowFromAhead) {
+  struct Case {
+    const char* what;
+    bool zoomed, melee;
+    float attackerZ;  // the player stands at the origin facing +Z
+    float expectedHealth;
+  } cases[] = {
+      {"blocking, melee blow from ahead", true, true, 5, 90},
+      {"not blocking", false, true, 5, 80},
+      {"blocking, blow from behind", true, true, -5, 80},
+      {"blocking, a shot (only melee is blocked)", true, false, 5, 80},
+  };
+  for (const Case& c : cases) {
+    Fixture f;
+    f.rig(false, {0, 0, 0});
+    eng::Object* attacker = eng::World::instance().createEmpty("Attacker");
+    attacker->transform().setPosition({0, 0, c.attackerZ});
+    PlayerWeaponState& w = f.player->weapon;
+    w.zoomIsBlock = true;
+    w.onlyBlockMelee = true;
+    w.blockDefenseAmt = 0.5f;
+    w.blockCoverage = 0.45f;
+    w.meleeSwingDelay = 0.3f;
+    f.player->zoomed = c.zoomed;
+    f.player->ApplyDamage(20, &attacker->transform(), c.melee);
+    EXPECT_FLOAT_EQ(f.player->hitPoints, c.expectedHealth) << c.what;
+  }
 }
 
 TEST(FPSPlayerFeedback, JoltMappingAndFraction) {

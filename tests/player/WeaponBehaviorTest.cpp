@@ -287,6 +287,25 @@ TEST(WeaponHits, EachLayerReachesItsReceivers) {
   EXPECT_TRUE(logged);
 }
 
+TEST(WeaponHits, AShotReachesNoFartherThanTheWeaponsRange) {
+  struct Case {
+    float targetFace;  // metres from the camera to the target's near face
+    int expectedCalls;
+  } cases[] = {{9.0f, 1}, {11.0f, 0}};
+  for (const Case& c : cases) {
+    Rig rig;
+    auto* r = rig.box("Target", {0, 0, c.targetFace + 0.5f}, {2, 2, 1}, 13, "Untagged")->addComponent<ReceiverDouble>();
+    WeaponBehavior* w = rig.loneWeapon();
+    w->range = 10;
+    w->bulletsLeft = 5;
+    w->semiAuto = true;
+    rig.input->fireHold = true;
+    rig.frames(1);
+    EXPECT_EQ(w->shotsMade(), 1);
+    EXPECT_EQ(r->calls, c.expectedCalls) << "target at " << c.targetFace << " m, range 10 m";
+  }
+}
+
 TEST(WeaponUnderwater, AWeaponThatCannotFireUnderWaterClicksOncePerPress) {
   Rig rig;
   WeaponBehavior* w = rig.loneWeapon();

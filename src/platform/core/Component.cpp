@@ -37,8 +37,7 @@ bool Component::callOperation(std::string_view op, const Value& arg) {
     startRoutine(o->routine(*this, arg), op);
     return true;
   }
-  o->call(*this, arg);
-  return true;
+  return o->call(*this, arg);  // false when the argument could not be converted
 }
 
 bool Component::hasOperation(std::string_view op) const { return componentClass().findOperation(op) != nullptr; }

@@ -54,7 +54,8 @@ class Component : public Entity {
   virtual void onCollisionExit(const Collision&) {}
 
   // ---- operations by name ----
-  // Calls an operation of this component's class; false when it has none of that name.
+  // Calls an operation of this component's class; false when it has none of that name or the
+  // argument cannot be converted to its parameter (the call is then not made).
   bool callOperation(std::string_view op, const Value& arg = {});
   bool hasOperation(std::string_view op) const;
 

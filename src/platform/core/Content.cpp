@@ -165,6 +165,8 @@ class ContentBuilder {
   void addRoot(Object* o) { roots_.push_back(o); }
   bool ok() const { return errors_.size() == errorsAtStart_; }
   bool loadValue(const TypeDesc& t, const json& j, void* addr, Object* holder, Ctx& ctx);
+  // False (with an error) when `j` is a number outside the field's declared range.
+  bool withinRange(const FieldDesc& f, const json& j, const Ctx& ctx);
   bool loadRecordInto(const RecordDesc& desc, const json& j, void* out, Object* holder, Ctx& ctx,
                       const std::function<const FieldDesc*(std::string_view)>& lookup = {});
   void error(const Ctx& c, const std::string& msg) {
@@ -325,6 +327,14 @@ bool ContentBuilder::loadValue(const TypeDesc& t, const json& j, void* addr, Obj
   return false;
 }
 
+bool ContentBuilder::withinRange(const FieldDesc& f, const json& j, const Ctx& ctx) {
+  if (!f.hasRange || !j.is_number()) return true;
+  const double v = j.get<double>();
+  if (v >= f.min && v <= f.max) return true;
+  error(ctx, "value " + brief(j) + " outside " + json(f.min).dump() + ".." + json(f.max).dump());
+  return false;
+}
+
 bool ContentBuilder::loadRecordInto(const RecordDesc& desc, const json& j, void* out, Object* holder, Ctx& ctx,
                                     const std::function<const FieldDesc*(std::string_view)>& lookup) {
   bool ok = true;
@@ -338,17 +348,10 @@ bool ContentBuilder::loadRecordInto(const RecordDesc& desc, const json& j, void*
       ok = false;
       continue;
     }
-    void* addr = f->access(out);
-    if (!loadValue(*f->type, it.value(), addr, holder, ctx)) {
+    // A value outside the field's declared range is refused: the field keeps what it had.
+    if (!withinRange(*f, it.value(), ctx) || !loadValue(*f->type, it.value(), f->access(out), holder, ctx)) {
       ok = false;
       continue;
-    }
-    if (f->hasRange && it.value().is_number()) {
-      double v = it.value().get<double>();
-      if (v < f->min || v > f->max) {
-        error(ctx, "value " + brief(it.value()) + " outside " + json(f->min).dump() + ".." + json(f->max).dump());
-        ok = false;
-      }
     }
   }
   ctx.field = base;
@@ -394,11 +397,7 @@ void ContentBuilder::loadComponents(Object& o, const json& list, const Ctx& base
         error(ctx, "unknown field");
         continue;
       }
-      if (loadValue(*f->type, it.value(), f->access(c), &o, ctx) && f->hasRange && it.value().is_number()) {
-        double v = it.value().get<double>();
-        if (v < f->min || v > f->max)
-          error(ctx, "value " + brief(it.value()) + " outside " + json(f->min).dump() + ".." + json(f->max).dump());
-      }
+      if (withinRange(*f, it.value(), ctx)) loadValue(*f->type, it.value(), f->access(c), &o, ctx);
     }
   }
 }

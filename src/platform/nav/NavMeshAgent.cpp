@@ -52,11 +52,19 @@ void NavMeshAgent::resetPath() {
   if (w && crowdIndex_ >= 0 && w->crowd()) w->crowd()->resetMoveTarget(crowdIndex_);
 }
 
-float NavMeshAgent::remainingDistance() const {
+namespace {
+// The agent's entry in the current crowd, or nullptr (no navigation world, no crowd, not placed).
+const dtCrowdAgent* crowdAgent(int index) {
   NavWorld* w = NavWorld::current();
-  if (!w || crowdIndex_ < 0 || !hasPath_) return 0;
-  const dtCrowdAgent* ag = w->crowd()->getAgent(crowdIndex_);
-  return w->path(Vec3(ag->npos[0], ag->npos[1], ag->npos[2]), target_).length();
+  if (!w || !w->crowd() || index < 0) return nullptr;
+  return w->crowd()->getAgent(index);
+}
+}  // namespace
+
+float NavMeshAgent::remainingDistance() const {
+  const dtCrowdAgent* ag = hasPath_ ? crowdAgent(crowdIndex_) : nullptr;
+  if (!ag) return 0;
+  return NavWorld::current()->path(Vec3(ag->npos[0], ag->npos[1], ag->npos[2]), target_).length();
 }
 
 bool NavMeshAgent::warp(const Vec3& p) {
@@ -71,16 +79,15 @@ bool NavMeshAgent::warp(const Vec3& p) {
 }
 
 Vec3 NavMeshAgent::velocity() const {
-  NavWorld* w = NavWorld::current();
-  if (!w || crowdIndex_ < 0) return Vec3(0);
-  const dtCrowdAgent* ag = w->crowd()->getAgent(crowdIndex_);
+  const dtCrowdAgent* ag = crowdAgent(crowdIndex_);
+  if (!ag) return Vec3(0);
   return {ag->vel[0], ag->vel[1], ag->vel[2]};
 }
 
 void NavMeshAgent::parametersChanged() {
+  const dtCrowdAgent* ag = crowdAgent(crowdIndex_);
+  if (!ag) return;
   NavWorld* w = NavWorld::current();
-  if (!w || crowdIndex_ < 0) return;
-  const dtCrowdAgent* ag = w->crowd()->getAgent(crowdIndex_);
   dtCrowdAgentParams p = ag->params;
   p.maxSpeed = std::max(0.0f, speed);
   p.maxAcceleration = std::max(0.0f, acceleration);

@@ -117,7 +117,7 @@ void Joint::describe(ClassBuilder<Joint>& c) {
   c.field("anchor", &Joint::anchor_, "pivot in this object's local space, metres");
   c.field("axis", &Joint::axis_, "main axis in this object's local space (hinge axis, twist axis)");
   c.field("breakForce", &Joint::breakForce_, "newtons that break the joint; leave out for unbreakable")
-      .range(1e-6, 3.0e38);
+      .range(1e-6, std::numeric_limits<double>::infinity());
   c.field("enableCollision", &Joint::enableCollision_, "the two bodies still collide with each other");
 }
 

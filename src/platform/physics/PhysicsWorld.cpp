@@ -844,10 +844,32 @@ void PhysicsWorld::step(float dt) {
 
 // ---- contacts -----------------------------------------------------------------------------------
 
+// The touching points of one manifold, as seen by the event's first collider (normals toward it).
+void PhysicsWorld::addContactPoints(const btPersistentManifold& m, const Event& e) {
+  const Proxy* first = proxyOf(m.getBody0());
+  const bool flipped = first && first->collider != e.a.get();
+  for (int j = 0; j < m.getNumContacts(); ++j) {
+    const btManifoldPoint& cp = m.getContactPoint(j);
+    if (cp.getDistance() > kContactOffset) continue;
+    ContactPoint c;
+    c.point = vec((cp.getPositionWorldOnA() + cp.getPositionWorldOnB()) * 0.5f);
+    c.normal = vec(flipped ? -cp.m_normalWorldOnB : cp.m_normalWorldOnB);  // from b toward a
+    c.separation = cp.getDistance();
+    c.thisCollider = e.a.get();
+    c.otherCollider = e.b.get();
+    contacts_.push_back(c);
+  }
+}
+
 void PhysicsWorld::collectContacts() {
+  // One event per touching pair, in the order Bullet lists the pairs' first manifolds; a pair can
+  // have several manifolds (one per piece of a compound shape), and every one adds its points.
+  const size_t firstEvent = events_.size();
+  std::vector<std::vector<const btPersistentManifold*>> manifoldsOf;  // per event made here
+  std::unordered_map<uint64_t, size_t> eventOfPair;
   const int n = dispatcher_->getNumManifolds();
   for (int i = 0; i < n; ++i) {
-    btPersistentManifold* m = dispatcher_->getManifoldByIndexInternal(i);
+    const btPersistentManifold* m = dispatcher_->getManifoldByIndexInternal(i);
     const int np = m->getNumContacts();
     if (np == 0) continue;
     Proxy* a = proxyOf(m->getBody0());
@@ -857,13 +879,14 @@ void PhysicsWorld::collectContacts() {
     for (int j = 0; j < np && !touching; ++j)
       touching = m->getContactPoint(j).getDistance() <= kContactOffset;
     if (!touching) continue;
-    const bool trigger = a->trigger || b->trigger;
     const uint64_t key = pairKey(*a->collider, *b->collider);
+    if (auto seen = eventOfPair.find(key); seen != eventOfPair.end()) {
+      manifoldsOf[seen->second].push_back(m);
+      continue;
+    }
+    const bool trigger = a->trigger || b->trigger;
     auto [it, fresh] = pairs_.try_emplace(key);
     PairState& s = it->second;
-    if (!fresh && s.seenStep == stepCount_) {
-      // A second manifold of the same pair (compound pieces): add its points to the event.
-    }
     if (fresh) {
       s.a = a->collider;
       s.b = b->collider;
@@ -879,23 +902,20 @@ void PhysicsWorld::collectContacts() {
       e.kind = fresh ? EventKind::TriggerEnter : EventKind::TriggerStay;
     } else {
       e.kind = fresh ? EventKind::CollisionEnter : EventKind::CollisionStay;
-      e.firstContact = static_cast<uint32_t>(contacts_.size());
-      for (int j = 0; j < np; ++j) {
-        const btManifoldPoint& cp = m->getContactPoint(j);
-        if (cp.getDistance() > kContactOffset) continue;
-        ContactPoint c;
-        c.point = vec((cp.getPositionWorldOnA() + cp.getPositionWorldOnB()) * 0.5f);
-        c.normal = vec(cp.m_normalWorldOnB);  // from b toward a
-        c.separation = cp.getDistance();
-        c.thisCollider = a->collider;
-        c.otherCollider = b->collider;
-        contacts_.push_back(c);
-      }
-      e.contactCount = static_cast<uint32_t>(contacts_.size()) - e.firstContact;
       if (const btRigidBody* ba = btRigidBody::upcast(m->getBody0())) e.velA = vec(ba->getLinearVelocity());
       if (const btRigidBody* bb = btRigidBody::upcast(m->getBody1())) e.velB = vec(bb->getLinearVelocity());
     }
+    eventOfPair.emplace(key, manifoldsOf.size());
+    manifoldsOf.push_back({m});
     events_.push_back(std::move(e));
+  }
+  // The contact points, event by event so that each event's points lie together.
+  for (size_t i = 0; i < manifoldsOf.size(); ++i) {
+    Event& e = events_[firstEvent + i];
+    if (e.kind != EventKind::CollisionEnter && e.kind != EventKind::CollisionStay) continue;
+    e.firstContact = static_cast<uint32_t>(contacts_.size());
+    for (const btPersistentManifold* m : manifoldsOf[i]) addContactPoints(*m, e);
+    e.contactCount = static_cast<uint32_t>(contacts_.size()) - e.firstContact;
   }
   for (auto it = pairs_.begin(); it != pairs_.end();) {
     if (it->second.seenStep != stepCount_) {

@@ -150,6 +150,7 @@ class PhysicsWorld {
   void writeBack();
   void refreshMaterials();
   void collectContacts();
+  void addContactPoints(const btPersistentManifold& m, const Event& e);
   void deliver(Event& e);
   void exitsOf(Collider& c);
   void readdPairsOfLayer(int a, int b);

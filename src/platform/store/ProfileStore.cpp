@@ -202,6 +202,9 @@ OpenResult tryOpen(State& s, const std::string& path, std::string& why) {
     return isDamage(code) ? OpenResult::Damaged : OpenResult::Failed;
   };
   if (rc != SQLITE_OK) return fail(rc);
+  // Until the file has proved sound, closing must not checkpoint: a damaged file and its
+  // write-ahead log are kept aside exactly as they were found.
+  sqlite3_db_config(s.db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
   sqlite3_extended_result_codes(s.db, 1);
   sqlite3_busy_timeout(s.db, kOpenBusyTimeoutMs);
 
@@ -229,6 +232,7 @@ OpenResult tryOpen(State& s, const std::string& path, std::string& why) {
   if (rc != SQLITE_OK) return fail(rc);
   if ((rc = prepareAll(s)) != SQLITE_OK) return fail(rc);
   sqlite3_busy_timeout(s.db, 0);
+  sqlite3_db_config(s.db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
   s.path = path;
   return OpenResult::Ok;
 }

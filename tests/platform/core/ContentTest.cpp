@@ -166,3 +166,26 @@ TEST(Content, DumpListsDeclaredFields) {
   EXPECT_NE(dump.find("\"label\": \"a\""), std::string::npos) << dump;
   EXPECT_NE(dump.find("\"peer\": null"), std::string::npos) << dump;
 }
+
+TEST(Content, AValueOutsideItsDeclaredRangeIsRefusedAndTheFieldKeepsItsValue) {
+  EngineFixture f;
+  std::vector<eng::ContentError> errors;
+  EXPECT_EQ(Content::instance().buildFromText(R"({"name":"Z","components":[{"type":"Recorder","volume":1.5}]})",
+                                              "fixture.json", errors),
+            nullptr);
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_EQ(errors[0].text().rfind("fixture.json: /Z: Recorder.volume: value 1.5 outside 0", 0), 0u)
+      << errors[0].text();
+
+  auto* r = f.make("A", "a")->getComponent<Recorder>();
+  r->volume = 0.25f;
+  for (const char* bad : {R"({"volume": -2})", R"({"volume": 1.0001})"}) {
+    errors.clear();
+    EXPECT_FALSE(Content::instance().applyFields(*r, bad, errors)) << bad;
+    EXPECT_EQ(errors.size(), 1u) << bad;
+    EXPECT_FLOAT_EQ(r->volume, 0.25f) << bad;
+  }
+  errors.clear();
+  EXPECT_TRUE(Content::instance().applyFields(*r, R"({"volume": 1})", errors));
+  EXPECT_FLOAT_EQ(r->volume, 1.0f);  // the bounds themselves are inside
+}

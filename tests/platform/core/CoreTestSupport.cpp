@@ -15,9 +15,11 @@ void Recorder::describe(eng::ClassBuilder<Recorder>& c) {
   c.field("peer", &Recorder::peer, "another recorder");
   c.field("any", &Recorder::any, "a component of any class");
   c.field("pings", &Recorder::pings, "times pinged");
-  c.field("volume", &Recorder::volume, "a number field");
+  c.field("volume", &Recorder::volume, "0..1").range(0, 1);
   c.op("Ping", &Recorder::Ping);
   c.op("Say", &Recorder::Say);
+  c.op("Count", &Recorder::Count);
+  c.op("Mark", &Recorder::Mark);
 }
 TORVANE_REGISTER_COMPONENT(Recorder)
 

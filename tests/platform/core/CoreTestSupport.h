@@ -18,6 +18,8 @@ class Recorder : public eng::Component {
  public:
   static void describe(eng::ClassBuilder<Recorder>& c);
   std::string label = "r";
+  float volume = 0.5f;  // declared 0..1
+  int counted = 0;
   int pings = 0;
   float volume = 1;
   std::string lastArg;
@@ -34,6 +36,8 @@ class Recorder : public eng::Component {
   void onDestroy() override { log("destroy"); }
   void Ping() { ++pings; }
   void Say(std::string s) { lastArg = s; }
+  void Count(int n) { counted += n; }
+  void Mark() { log("mark"); }
   void log(const char* what) { journal().push_back(label + ":" + what); }
 };
 

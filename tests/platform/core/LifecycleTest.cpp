@@ -94,6 +94,31 @@ TEST(Lifecycle, DestroyIsDeferredToEndOfFrameAndHandlesReadNone) {
   EXPECT_EQ(World::instance().find("A"), nullptr);
 }
 
+TEST(Lifecycle, AHandleSlotReusedAfterADestroyDoesNotReachTheNewOccupant) {
+  struct Thing : eng::Entity {};
+  auto* first = new Thing;
+  const eng::Ref<Thing> old(first);
+  const eng::HandleId oldId = first->handle();
+  delete first;
+  auto* second = new Thing;
+  ASSERT_EQ(second->handle().index, oldId.index);  // the freed slot is taken again
+  EXPECT_FALSE(old);
+  EXPECT_EQ(old.get(), nullptr);
+  EXPECT_EQ(eng::Ref<Thing>(second).get(), second);
+  delete second;
+}
+
+TEST(Lifecycle, AnOperationReportsFailureWhenItsArgumentCannotBeConverted) {
+  EngineFixture f;
+  auto* r = f.make("A", "a")->getComponent<Recorder>();
+  EXPECT_FALSE(r->callOperation("Count", eng::Value("many")));
+  EXPECT_EQ(r->counted, 0);
+  EXPECT_TRUE(r->callOperation("Count", eng::Value(3)));
+  EXPECT_TRUE(r->callOperation("Count", eng::Value("2")));
+  EXPECT_EQ(r->counted, 5);
+  EXPECT_FALSE(r->callOperation("NoSuchOperation"));
+}
+
 TEST(Lifecycle, FindSeesActiveObjectsOnlyUnlessAsked) {
   EngineFixture f;
   eng::Object* o = f.make("Hidden", "h", false);

@@ -118,6 +118,19 @@ TEST(Scheduling, RepeatingCallsCancelAndIndependentSchedules) {
   EXPECT_EQ(r->pings, 5);
 }
 
+TEST(Scheduling, CallsDueInTheSameFrameRunInDueOrderThenSchedulingOrder) {
+  EngineFixture f;
+  f.make("Late", "late")->getComponent<Recorder>()->invoke("Mark", 0.3f);
+  f.make("Early", "early")->getComponent<Recorder>()->invoke("Mark", 0.1f);
+  f.make("Tie", "tie")->getComponent<Recorder>()->invoke("Mark", 0.1f);
+  journal().clear();
+  f.frames(1, 0.5f);  // all three fall due within this one frame
+  std::vector<std::string> marks;
+  for (const std::string& e : journal())
+    if (e.ends_with(":mark")) marks.push_back(e);
+  EXPECT_EQ(marks, (std::vector<std::string>{"early:mark", "tie:mark", "late:mark"}));
+}
+
 TEST(Scheduling, CallsOfADestroyedObjectNeverRun) {
   EngineFixture f;
   eng::Object* a = f.make("A", "a");

@@ -13,6 +13,7 @@
 #include "platform/nav/NavMeshAgent.h"
 #include "platform/nav/NavMeshObstacle.h"
 #include "platform/nav/NavModule.h"
+#include "platform/nav/NavWorld.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/PhysicsModule.h"
 #include "platform/physics/Rigidbody.h"
@@ -178,4 +179,34 @@ TEST(Nav, AgentsSteerRoundAnObstacleAndBakeLeavesOutMovingThings) {
   }
   EXPECT_GT(nearest, obstacle->footprintRadius());  // never inside the car's disc
   EXPECT_LT(flat(a->transform().position(), {0, 0, 8}), 1.0f);
+}
+
+TEST(Nav, AnAgentCoversNoMoreGroundThanItsSpeedAllows) {
+  for (float speed : {2.0f, 5.0f}) {
+    Level l(false);
+    ASSERT_TRUE(NavMesh::bake(l.settings));
+    NavMeshAgent* a = l.agent("Walker", {-12, 0, -12});
+    a->speed = speed;
+    a->acceleration = 100;
+    a->parametersChanged();
+    ASSERT_TRUE(a->setDestination({12, 0, 12}));
+    const Vec3 start = a->transform().position();
+    l.run(2.0f);
+    const float covered = flat(a->transform().position(), start);
+    EXPECT_LE(covered, speed * 2.0f + 0.05f) << "speed " << speed;
+    EXPECT_GE(covered, speed * 2.0f * 0.8f) << "speed " << speed;
+    EXPECT_LE(glm::length(a->velocity()), speed + 1e-3f);
+  }
+}
+
+TEST(Nav, AnAgentOfAWorldThatWasReplacedAnswersWithoutACrowd) {
+  Level l(false);
+  ASSERT_TRUE(NavMesh::bake(l.settings));
+  NavMeshAgent* a = l.agent("Walker", {0, 0, -5});
+  ASSERT_TRUE(a->setDestination({0, 0, 5}));
+  eng::nav_detail::NavWorld replacement;  // current now, with nothing baked
+  EXPECT_EQ(a->velocity(), Vec3(0));
+  EXPECT_EQ(a->remainingDistance(), 0);
+  a->speed = 3;
+  a->parametersChanged();
 }

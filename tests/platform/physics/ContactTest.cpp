@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "PhysicsTestSupport.h"
+#include "platform/physics/PhysicsWorld.h"
 
 using namespace phystest;
 using eng::Vec3;
@@ -119,4 +120,27 @@ TEST(PhysicsContacts, LayerPairAndColliderPairIgnoring) {
   w.steps(30);
   EXPECT_LT(c->transform().position().y, -1.0f);
   EXPECT_EQ(eventsOf("C"), (Events{"C:collisionExit:Floor"}));
+}
+
+TEST(PhysicsContacts, EveryManifoldOfAPairAddsItsPointsToTheEvent) {
+  World w;
+  w.box("Floor", {0, -0.5f, 0}, {10, 1, 10});
+  eng::Object* crate = w.box("Crate", {0, 0.5f, 0}, {1, 1, 1});
+  w.body(crate);
+  w.steps(30);
+  auto* rec = crate->getComponent<ContactRecorder>();
+  const size_t fromOne = rec->stayContacts.size();
+  ASSERT_GT(fromOne, 0u);
+  const float up = rec->stayContacts[0].normal.y;
+  // A second manifold for the same pair, as the second piece of a compound shape has.
+  btDispatcher* d = eng::physics_detail::PhysicsWorld::current()->bullet().getDispatcher();
+  ASSERT_EQ(d->getNumManifolds(), 1);
+  btPersistentManifold* first = d->getManifoldByIndexInternal(0);
+  btPersistentManifold* second = d->getNewManifold(first->getBody0(), first->getBody1());
+  second->addManifoldPoint(btManifoldPoint(btVector3(0.4f, 0, 0.4f), btVector3(0.4f, 0, 0.4f),
+                                           first->getContactPoint(0).m_normalWorldOnB, -0.001f));
+  w.steps(1);
+  d->releaseManifold(second);
+  ASSERT_EQ(rec->stayContacts.size(), fromOne + 1);
+  EXPECT_NEAR(rec->stayContacts.back().normal.y, up, 1e-4f);  // seen from the crate, like the others
 }

@@ -31,9 +31,13 @@ class ContactRecorder : public eng::Component {
     note("collisionEnter", *c.collider);
     lastContacts = c.contacts;
   }
-  void onCollisionStay(const eng::Collision& c) override { note("collisionStay", *c.collider); }
+  void onCollisionStay(const eng::Collision& c) override {
+    note("collisionStay", *c.collider);
+    stayContacts = c.contacts;
+  }
   void onCollisionExit(const eng::Collision& c) override { note("collisionExit", *c.collider); }
-  std::vector<eng::ContactPoint> lastContacts;
+  std::vector<eng::ContactPoint> lastContacts;  // of the last enter
+  std::vector<eng::ContactPoint> stayContacts;  // of the last stay
   static std::vector<std::string>& journal();
 
  private:

@@ -205,7 +205,8 @@ TEST_F(ProfileStoreTest, DamagedFileIsKeptAsideAndAFreshProfileStarts) {
     EXPECT_TRUE(ProfileStore::all().empty());
     std::string aside;
     for (const auto& f : filesInDir())
-      if (f.rfind("profile.db.corrupt-", 0) == 0) aside = (dir_ / f).string();
+      if (f.rfind("profile.db.corrupt-", 0) == 0 && !f.ends_with("-wal") && !f.ends_with("-shm"))
+        aside = (dir_ / f).string();
     ASSERT_FALSE(aside.empty());
     std::ifstream in(aside, std::ios::binary);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), *bytes);
@@ -220,6 +221,47 @@ TEST_F(ProfileStoreTest, DamagedFileIsKeptAsideAndAFreshProfileStarts) {
   }
 }
 
+TEST_F(ProfileStoreTest, TheWriteAheadLogOfADamagedFileGoesAsideWithIt) {
+  // A write-ahead log holding "StaleKey", left beside a main file that is then damaged.
+  ASSERT_TRUE(ProfileStore::open(path_));
+  ProfileStore::setInt("TotalMedal", 1);
+  ProfileStore::close();
+  const std::string other = (dir_ / "other.db").string();
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(other.c_str(), &db), SQLITE_OK);
+  fs::copy_file(path_, other, fs::copy_options::overwrite_existing);
+  sqlite3_close(db);
+  ASSERT_EQ(sqlite3_open(other.c_str(), &db), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA wal_autocheckpoint=0;", nullptr, nullptr, nullptr),
+            SQLITE_OK);
+  char* err = nullptr;
+  std::string sql;
+  for (int i = 0; i < 50; ++i)
+    sql += "INSERT OR REPLACE INTO kv VALUES('StaleKey" + std::to_string(i) + "', " + std::to_string(i) + ");";
+  ASSERT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &err), SQLITE_OK) << (err ? err : "");
+  ASSERT_TRUE(fs::exists(other + "-wal"));
+  fs::copy_file(other + "-wal", path_ + "-wal", fs::copy_options::overwrite_existing);
+  sqlite3_close(db);
+  fs::remove(other);
+  fs::remove(other + "-wal");
+  fs::remove(other + "-shm");
+  std::ofstream(path_, std::ios::binary | std::ios::trunc) << std::string(4096, 'x');
+
+  ASSERT_TRUE(ProfileStore::open(path_));
+  for (const auto& e : ProfileStore::all()) EXPECT_NE(e.key.rfind("StaleKey", 0), 0u) << e.key;
+  std::string aside;
+  for (const auto& f : filesInDir())
+    if (f.rfind("profile.db.corrupt-", 0) == 0 && !f.ends_with("-wal") && !f.ends_with("-shm"))
+      aside = (dir_ / f).string();
+  ASSERT_FALSE(aside.empty());
+  EXPECT_EQ(fs::file_size(aside), 4096u);     // kept as found, nothing written into it
+  EXPECT_TRUE(fs::exists(aside + "-wal"));  // and its log kept with it
+  ProfileStore::setInt("TotalMedal", 2);
+  reopen();
+  EXPECT_EQ(ProfileStore::getInt("TotalMedal"), 2);
+  for (const auto& e : ProfileStore::all()) EXPECT_NE(e.key.rfind("StaleKey", 0), 0u) << e.key;
+}
+
 TEST_F(ProfileStoreTest, ForeignDatabaseIsKeptAsideNotOverwritten) {
   sqlite3* db = nullptr;
   ASSERT_EQ(sqlite3_open(path_.c_str(), &db), SQLITE_OK);
@@ -232,8 +274,9 @@ TEST_F(ProfileStoreTest, ForeignDatabaseIsKeptAsideNotOverwritten) {
   reopen();
   EXPECT_EQ(ProfileStore::getInt("k"), 1);
   int kept = 0;
-  for (const auto& f : filesInDir()) kept += f.rfind("profile.db.corrupt-", 0) == 0;
-  EXPECT_EQ(kept, 1);
+  for (const auto& f : filesInDir())
+    kept += f.rfind("profile.db.corrupt-", 0) == 0 && !f.ends_with("-wal") && !f.ends_with("-shm");
+  EXPECT_EQ(kept, 1);  // (with its log files beside it)
 }
 
 TEST_F(ProfileStoreTest, UnopenablePathLeavesItAloneAndRunsInMemory) {
