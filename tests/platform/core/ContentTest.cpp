@@ -70,11 +70,11 @@ TEST(Content, HostileValuesGiveOneShortError) {
     std::string json;
     std::string expected;
   } cases[] = {
-      {recorder(R"("volume":1e309)"),
+      {recorder(R"("gain":1e309)"),
        "fixture.json: bad JSON: [json.exception.out_of_range.406] number overflow parsing '1e309'"},
       {recorder(R"("pings":4294967296)"), "fixture.json: /Z: Recorder.pings: expected an integer, got 4294967296"},
       {recorder(R"("pings":2.5)"), "fixture.json: /Z: Recorder.pings: expected an integer, got 2.5"},
-      {recorder(R"("volume":1e300)"), "fixture.json: /Z: Recorder.volume: expected a number, got 1e+300"},
+      {recorder(R"("gain":1e300)"), "fixture.json: /Z: Recorder.gain: expected a number, got 1e+300"},
       {R"({"name":"Z","layer":4294967297})", "fixture.json: /Z: layer: expected an integer 0..31, got 4294967297"},
       {R"({"name":"Z","position":[0,1e39,0]})", "fixture.json: /Z: position: expected [x, y, z]"},
       {"{\"name\":\"Z\",\n\"x\":" + std::string(100000, '[') + std::string(100000, ']') + "}",

@@ -16,6 +16,7 @@ void Recorder::describe(eng::ClassBuilder<Recorder>& c) {
   c.field("any", &Recorder::any, "a component of any class");
   c.field("pings", &Recorder::pings, "times pinged");
   c.field("volume", &Recorder::volume, "0..1").range(0, 1);
+  c.field("gain", &Recorder::gain, "a number field");
   c.op("Ping", &Recorder::Ping);
   c.op("Say", &Recorder::Say);
   c.op("Count", &Recorder::Count);

@@ -19,9 +19,9 @@ class Recorder : public eng::Component {
   static void describe(eng::ClassBuilder<Recorder>& c);
   std::string label = "r";
   float volume = 0.5f;  // declared 0..1
+  float gain = 1;       // any number
   int counted = 0;
   int pings = 0;
-  float volume = 1;
   std::string lastArg;
   eng::Ref<eng::Object> target;
   eng::Ref<Recorder> peer;
