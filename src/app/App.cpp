@@ -18,6 +18,7 @@
 #include "platform/core/RunReport.h"
 #include "platform/core/Time.h"
 #include "platform/core/World.h"
+#include "platform/store/ProfileStore.h"
 
 namespace torvane {
 namespace {
@@ -115,7 +116,7 @@ json buildReport(const std::string& outcome) {
 }
 
 // What a player reads after the headless demo: the mission's result and what it changed in the profile.
-void printSummary(const json& report, const json& profileBefore) {
+void printSummary(const json& report, const json& profileBefore, const std::string& profilePath) {
   auto text = [](const json& v) {
     if (v.is_null()) return std::string("-");
     if (v.is_string()) return v.get<std::string>();
@@ -129,6 +130,9 @@ void printSummary(const json& report, const json& profileBefore) {
   std::printf("  reward   %s\n", text(report["reward"]).c_str());
   std::printf("  clock    %s s over %s frames\n", text(report["clock"]).c_str(), text(report["frames"]).c_str());
   if (report.contains("bot")) std::printf("  bot      %s\n", text(report["bot"]["status"]).c_str());
+  std::printf("  profile  %s\n", profilePath.c_str());
+  std::printf("           (kept for the next run; --profile PATH or $TORVANE_PROFILE use another file,\n"
+              "           \"torvane profile reset\" starts this one afresh)\n");
   std::printf("  profile changes:\n");
   int changes = 0;
   for (auto& [key, value] : report["profile"].items()) {
@@ -265,7 +269,7 @@ int runApp(int argc, char** argv) {
   if (int sig = quitSignal()) eng::Log::info("quit on signal " + std::to_string(sig));
   std::string finalOutcome = currentOutcome(outcome);
   const json report = buildReport(finalOutcome);
-  if (o.headlessForced) printSummary(report, profileBefore);
+  if (o.headlessForced) printSummary(report, profileBefore, eng::ProfileStore::defaultPath(o.profilePath));
   int rc = 0;
   if (!o.reportPath.empty()) {
     // Text from content, scripts or the profile may hold invalid UTF-8; it never stops the report.

@@ -4,6 +4,7 @@
 
 #include "player/FPSRigidBodyWalker.h"
 #include "platform/core/Object.h"
+#include "platform/core/RunReport.h"
 #include "platform/core/Time.h"
 #include "platform/core/Transform.h"
 
@@ -53,9 +54,31 @@ void CameraControl::lateUpdate() {
   if (dt > 0) height_ = eng::math::smoothDamp(height_, wanted, heightVel_, damp, dt);
   eng::Vec3 t = rigTarget();
   rig->setPosition({t.x, t.y + height_, t.z});
-  // Pain jolts settle back to the rig's own orientation.
-  if (dt > 0) {
-    float k = 1.0f - std::exp(-kickReturnSpeed * dt);
-    transform().setLocalRotation(eng::math::slerp(transform().localRotation(), eng::Quat{1, 0, 0, 0}, k));
-  }
+  settleKick(eng::Time::unscaledDeltaTime());
+  reportView();
+}
+
+void CameraControl::settleKick(float dt) {
+  // On real time, so that a kick taken just before a panel stopped the game does not stay on the
+  // dimmed world behind it.
+  if (dt <= 0) return;
+  const eng::Quat rest{1, 0, 0, 0};
+  const eng::Quat now = transform().localRotation();
+  const float k = 1.0f - std::exp(-kickReturnSpeed * dt);
+  eng::Quat next = eng::math::slerp(now, rest, k);
+  if (std::sqrt(next.x * next.x + next.y * next.y + next.z * next.z) < kRestSine) next = rest;
+  if (next != now) transform().setLocalRotation(next);
+}
+
+eng::Vec3 CameraControl::viewAngles(const eng::Quat& rotation) {
+  auto signedDeg = [](float a) { return a > 180.0f ? a - 360.0f : a; };
+  eng::Vec3 e = eng::math::eulerAngles(rotation);
+  return {-signedDeg(e.x), e.y, signedDeg(e.z)};
+}
+
+void CameraControl::reportView() const {
+  eng::Vec3 v = viewAngles(transform().rotation());
+  eng::RunReport::set("player.view.pitch", static_cast<double>(v.x));
+  eng::RunReport::set("player.view.yaw", static_cast<double>(v.y));
+  eng::RunReport::set("player.view.roll", static_cast<double>(v.z));
 }
