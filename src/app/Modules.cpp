@@ -6,6 +6,7 @@
 #include "app/DebugView.h"
 #include "app/ProfileCommand.h"
 #include "app/ScenarioScript.h"
+#include "menu/StoreCatalogue.h"
 #include "mission/AllMissionInfo.h"
 #include "mission/LevelZombieInfo.h"
 #include "mission/MissionRun.h"
@@ -15,9 +16,11 @@
 #include "platform/anim/AnimModule.h"
 #include "platform/audio/AudioModule.h"
 #include "platform/host/Host.h"
+#include "platform/host/ShareSheet.h"
 #include "platform/nav/NavModule.h"
 #include "platform/physics/PhysicsModule.h"
 #include "platform/render/RenderModule.h"
+#include "platform/render/Window.h"
 #include "platform/store/ProfileStore.h"
 #include "platform/store/StoreModule.h"
 #include "platform/tween/Tween.h"
@@ -26,7 +29,10 @@
 
 namespace torvane {
 
-void registerContentChecks() { AllMissionInfo::registerContentCheck(); }
+void registerContentChecks() {
+  AllMissionInfo::registerContentCheck();
+  StoreCatalogue::registerContentCheck();
+}
 
 bool installModules(eng::Engine& engine, const Options& o) {
   // A damaged profile is moved aside by open() itself; a locked or unreadable one leaves the run
@@ -41,6 +47,8 @@ bool installModules(eng::Engine& engine, const Options& o) {
   eng::installAnimModule(engine);
   eng::installUIModule(engine);
   eng::installHostModule(engine);
+  // A share goes to the desktop clipboard in a window; headless it is only recorded.
+  if (!o.headless) eng::ShareSheet::setClipboardWriter(&eng::Window::setClipboardText);
   installDebugView(engine);
   if (o.autoplay) installAutoplayBot(engine, o.seed);
   if (!o.inputFile.empty()) {
