@@ -203,7 +203,7 @@ def mission_card(i):
                         {"type": "UISlider", "minValue": 0, "maxValue": 1, "value": 0, "interactable": False,
                          "showHandle": False, "fillColor": ACCENT}], active=False),
         node("Lock", [fill(), image("rounded", "#0A0B0ECC", raycast=True)], [
-            icon("Padlock", "lock", (0, -4), (44, 44), "#9EA3ABFF", (0.5, 0.5), (0.5, 0.5))]),
+            icon("Padlock", "lock", (-14, -14), (34, 34), "#9EA3ABFF", (1, 1), (1, 1))]),
     ])
 
 
@@ -346,7 +346,6 @@ def shop(store):
     ]
     view = [
         # The model camera draws the weapon inside this frame (see StoreCamera's viewport).
-        node("ModelFrame", [rect((320, 100), (560, 420)), image("panel", "#0B0D1160")]),
         label("TxtGunName", "SNIPER", (330, 108), (540, 44), 34, "middleLeft", INK),
         node("CGarnade", [rect((600, 330), (200, 200), (0, 0), (0.5, 0.5)), image("grenade", ACCENT)], active=False),
         node("CArmor", [rect((600, 330), (200, 200), (0, 0), (0.5, 0.5)), image("shield", "#8FB3E6FF")], active=False),
@@ -394,9 +393,19 @@ def shop(store):
     dialogs = [buy_weapon_dialog(), upgrade_dialog(), money_window(), buy_item_dialog(), upgrade_item_dialog()]
     extras = [item_card("Grenades", "GRENADES", "grenade", y_items, "grenade"),
               item_card("Armour", "BODY ARMOUR", "shield", y_items + 62, "armor")]
-    # The backdrop leaves the model frame clear so the 3-D weapon shows through.
+    # The backdrop leaves the model frame clear so the 3-D weapon (drawn before the interface)
+    # shows through.
+    fx, fy, fw, fh = 320, 100, 560, 420
+    shade = "#101318F0"
+    backdrop = node("Backdrop", [fill()], [
+        node("Top", [rect((0, 0), (1280, fy)), image("rect", shade, raycast=True)]),
+        node("Bottom", [rect((0, fy + fh), (1280, 720 - fy - fh)), image("rect", shade, raycast=True)]),
+        node("Left", [rect((0, fy), (fx, fh)), image("rect", shade, raycast=True)]),
+        node("Right", [rect((fx + fw, fy), (1280 - fx - fw, fh)), image("rect", shade, raycast=True)]),
+        node("Frame", [rect((fx, fy), (fw, fh)), image("rect", "#0B0D1138", raycast=True)]),
+    ])
     return node("Shop", [fill(), panel_animator("right")],
-                [node("Backdrop", [fill(), image("rect", "#101318F0", raycast=True)])] + top + cards + extras + view +
+                [backdrop] + top + cards + extras + view +
                 [guns, items] + dialogs, active=False)
 
 
@@ -580,8 +589,9 @@ def gun_stage(catalogue):
     vx, vy, vw, vh = 320 / 1280, (720 - 520) / 720, 560 / 1280, 420 / 720
     return node("GunStage", [], [
         node("StoreCamera", [{"type": "Camera", "fieldOfView": 32, "nearClip": 0.1, "farClip": 20, "depth": 1,
-                              "cullingMask": 1 << WEAPON_LAYER, "clearFlags": "DepthOnly",
-                              "viewport": [vx, vy, vw, vh]}], position=[0, 0.05, -3.2], layer=WEAPON_LAYER),
+                              "cullingMask": 1 << WEAPON_LAYER, "clearFlags": "SolidColor", "backgroundColor": [0.1, 0.11, 0.14, 1],
+                              "viewport": [vx, vy, vw, vh]}], position=[0, 0.05, -3.2], layer=WEAPON_LAYER,
+             active=False),
         node("StageLight", [{"type": "Light", "lightType": "Point", "color": [1.0, 0.85, 0.7], "intensity": 2.0,
                              "range": 8}], position=[1.2, 1.5, -2.0]),
     ] + guns, position=[0, -200, 0])
@@ -625,7 +635,7 @@ def controller(catalogue):
         "type": "MM_manager",
         "OBMenu": {"TxtMedal": P + "MainMenu/Balances/Medal/TxtMedal", "TxtCash": P + "MainMenu/Balances/Cash/TxtCash"},
         "OBLevelselection": {"LevelSelectionO": [P + f"LevelSelection/Card{i + 1:02d}" for i in range(MISSIONS)],
-                             "Star": ["lock", "star", "star", "star"], "info": "/AllMissionInfo"},
+                             "Star": ["ring", "star", "star", "star"], "info": "/AllMissionInfo"},
         "OBWeapon": weapon,
         "OBQuest": {"TxtMedal": P + "Quest/Balances/Medal/TxtMedal", "TxtCash": P + "Quest/Balances/Cash/TxtCash",
                     "TxtGarnade": P + "Quest/Balances/Grenades/TxtGarnade",
@@ -635,6 +645,7 @@ def controller(catalogue):
         "OBStore": {"TxtMedal": P + "Store/Balances/Medal/TxtMedal", "TxtCash": P + "Store/Balances/Cash/TxtCash"},
         "TextTotalQuest": P + "MainMenu/Quests/Badge/TextTotalQuest",
         "counting": "/Sounds/Counting",
+        "modelCamera": "/GunStage/StoreCamera",
         "GameName": "Torvane",
     }
     anim = {

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "app/AutoplayBot.h"
+#include "app/BotMenu.h"
 #include "app/DebugView.h"
 #include "app/ProfileCommand.h"
 #include "app/ScenarioScript.h"
@@ -72,6 +73,8 @@ bool prepareRun(const Options& o) {
 }
 
 bool runFinished() {
+  // A bot run from the menu ends once the bot is back from its mission and done shopping.
+  if (botMenuRun()) return botMenuDone();
   // A mission run ends a little after its result panel, once any scenario script has played out;
   // a script's own "quit" line and the bounds (--seconds, --frames) end it earlier.
   return missionRunFinished() && (!currentScenario() || currentScenario()->finished());

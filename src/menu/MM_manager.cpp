@@ -130,6 +130,7 @@ void MM_manager::describe(eng::ClassBuilder<MM_manager>& c) {
   c.field("OBScore", &MM_manager::OBScore, "statistics labels");
   c.field("OBStore", &MM_manager::OBStore, "offers panel labels");
   c.field("CurrentGun", &MM_manager::CurrentGun, "weapon model shown in the store");
+  c.field("modelCamera", &MM_manager::modelCamera, "camera of the weapon models, on while the store shows");
   c.field("GameName", &MM_manager::GameName, "subject line of a share");
   c.field("TextTotalQuest", &MM_manager::TextTotalQuest, "quests ready to claim");
   c.field("counting", &MM_manager::counting, "ticking sound of the count-up (an AudioSource)");
@@ -354,12 +355,16 @@ void MM_manager::stopsound() {
 
 void MM_manager::ShoptoMenu() {
   show(CurrentGun, false);
+  show(modelCamera, false);
   CloseDialogs();
   text(OBMenu.TxtCash, PlayerPref::TotalDoller);
   text(OBMenu.TxtMedal, PlayerPref::TotalMedal);
 }
 
-void MM_manager::ShoptoStores() { show(CurrentGun, false); }
+void MM_manager::ShoptoStores() {
+  show(CurrentGun, false);
+  show(modelCamera, false);
+}
 
 void MM_manager::ResetDoler() {
   // A count-up still running would overwrite the refreshed labels with an older balance.
@@ -461,6 +466,7 @@ void MM_manager::Open_Waapon() {
     return;
   }
   Gun_Num = 0;
+  show(modelCamera, true);
   buildCardMarkers();
   showEquipPictures(0);
   show(CurrentGun, false);

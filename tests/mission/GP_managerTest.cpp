@@ -201,8 +201,10 @@ TEST_F(MissionScene, PlayTimeCountsOnceAfterCompletionAndHome) {
   ASSERT_TRUE(gp().completed());
   gp().Home();
   EXPECT_NEAR(ProfileStore::getFloat(keys::TotalTimePlayed), 95.5f, 0.05f);
-  frame();  // the menu scene would load at the end of the frame (it does not exist yet: refused)
-  gp().Home();
+  gp().Home();  // a second press before the menu has loaded
+  EXPECT_NEAR(ProfileStore::getFloat(keys::TotalTimePlayed), 95.5f, 0.05f);
+  frame();  // the menu scene loads at the end of the frame
+  EXPECT_EQ(eng::World::instance().activeSceneName(), "menu");
   EXPECT_NEAR(ProfileStore::getFloat(keys::TotalTimePlayed), 95.5f, 0.05f);
 }
 
