@@ -251,6 +251,7 @@ void MM_manager::prepareMissionCards() {
     eng::Log::error("MM_manager: " + std::to_string(cards) + " mission cards for " +
                     std::to_string(info->missionCount()) + " catalogue missions");
   ls.LoadingSlder.assign(cards, ObjRef());
+  cardsOpen_ = 0;
   for (int i = 0; i < cards; ++i) {
     const ObjRef& card = ls.LevelSelectionO[i];
     if (info) {
@@ -276,6 +277,7 @@ void MM_manager::prepareMissionCards() {
     if (auto* img = child(card, "Stars") ? child(card, "Stars")->getComponent<eng::UIImage>() : nullptr)
       if (rating < static_cast<int>(ls.Star.size())) img->sprite = ls.Star[rating];
     show(child(card, "Lock"), !open);
+    if (open) ++cardsOpen_;
     // A locked card's play control stays out of reach under its lock.
     if (auto* b = card ? card->getComponent<eng::UIButton>() : nullptr) b->interactable = open;
   }
@@ -953,6 +955,7 @@ void MM_manager::reportMenu() {
   if (MissionUi::isActive(w.SWantoUpgradeItem)) dialog = "upgrade_item";
   RunReport::set("menu.dialog", dialog);
   RunReport::set("menu.levels_open", total_level_unlock);
+  RunReport::set("menu.cards_open", cardsOpen_);
   RunReport::set("menu.purchases", purchases_);
   RunReport::set("menu.last_purchase", lastPurchase_);
 }

@@ -123,5 +123,6 @@ class MM_manager : public eng::Component {
 
   std::map<std::string, eng::TweenId> countTweens_;  // running count-up per update routine
   int purchases_ = 0;
+  int cardsOpen_ = 0;  // mission cards shown without their lock
   std::string lastPurchase_;
 };

@@ -128,5 +128,9 @@ rm -rf "$bot_dir"
 runs=$((runs + 1))
 "$(dirname "$0")/briefing/briefing.sh" "$1" || fails=$((fails + 1))
 
+# The menu: first run, the armory, the item shop, the mission cards, the bot from the menu.
+runs=$((runs + 1))
+"$(dirname "$0")/menu/menu.sh" "$1" || fails=$((fails + 1))
+
 echo "scenarios: $runs run, $fails failed"
 [ $fails -eq 0 ]
