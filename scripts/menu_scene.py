@@ -387,7 +387,7 @@ def shop(store):
             label("Caption", "UPGRADE", (18, 0), (160, 64), 26, "middleLeft", INK),
             icon("MedalIcon", "medal", (190, 16), (32, 32), "#E8C46AFF"),
             label("price", "0", (230, 0), (100, 64), 26)]),
-        label("Note", "Grenades add blast damage and reach with each level; armour protects longer.",
+        label("Note", "Upgrades are paid in medals. Each armour level makes the armour protect longer.",
               (0, 160), (330, 80), 17, "upperLeft", DIM_INK, wrap=True),
     ], active=False)
     dialogs = [buy_weapon_dialog(), upgrade_dialog(), money_window(), buy_item_dialog(), upgrade_item_dialog()]
@@ -536,7 +536,7 @@ def street():
         inst("level_office", "OfficeEast", [14, 0, -14]),
         inst("level_warehouse", "WarehouseEast", [18, 0, 8]),
         inst("level_guardhut", "Hut", [6.5, 0.2, -30]),
-        inst("level_truck", "Lorry", [2.2, 0, 10], [0, 84, 0]),
+        inst("level_truck", "Lorry", [-1.5, 0, 36], [0, 8, 0]),
         inst("level_container", "ContainerA", [-8.5, 0, 30], [0, 90, 0]),
         inst("level_container_orange", "ContainerB", [9, 0, 26], [0, 75, 0]),
         inst("level_barrel", "BarrelA", [-5.2, 0.2, -4]),
@@ -576,9 +576,25 @@ def gun_model(i, w, slot_template):
         for c in n.get("children", []):
             relayer(c)
     relayer(model)
-    # Models are built at first-person size, about half a metre to a metre long, along +z.
+    # Models are built at first-person size (a pistol a quarter of a metre, rifles about a metre)
+    # along +z; each is scaled to one show length and centred on its turning stand.
+    lo, hi = [1e9] * 3, [-1e9] * 3
+
+    def bounds(n, off):
+        p, sc = n.get("position", [0, 0, 0]), n.get("scale", [1, 1, 1])
+        q = [off[k] + p[k] for k in range(3)]
+        if any(c["type"] == "MeshRenderer" for c in n.get("components", [])):
+            for k in range(3):
+                lo[k] = min(lo[k], q[k] - sc[k] / 2)
+                hi[k] = max(hi[k], q[k] + sc[k] / 2)
+        for c in n.get("children", []):
+            bounds(c, q)
+    bounds(model, [0, 0, 0])
+    size = max(hi[2] - lo[2], 2.5 * (hi[1] - lo[1]), 0.2)  # long guns by length, pistols by height
+    k = 1.25 / size
+    centre = [(lo[j] + hi[j]) / 2 * k for j in range(3)]
     return node("Gun" + w["slotName"], [{"type": "TurnTable", "degreesPerSecond": 28}],
-                [dict(model, position=[0, 0, -0.2], rotation=[0, 0, 0], scale=[1.6, 1.6, 1.6])],
+                [dict(model, position=[-centre[0], -centre[1], -centre[2]], rotation=[0, 0, 0], scale=[k, k, k])],
                 active=False, layer=WEAPON_LAYER, position=[0, 0, 0])
 
 
@@ -590,10 +606,13 @@ def gun_stage(catalogue):
     return node("GunStage", [], [
         node("StoreCamera", [{"type": "Camera", "fieldOfView": 32, "nearClip": 0.1, "farClip": 20, "depth": 1,
                               "cullingMask": 1 << WEAPON_LAYER, "clearFlags": "SolidColor", "backgroundColor": [0.1, 0.11, 0.14, 1],
-                              "viewport": [vx, vy, vw, vh]}], position=[0, 0.05, -3.2], layer=WEAPON_LAYER,
+                              "viewport": [vx, vy, vw, vh]}], position=[0, 0.45, -2.6], rotation=[9, 0, 0],
+             layer=WEAPON_LAYER,
              active=False),
-        node("StageLight", [{"type": "Light", "lightType": "Point", "color": [1.0, 0.85, 0.7], "intensity": 2.0,
-                             "range": 8}], position=[1.2, 1.5, -2.0]),
+        node("KeyLight", [{"type": "Light", "lightType": "Point", "color": [1.0, 0.82, 0.65], "intensity": 2.6,
+                           "range": 7}], position=[1.4, 1.3, -1.6]),
+        node("FillLight", [{"type": "Light", "lightType": "Point", "color": [0.6, 0.7, 1.0], "intensity": 1.4,
+                            "range": 7}], position=[-1.6, 0.4, -1.2]),
     ] + guns, position=[0, -200, 0])
 
 

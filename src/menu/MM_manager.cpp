@@ -15,6 +15,7 @@
 #include "platform/core/World.h"
 #include "platform/host/ShareSheet.h"
 #include "platform/store/ProfileStore.h"
+#include "platform/ui/PanelAnimator.h"
 #include "platform/ui/UIButton.h"
 #include "platform/ui/UIImage.h"
 #include "platform/ui/UISlider.h"
@@ -357,16 +358,12 @@ void MM_manager::stopsound() {
 
 void MM_manager::ShoptoMenu() {
   show(CurrentGun, false);
-  show(modelCamera, false);
   CloseDialogs();
   text(OBMenu.TxtCash, PlayerPref::TotalDoller);
   text(OBMenu.TxtMedal, PlayerPref::TotalMedal);
 }
 
-void MM_manager::ShoptoStores() {
-  show(CurrentGun, false);
-  show(modelCamera, false);
-}
+void MM_manager::ShoptoStores() { show(CurrentGun, false); }
 
 void MM_manager::ResetDoler() {
   // A count-up still running would overwrite the refreshed labels with an older balance.
@@ -468,7 +465,6 @@ void MM_manager::Open_Waapon() {
     return;
   }
   Gun_Num = 0;
-  show(modelCamera, true);
   buildCardMarkers();
   showEquipPictures(0);
   show(CurrentGun, false);
@@ -925,7 +921,16 @@ void MM_manager::recordPurchase(const std::string& what, bool paid) {
   reportMenu();
 }
 
-void MM_manager::lateUpdate() { reportMenu(); }
+void MM_manager::lateUpdate() {
+  // The weapon models' camera paints its frame only while the store stands still in view, so it
+  // never shows over another panel or ahead of the store sliding in.
+  const MM_Animation* anim = MM_Animation::find();
+  const eng::Object* shop = anim ? anim->Shop.get() : nullptr;
+  const auto* slide = shop ? shop->getComponent<eng::PanelAnimator>() : nullptr;
+  const bool still = shop && shop->activeInHierarchy() && (!slide || !slide->isMoving());
+  if (modelCamera && modelCamera->activeSelf() != still) modelCamera->setActive(still);
+  reportMenu();
+}
 
 void MM_manager::reportMenu() {
   using eng::RunReport;

@@ -31,7 +31,7 @@ class MM_manager : public eng::Component {
   std::string otheritem, otheritemtype, itemtype;
   eng::Ref<eng::Object> CurrentGun;
   eng::Ref<eng::Object> CurrentUpgradeGun_Level;
-  eng::Ref<eng::Object> modelCamera;  // draws the weapon models; on only while the store shows
+  eng::Ref<eng::Object> modelCamera;  // draws the weapon models; on only while the store shows, still
   std::vector<eng::Ref<eng::Object>> WLock, WPrimary, WSeconary, WPrice, WTextPrice;
   std::string GameName = "Torvane";
   eng::Ref<eng::Object> TextTotalQuest;

@@ -185,8 +185,9 @@ void TouchInput::sample() {
 
   if (s.devices) {
     const DesktopBindings& d = s.desktop;
+    // A key pressed and released between two frames still holds its button for this one frame.
     for (const KeyBinding& k : d.keys)
-      if (Input::key(k.key)) hold(k.button);
+      if (Input::key(k.key) || Input::keyDown(k.key)) hold(k.button);
     // W/A/S/D move stick
     Vec2 mv{0};
     if (Input::key("a")) mv.x -= 1;
