@@ -62,7 +62,14 @@ bool installModules(eng::Engine& engine, const Options& o) {
   return true;
 }
 
+namespace {
+// A headless run that starts in a mission ends with that mission; a game that opens in the menu
+// (or in a window) goes on after a mission, back in the menu, until it is quit.
+bool g_endsWithMission = false;
+}  // namespace
+
 bool prepareRun(const Options& o) {
+  g_endsWithMission = o.headless && (o.mission.has_value() || o.scene == "mission" || o.scene == "1");
   if (o.mission && !AllMissionInfo::selectMissionFromFile(*o.mission)) {
     // Not in the catalogue: still start it, as a development aid, with the current task and target.
     PlayerPref::MissionNo = *o.mission;
@@ -77,7 +84,7 @@ bool runFinished() {
   if (botMenuRun()) return botMenuDone();
   // A mission run ends a little after its result panel, once any scenario script has played out;
   // a script's own "quit" line and the bounds (--seconds, --frames) end it earlier.
-  return missionRunFinished() && (!currentScenario() || currentScenario()->finished());
+  return g_endsWithMission && missionRunFinished() && (!currentScenario() || currentScenario()->finished());
 }
 
 std::string currentOutcome(const std::string& fallback) {
