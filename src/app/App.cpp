@@ -225,7 +225,7 @@ int runApp(int argc, char** argv) {
 
   int scene = chooseScene(o);
   if (!o.mission && o.scene.empty() && scene == eng::World::instance().sceneIndex("mission")) {
-    o.mission = 1;  // no menu yet: the game opens at mission 1, as a card of the menu would start it
+    o.mission = 1;  // a content folder without a menu: the game opens at mission 1, as its card would
   }
   if (scene < 0) {
     std::fprintf(stderr, "torvane: no scene %s in scenes/scenes.json\n",

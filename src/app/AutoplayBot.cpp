@@ -1,5 +1,7 @@
 #include "app/AutoplayBot.h"
 
+#include "app/BotMenu.h"
+
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -70,6 +72,7 @@ class AutoplayBotModule final : public eng::Module {
   void beginFrame() override {
     using eng::TouchInput;
     if (gaveUp_) return;
+    if (botMenuFrame()) return release();
     if (clickSkipButton()) return;
 
     eng::World& w = eng::World::instance();
@@ -299,6 +302,7 @@ class AutoplayBotModule final : public eng::Module {
 void installAutoplayBot(eng::Engine& engine, uint64_t seed, BotTuning tuning) {
   g_status.clear();
   setStatus("idle");
+  resetBotMenu();
   engine.addModule(std::make_unique<AutoplayBotModule>(seed, tuning), -59);
 }
 

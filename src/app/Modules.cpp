@@ -3,9 +3,11 @@
 #include <cstdio>
 
 #include "app/AutoplayBot.h"
+#include "app/BotMenu.h"
 #include "app/DebugView.h"
 #include "app/ProfileCommand.h"
 #include "app/ScenarioScript.h"
+#include "menu/StoreCatalogue.h"
 #include "mission/AllMissionInfo.h"
 #include "mission/GameLayers.h"
 #include "mission/LevelZombieInfo.h"
@@ -16,9 +18,11 @@
 #include "platform/anim/AnimModule.h"
 #include "platform/audio/AudioModule.h"
 #include "platform/host/Host.h"
+#include "platform/host/ShareSheet.h"
 #include "platform/nav/NavModule.h"
 #include "platform/physics/PhysicsModule.h"
 #include "platform/render/RenderModule.h"
+#include "platform/render/Window.h"
 #include "platform/store/ProfileStore.h"
 #include "platform/store/StoreModule.h"
 #include "platform/tween/Tween.h"
@@ -27,7 +31,10 @@
 
 namespace torvane {
 
-void registerContentChecks() { AllMissionInfo::registerContentCheck(); }
+void registerContentChecks() {
+  AllMissionInfo::registerContentCheck();
+  StoreCatalogue::registerContentCheck();
+}
 
 bool installModules(eng::Engine& engine, const Options& o) {
   // A damaged profile is moved aside by open() itself; a locked or unreadable one leaves the run
@@ -43,6 +50,8 @@ bool installModules(eng::Engine& engine, const Options& o) {
   eng::installAnimModule(engine);
   eng::installUIModule(engine);
   eng::installHostModule(engine);
+  // A share goes to the desktop clipboard in a window; headless it is only recorded.
+  if (!o.headless) eng::ShareSheet::setClipboardWriter(&eng::Window::setClipboardText);
   installDebugView(engine);
   if (o.autoplay) installAutoplayBot(engine, o.seed);
   if (!o.inputFile.empty()) {
@@ -55,7 +64,14 @@ bool installModules(eng::Engine& engine, const Options& o) {
   return true;
 }
 
+namespace {
+// A headless run that starts in a mission ends with that mission; a game that opens in the menu
+// (or in a window) goes on after a mission, back in the menu, until it is quit.
+bool g_endsWithMission = false;
+}  // namespace
+
 bool prepareRun(const Options& o) {
+  g_endsWithMission = o.headless && (o.mission.has_value() || o.scene == "mission" || o.scene == "1");
   if (o.mission) {
     MissionCatalogue cat;
     std::vector<eng::ContentError> errors;
@@ -76,9 +92,11 @@ bool prepareRun(const Options& o) {
 }
 
 bool runFinished() {
+  // A bot run from the menu ends once the bot is back from its mission and done shopping.
+  if (botMenuRun()) return botMenuDone();
   // A mission run ends a little after its result panel, once any scenario script has played out;
   // a script's own "quit" line and the bounds (--seconds, --frames) end it earlier.
-  return missionRunFinished() && (!currentScenario() || currentScenario()->finished());
+  return g_endsWithMission && missionRunFinished() && (!currentScenario() || currentScenario()->finished());
 }
 
 std::string currentOutcome(const std::string& fallback) {

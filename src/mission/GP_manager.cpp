@@ -14,6 +14,7 @@
 #include "platform/core/World.h"
 #include "platform/render/Camera.h"
 #include "platform/store/ProfileStore.h"
+#include "platform/tween/Tween.h"
 #include "profile/PlayerPref.h"
 #include "profile/ProfileKeys.h"
 
@@ -82,6 +83,8 @@ void GP_manager::describe(eng::ClassBuilder<GP_manager>& c) {
   c.field("seconds", &GP_manager::seconds, "clock seconds shown");
   c.field("tempt", &GP_manager::tempt, "seconds left on a countdown");
   c.field("armortime", &GP_manager::armortime, "armour timing value");
+  c.field("armorSeconds", &GP_manager::armorSeconds,
+          "game seconds the armour protects after the first hit, by armour level 1..4");
   c.field("obj", &GP_manager::obj, "overlay hidden by SetTime");
   c.field("bulletLeft", &GP_manager::bulletLeft, "magazine count last shown");
   c.field("hints", &GP_manager::hints, "hint texts; one is drawn for each panel");
@@ -609,6 +612,7 @@ void GP_manager::usegarnade() {
 void GP_manager::usearmor() {
   PlayerPref::TotalArmor = ProfileStore::getInt(keys::TotalArmor, 0);
   if (PlayerPref::IsPickArmor || PlayerPref::TotalArmor < 1) return;
+  eng::Tween::stop(armorTween_);  // an earlier armour, cut short by a blast, ends no new one
   PlayerPref::TotalArmor = std::max(0, PlayerPref::TotalArmor - 1);
   ProfileStore::setInt(keys::TotalArmor, PlayerPref::TotalArmor);
   setLabel(GPMain.TxtArmor, "hud.armor", eng::fmt::pad2(PlayerPref::TotalArmor));
@@ -620,6 +624,15 @@ void GP_manager::usearmor() {
 
 void GP_manager::StartArmor() {
   armortime = 1.0f;
+  // The protection runs down on game time, the indicator with it; a higher armour level lasts
+  // longer. Without a duration it lasts until armorend() is called.
+  if (armorSeconds.empty()) return;
+  const int level = std::clamp(ProfileStore::getInt(keys::upgradearmor, 1), 1, 4);
+  const float seconds = armorSeconds[std::min<size_t>(level, armorSeconds.size()) - 1];
+  eng::RunReport::set("hud.armor_seconds", static_cast<double>(seconds));
+  if (seconds <= 0) return;
+  eng::Tween::stop(armorTween_);
+  armorTween_ = eng::Tween::value(gameObject(), 1.0f, 0.0f, seconds, eng::Ease::Linear, "UpdateArmor", "armorend");
 }
 
 void GP_manager::UpdateArmor(float newvalue) {

@@ -36,6 +36,9 @@ class GP_manager : public eng::Component {
   float minutes = 0, seconds = 0;  // the two parts of the clock shown
   float tempt = 0;                 // seconds left on a countdown
   float armortime = 1.0f;
+  // Game seconds the armour's protection lasts once the first hit starts it, by the armour's
+  // upgrade level 1..4 (the last entry serves higher levels).
+  std::vector<float> armorSeconds{10, 13, 16, 20};
   eng::Ref<eng::Object> obj;      // overlay that SetTime hides
   int bulletLeft = 0;             // magazine count last shown
   eng::Ref<eng::Component> info;  // the mission catalogue (AllMissionInfo), found by NextMission
@@ -142,4 +145,5 @@ class GP_manager : public eng::Component {
   bool timeoverDone_ = false;
   bool clockRed_ = false;
   int lastReward_ = 0;
+  uint32_t armorTween_ = 0;  // the running protection, drained by a tween
 };

@@ -201,8 +201,10 @@ TEST_F(MissionScene, PlayTimeCountsOnceAfterCompletionAndHome) {
   ASSERT_TRUE(gp().completed());
   gp().Home();
   EXPECT_NEAR(ProfileStore::getFloat(keys::TotalTimePlayed), 95.5f, 0.05f);
-  frame();  // the menu scene would load at the end of the frame (it does not exist yet: refused)
-  gp().Home();
+  gp().Home();  // a second press before the menu has loaded
+  EXPECT_NEAR(ProfileStore::getFloat(keys::TotalTimePlayed), 95.5f, 0.05f);
+  frame();  // the menu scene loads at the end of the frame
+  EXPECT_EQ(eng::World::instance().activeSceneName(), "menu");
   EXPECT_NEAR(ProfileStore::getFloat(keys::TotalTimePlayed), 95.5f, 0.05f);
 }
 
@@ -243,6 +245,27 @@ TEST_F(MissionScene, ArmourNeedsOneAndCannotBeWornTwice) {
   EXPECT_FALSE(PlayerPref::IsPickArmor);
   EXPECT_FALSE(PlayerPref::IsStartArmor);
   EXPECT_FALSE(active("/HUD/Menu/ArmorButton/ArmorAds"));  // one left: no offer
+}
+
+TEST_F(MissionScene, ArmourProtectsForItsLevelsTimeThenEnds) {
+  installPlayModules();
+  const struct {
+    int level;
+    float seconds;
+  } cases[] = {{1, 10}, {4, 20}};
+  for (const auto& c : cases) {
+    ProfileStore::setInt(keys::upgradearmor, c.level);
+    ProfileStore::setInt(keys::TotalArmor, 1);
+    load();
+    gp().usearmor();
+    player().ApplyDamageAmount(50);  // the first hit starts the protection
+    run(c.seconds - 0.25f);
+    EXPECT_TRUE(PlayerPref::IsPickArmor) << "level " << c.level;
+    EXPECT_LT(MissionUi::fill(find("/HUD/Menu/ArmorButton/ImgArmor")), 0.1f);
+    run(0.5f);
+    EXPECT_FALSE(PlayerPref::IsPickArmor) << "level " << c.level;
+    EXPECT_TRUE(active("/HUD/Menu/ArmorButton/ArmorAds"));  // none left: the offer shows
+  }
 }
 
 TEST_F(MissionScene, LastGrenadeShowsZeroAndStaysAtZero) {

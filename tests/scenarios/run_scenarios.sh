@@ -151,5 +151,9 @@ else
   echo "skip windowed_result_panel_stays: no xvfb-run"
 fi
 
+# The menu: first run, the armory, the item shop, the mission cards, the bot from the menu.
+runs=$((runs + 1))
+"$(dirname "$0")/menu/menu.sh" "$1" || fails=$((fails + 1))
+
 echo "scenarios: $runs run, $fails failed"
 [ $fails -eq 0 ]

@@ -83,4 +83,17 @@ void Window::swap() {
   if (window_) SDL_GL_SwapWindow(window_);
 }
 
+bool Window::setClipboardText(const std::string& text) {
+  if (SDL_WasInit(SDL_INIT_VIDEO) == 0) return false;
+  return SDL_SetClipboardText(text.c_str()) == 0;
+}
+
+std::string Window::clipboardText() {
+  if (SDL_WasInit(SDL_INIT_VIDEO) == 0) return {};
+  char* t = SDL_GetClipboardText();
+  std::string out = t ? t : "";
+  SDL_free(t);
+  return out;
+}
+
 }  // namespace eng

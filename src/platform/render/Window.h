@@ -30,6 +30,9 @@ class Window {
   void setVsync(bool on);
   void setRelativeMouse(bool on);
   void swap();
+  // The desktop clipboard (needs an open window's video subsystem); false when it refuses.
+  static bool setClipboardText(const std::string& text);
+  static std::string clipboardText();
   SDL_Window* sdlWindow() const { return window_; }
   void* glContext() const { return context_; }
 

@@ -235,6 +235,13 @@ TEST_F(UIFixture, DesktopMapAndOnScreenButtonsFeedTheSameNames) {
   frame();
   EXPECT_TRUE(TouchInput::buttonUp("Reload"));
   EXPECT_FLOAT_EQ(TouchInput::axis("Joystick Move Y"), 0);
+  // A key pressed and released between two frames (a quick tap of Escape) is still a press.
+  Input::injectKey("escape", true);
+  Input::injectKey("escape", false);
+  frame();
+  EXPECT_TRUE(TouchInput::buttonDown("Cancel"));
+  frame();
+  EXPECT_TRUE(TouchInput::buttonUp("Cancel"));
 
   // The on-screen pick-up button: pressed with the mouse (a simulated finger) or by F, its
   // virtual button goes down and its binding runs once per press.
