@@ -77,10 +77,10 @@ run card_three 4 open_card3.txt "Total_unlock_levels=3" -- '.mission == 3' '.tar
 run locked 2 load_locked.txt "" -- '.mission == null' '.menu.panel == "Menu"' '(.menu.loading // null) == null'
 
 # The bot from the menu: plays mission 1, comes back, and with cash buys and equips a weapon.
-run bot 300 - "" --autoplay --seed 1 -- \
+run bot 300 - "" --autoplay --seed 2 -- \
   '.mission == 1' '.outcome == "completed"' '.menu.visits == 2' '.bot.menu == "done"' '.menu.cash == "32"' \
   '.menu.purchases == 0'
-run bot_buys 300 - "TotalDoller=1000" --autoplay --seed 1 -- \
+run bot_buys 300 - "TotalDoller=1000" --autoplay --seed 2 -- \
   '.outcome == "completed"' '.profile.IsGunBuyed2 == 1' '.profile.Primary == 2' '.menu.primary_name == "Shotgun"' \
   '.menu.last_purchase == "Shotgun"' '.profile.TotalDoller == 732'
 
