@@ -14,6 +14,7 @@
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/CapsuleCollider.h"
 #include "platform/physics/MeshCollider.h"
+#include "platform/physics/RayShapes.h"
 #include "platform/physics/SphereCollider.h"
 
 namespace eng::physics_detail {
@@ -1033,7 +1034,7 @@ std::optional<RaycastHit> PhysicsWorld::raycast(Vec3 o, Vec3 dir, float dist, La
   flush();
   const btVector3 from = bt(o), to = bt(o + dir * dist);
   ClosestRay cb(mask, t, from, to);
-  world_->rayTest(from, to, cb);
+  physics_detail::rayTest(*world_, from, to, cb);
   if (!cb.hasHit()) return std::nullopt;
   const Proxy* p = proxyOf(cb.m_collisionObject);
   if (!p) return std::nullopt;
@@ -1045,7 +1046,7 @@ std::vector<RaycastHit> PhysicsWorld::raycastAll(Vec3 o, Vec3 dir, float dist, L
   flush();
   const btVector3 from = bt(o), to = bt(o + dir * dist);
   AllRay cb(from, to, mask, t);
-  world_->rayTest(from, to, cb);
+  physics_detail::rayTest(*world_, from, to, cb);
   std::vector<RaycastHit> out;
   out.reserve(cb.hits.size());
   for (const auto& h : cb.hits)

@@ -58,4 +58,24 @@ const MeshData& MeshRenderer::meshData() const {
 
 Bounds MeshRenderer::worldBounds() const { return meshData().bounds.transformed(transform().localToWorld()); }
 
+namespace {
+bool g_visibilityAsked = false;
+void (*g_visibilitySource)() = nullptr;
+}  // namespace
+
+bool MeshRenderer::isVisible() const {
+  if (!g_visibilityAsked) {
+    g_visibilityAsked = true;
+    if (g_visibilitySource) g_visibilitySource();
+  }
+  return visible_;
+}
+
+bool MeshRenderer::visibilityAsked() { return g_visibilityAsked; }
+
+void MeshRenderer::setVisibilitySource(void (*compute)()) {
+  g_visibilitySource = compute;
+  g_visibilityAsked = false;
+}
+
 }  // namespace eng

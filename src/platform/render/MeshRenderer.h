@@ -1,6 +1,7 @@
 #pragma once
 // Draws a primitive or a static triangle mesh with a material. isVisible() tells whether some
-// camera saw it in the last rendered frame (frustum and layer test, also in headless runs).
+// camera saw it in the last rendered frame (frustum and layer test, also in headless runs, where
+// culling runs only once something has asked: nothing else needs it there).
 #include <memory>
 #include <vector>
 
@@ -26,7 +27,7 @@ class MeshRenderer : public Component {
   void onDisable() override;
   ~MeshRenderer() override;
 
-  bool isVisible() const { return visible_; }
+  bool isVisible() const;
   const MeshData& meshData() const;
   // Call after changing vertices or indices of a Custom mesh.
   void meshChanged();
@@ -35,8 +36,11 @@ class MeshRenderer : public Component {
 
   static const std::vector<MeshRenderer*>& all();
 
-  // Renderer internals: visibility of the last frame.
+  // Renderer internals: visibility of the last frame; whether anything has asked for it, and the
+  // renderer's way to compute it on the first question.
   void setVisibleInternal(bool v) { visible_ = v; }
+  static bool visibilityAsked();
+  static void setVisibilitySource(void (*compute)());
 
  private:
   bool visible_ = false;

@@ -57,6 +57,10 @@ RenderModule* RenderModule::current() { return g_current; }
 
 RenderModule::RenderModule(const EngineConfig& config) : config_(config) {
   g_current = this;
+  // Headless, culling starts with the first question; before the first frame nothing was seen.
+  MeshRenderer::setVisibilitySource([] {
+    if (g_current && g_current->rendered_) g_current->updateVisibility();
+  });
   Quality::setLevel(config.quality);
   Input::reset();
   Input::injectWindowSize(config.windowWidth, config.windowHeight);
@@ -87,7 +91,10 @@ RenderModule::RenderModule(const EngineConfig& config) : config_(config) {
 
 RenderModule::~RenderModule() {
   gl_.reset();  // GL objects go while the context is alive
-  if (g_current == this) g_current = nullptr;
+  if (g_current == this) {
+    g_current = nullptr;
+    MeshRenderer::setVisibilitySource(nullptr);
+  }
 }
 
 void installRenderModule(Engine& engine) {
@@ -234,7 +241,8 @@ void RenderModule::updateVisibility() {
 void RenderModule::render() {
   const auto t0 = std::chrono::steady_clock::now();
   RenderStats stats;
-  updateVisibility();
+  if (gl_ || MeshRenderer::visibilityAsked()) updateVisibility();
+  rendered_ = true;
   if (gl_) {
     int w = 1, h = 1;
     window_.drawableSize(w, h);

@@ -64,6 +64,7 @@ class RenderModule : public Module {
   bool screenshotDone_ = false;
   bool captured_ = false;
   RenderStats stats_;
+  bool rendered_ = false;  // a frame has been rendered (or culled headless)
   std::vector<std::vector<MeshRenderer*>> perCamera_;
 };
 

@@ -1,0 +1,197 @@
+#include "platform/physics/RayShapes.h"
+
+#include <cmath>
+
+namespace eng::physics_detail {
+namespace {
+
+constexpr btScalar kEps = btScalar(1e-9);
+
+// Sphere of radius r at the origin: the first entry of p + t d for t in [0, 1].
+bool raySphere(const btVector3& p, const btVector3& d, btScalar r, btScalar& t) {
+  const btScalar c = p.length2() - r * r;
+  if (c <= 0) return false;  // starts inside
+  const btScalar a = d.length2();
+  const btScalar b = p.dot(d);
+  if (a < kEps || b >= 0) return false;  // no length, or heading away
+  const btScalar disc = b * b - a * c;
+  if (disc < 0) return false;
+  t = (-b - std::sqrt(disc)) / a;
+  return t >= 0 && t <= 1;
+}
+
+bool rayBox(const btVector3& p, const btVector3& d, const btVector3& half, btScalar& t, btVector3& n) {
+  if (std::fabs(p.x()) <= half.x() && std::fabs(p.y()) <= half.y() && std::fabs(p.z()) <= half.z())
+    return false;  // starts inside
+  btScalar tmin = 0, tmax = 1;
+  int axis = -1;
+  btScalar side = 0;
+  for (int i = 0; i < 3; ++i) {
+    if (std::fabs(d[i]) < kEps) {
+      if (std::fabs(p[i]) > half[i]) return false;
+      continue;
+    }
+    const btScalar inv = 1 / d[i];
+    btScalar t0 = (-half[i] - p[i]) * inv, t1 = (half[i] - p[i]) * inv;
+    btScalar s = -1;
+    if (t0 > t1) {
+      std::swap(t0, t1);
+      s = 1;
+    }
+    if (t0 > tmin) {
+      tmin = t0;
+      axis = i;
+      side = s;
+    }
+    if (t1 < tmax) tmax = t1;
+    if (tmin > tmax) return false;
+  }
+  if (axis < 0) return false;
+  t = tmin;
+  n.setZero();
+  n[axis] = side;
+  return true;
+}
+
+// Capsule along `axis` with its segment from -hh to +hh.
+bool rayCapsule(const btVector3& p, const btVector3& d, int axis, btScalar hh, btScalar r, btScalar& t,
+                btVector3& n) {
+  auto closestOnSegment = [&](const btVector3& q) {
+    btVector3 c(0, 0, 0);
+    c[axis] = btClamped(q[axis], -hh, hh);
+    return c;
+  };
+  if ((p - closestOnSegment(p)).length2() <= r * r) return false;  // starts inside
+  bool hit = false;
+  btScalar best = 2;
+  // The side: the infinite cylinder, within the segment's span.
+  const int u = (axis + 1) % 3, v = (axis + 2) % 3;
+  const btScalar a = d[u] * d[u] + d[v] * d[v];
+  if (a > kEps) {
+    const btScalar b = p[u] * d[u] + p[v] * d[v];
+    const btScalar c = p[u] * p[u] + p[v] * p[v] - r * r;
+    const btScalar disc = b * b - a * c;
+    if (disc >= 0) {
+      const btScalar tc = (-b - std::sqrt(disc)) / a;
+      const btScalar along = p[axis] + tc * d[axis];
+      if (tc >= 0 && tc <= 1 && along >= -hh && along <= hh) {
+        best = tc;
+        hit = true;
+      }
+    }
+  }
+  // The caps: spheres at both ends.
+  for (btScalar end : {-hh, hh}) {
+    btVector3 centre(0, 0, 0);
+    centre[axis] = end;
+    btScalar ts;
+    if (raySphere(p - centre, d, r, ts) && ts < best) {
+      const btScalar along = p[axis] + ts * d[axis];
+      if ((end < 0 && along <= -hh) || (end > 0 && along >= hh)) {
+        best = ts;
+        hit = true;
+      }
+    }
+  }
+  if (!hit) return false;
+  t = best;
+  const btVector3 q = p + d * t;
+  n = (q - closestOnSegment(q));
+  n /= n.length();
+  return true;
+}
+
+}  // namespace
+
+RayShapeResult rayPrimitive(const btCollisionShape& shape, const btTransform& xf, const btVector3& from,
+                            const btVector3& to, btScalar& fraction, btVector3& normal) {
+  const int type = shape.getShapeType();
+  if (type != BOX_SHAPE_PROXYTYPE && type != SPHERE_SHAPE_PROXYTYPE && type != CAPSULE_SHAPE_PROXYTYPE)
+    return RayShapeResult::NotPrimitive;
+  const btTransform inv = xf.inverse();
+  const btVector3 p = inv * from;
+  const btVector3 d = inv * to - p;
+  btScalar t = 0;
+  btVector3 n(0, 0, 0);
+  bool hit = false;
+  switch (type) {
+    case SPHERE_SHAPE_PROXYTYPE: {
+      const btScalar r = static_cast<const btSphereShape&>(shape).getRadius();
+      hit = raySphere(p, d, r, t);
+      if (hit) n = (p + d * t) / r;
+      break;
+    }
+    case BOX_SHAPE_PROXYTYPE:
+      hit = rayBox(p, d, static_cast<const btBoxShape&>(shape).getHalfExtentsWithMargin(), t, n);
+      break;
+    case CAPSULE_SHAPE_PROXYTYPE: {
+      const auto& c = static_cast<const btCapsuleShape&>(shape);
+      hit = rayCapsule(p, d, c.getUpAxis(), c.getHalfHeight(), c.getRadius(), t, n);
+      break;
+    }
+  }
+  if (!hit) return RayShapeResult::Miss;
+  fraction = t;
+  normal = xf.getBasis() * n;
+  return RayShapeResult::Hit;
+}
+
+namespace {
+
+struct PrimitiveRay : btBroadphaseRayCallback {
+  btVector3 from, to;
+  btTransform fromXf, toXf;
+  btCollisionWorld::RayResultCallback& cb;
+
+  PrimitiveRay(const btVector3& a, const btVector3& b, btCollisionWorld::RayResultCallback& c)
+      : from(a), to(b), cb(c) {
+    fromXf.setIdentity();
+    fromXf.setOrigin(a);
+    toXf.setIdentity();
+    toXf.setOrigin(b);
+    btVector3 dir = b - a;
+    dir.normalize();
+    m_rayDirectionInverse[0] = dir[0] == btScalar(0.0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1.0) / dir[0];
+    m_rayDirectionInverse[1] = dir[1] == btScalar(0.0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1.0) / dir[1];
+    m_rayDirectionInverse[2] = dir[2] == btScalar(0.0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1.0) / dir[2];
+    m_signs[0] = m_rayDirectionInverse[0] < 0.0;
+    m_signs[1] = m_rayDirectionInverse[1] < 0.0;
+    m_signs[2] = m_rayDirectionInverse[2] < 0.0;
+    m_lambda_max = dir.dot(b - a);
+  }
+
+  bool process(const btBroadphaseProxy* proxy) override {
+    if (cb.m_closestHitFraction == btScalar(0.f)) return false;  // nothing can be nearer
+    auto* obj = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+    if (!cb.needsCollision(const_cast<btCollisionObject*>(obj)->getBroadphaseHandle())) return true;
+    const btCollisionShape& shape = *obj->getCollisionShape();
+    btScalar fraction = 1;
+    btVector3 normal;
+    switch (rayPrimitive(shape, obj->getWorldTransform(), from, to, fraction, normal)) {
+      case RayShapeResult::Hit:
+        if (fraction < cb.m_closestHitFraction) {
+          btCollisionWorld::LocalRayResult r(obj, nullptr, normal, fraction);
+          cb.addSingleResult(r, true);
+        }
+        break;
+      case RayShapeResult::Miss:
+        break;
+      case RayShapeResult::NotPrimitive:
+        btCollisionWorld::rayTestSingle(fromXf, toXf, const_cast<btCollisionObject*>(obj), &shape,
+                                        obj->getWorldTransform(), cb);
+        break;
+    }
+    return true;
+  }
+};
+
+}  // namespace
+
+void rayTest(const btCollisionWorld& world, const btVector3& from, const btVector3& to,
+             btCollisionWorld::RayResultCallback& cb) {
+  PrimitiveRay ray(from, to, cb);
+  const btVector3 zero(0, 0, 0);
+  const_cast<btCollisionWorld&>(world).getBroadphase()->rayTest(from, to, ray, zero, zero);
+}
+
+}  // namespace eng::physics_detail
