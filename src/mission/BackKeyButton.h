@@ -1,7 +1,7 @@
 #pragma once
 // Clicks this object's button when the back key (Esc on a desktop, the back control on a phone)
 // goes down: the pause button opens the pause panel, the resume button closes it. One click per
-// key press, however many such buttons are showing.
+// key press, by the topmost such button (one covered by an open panel lets the press pass).
 #include <cstdint>
 
 #include "platform/core/Component.h"
@@ -14,5 +14,6 @@ class BackKeyButton : public eng::Component {
   void update() override;
 
  private:
+  bool onTop() const;
   static inline uint64_t handledFrame_ = UINT64_MAX;
 };

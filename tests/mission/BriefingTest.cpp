@@ -255,5 +255,17 @@ TEST_F(IntroScene, ReticlesShowOnlyInPlayAndResultPanelsDimTheWorld) {
   }
 }
 
+TEST_F(IntroScene, TheBackKeyPausesAndTheNextOneResumes) {
+  LevelZombieInfo::skipIntro = true;
+  enter(1);
+  run(0.5f);
+  for (bool paused : {true, false, true}) {
+    eng::TouchInput::tap(eng::TouchInput::kBack);
+    run(0.6f);  // the panel slides in on real time
+    EXPECT_EQ(PlayerPref::IsGamePause, paused);
+    EXPECT_EQ(eng::Time::timeScale(), paused ? 0.0f : 1.0f);
+  }
+}
+
 }  // namespace
 }  // namespace missiontest
