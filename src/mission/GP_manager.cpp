@@ -190,7 +190,9 @@ void GP_manager::start() {
 
   setLabel(GPMain.TxtKill, "hud.kills",
            std::to_string(PlayerPref::KillEnemy) + "/" + std::to_string(PlayerPref::TotalEnemy));
-  bulletLeft = PlayerPref::BulletLeft + 1;
+  // No magazine holds -1, so the first refresh always draws the counter (the count left over from
+  // the last mission, plus one, may be exactly the new weapon's full magazine).
+  bulletLeft = -1;
   setLabel(GPMain.TxtCash, "hud.cash", eng::fmt::integer(PlayerPref::TotalDoller));
   setLabel(GPMain.TxtMedal, "hud.medal", eng::fmt::integer(PlayerPref::TotalMedal));
   CrossHairHide();

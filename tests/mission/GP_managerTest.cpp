@@ -291,6 +291,11 @@ TEST_F(MissionScene, AmmoCounterRedrawsOnlyWhenTheMagazineChanges) {
   weapon().bulletsLeft = 9;
   frame();
   EXPECT_EQ(label("/HUD/Ammo/TxtAmmo"), "9/36");
+  // The next mission after one shot of a five-round magazine: the count left over is 4, one below
+  // the new full magazine; the counter is drawn all the same.
+  PlayerPref::BulletLeft = 4;
+  load();
+  EXPECT_EQ(label("/HUD/Ammo/TxtAmmo"), "5/25");
 }
 
 TEST_F(MissionScene, ScopeViewHidesControlsAndMovesTheWeaponAfterAQuarterSecond) {
