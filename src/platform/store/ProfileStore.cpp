@@ -55,6 +55,14 @@ struct State {
   // The file could be read but not written (a read-only file or folder): values are served,
   // writes stay in memory.
   bool readOnly = false;
+  // Meaningful ranges of stored numbers, by exact key and by key prefix.
+  struct Range {
+    double min, max;
+  };
+  std::map<std::string, Range, std::less<>> exactRanges;
+  std::vector<std::pair<std::string, Range>> prefixRanges;
+  // Keys whose out-of-range value has been reported (once per key and session).
+  std::set<std::string, std::less<>> reportedRanges;
 
   State() {
     // Make sure the log outlives the store, so that the final commit at exit can still report.
@@ -320,6 +328,34 @@ void put(std::string_view key, T value) {
   markDirty(s, key);
 }
 
+const State::Range* rangeOf(const State& s, std::string_view key) {
+  auto it = s.exactRanges.find(key);
+  if (it != s.exactRanges.end()) return &it->second;
+  const State::Range* best = nullptr;
+  size_t bestLength = 0;
+  for (const auto& [prefix, r] : s.prefixRanges)
+    if (key.substr(0, prefix.size()) == prefix && prefix.size() >= bestLength) {
+      best = &r;
+      bestLength = prefix.size();
+    }
+  return best;
+}
+
+// `v` within the key's range, with one log line the first time the key's stored value is outside.
+template <class T>
+T withinRange(State& s, std::string_view key, T v) {
+  const State::Range* r = rangeOf(s, key);
+  if (!r || (v >= r->min && v <= r->max)) return v;
+  T clamped = v < r->min ? static_cast<T>(r->min) : static_cast<T>(r->max);
+  if (s.reportedRanges.find(key) == s.reportedRanges.end()) {
+    s.reportedRanges.emplace(key);
+    Log::warning("profile: stored value " + std::to_string(v) + " of key " + inQuotes(key) + " is outside " +
+                 std::to_string(static_cast<long long>(r->min)) + ".." + std::to_string(static_cast<long long>(r->max)) +
+                 "; read as " + std::to_string(clamped));
+  }
+  return clamped;
+}
+
 int floatToInt(float f) {
   if (f >= 2147483647.0f) return INT_MAX;
   if (f <= -2147483648.0f) return INT_MIN;
@@ -358,6 +394,7 @@ bool ProfileStore::open(const std::string& path) {
   s.clearAll = false;
   s.commitFailing = false;
   s.readOnly = false;
+  s.reportedRanges.clear();
 
   std::string why;
   OpenResult r = tryOpen(s, path, why);
@@ -403,6 +440,15 @@ void ProfileStore::close() {
   s.clearAll = false;
   s.commitFailing = false;
   s.readOnly = false;
+  s.reportedRanges.clear();
+}
+
+void ProfileStore::setRange(std::string_view key, double min, double max, bool isPrefix) {
+  State& s = state();
+  if (isPrefix)
+    s.prefixRanges.emplace_back(std::string(key), State::Range{min, max});
+  else
+    s.exactRanges[std::string(key)] = {min, max};
 }
 
 bool ProfileStore::isOpen() {
@@ -419,8 +465,8 @@ int ProfileStore::getInt(std::string_view key, int def) {
   State& s = state();
   auto it = s.values.find(key);
   if (it == s.values.end()) return def;
-  if (auto* i = std::get_if<int>(&it->second)) return *i;
-  if (auto* f = std::get_if<float>(&it->second)) return floatToInt(*f);
+  if (auto* i = std::get_if<int>(&it->second)) return withinRange(s, key, *i);
+  if (auto* f = std::get_if<float>(&it->second)) return withinRange(s, key, floatToInt(*f));
   return def;
 }
 
@@ -428,8 +474,8 @@ float ProfileStore::getFloat(std::string_view key, float def) {
   State& s = state();
   auto it = s.values.find(key);
   if (it == s.values.end()) return def;
-  if (auto* f = std::get_if<float>(&it->second)) return *f;
-  if (auto* i = std::get_if<int>(&it->second)) return static_cast<float>(*i);
+  if (auto* f = std::get_if<float>(&it->second)) return withinRange(s, key, *f);
+  if (auto* i = std::get_if<int>(&it->second)) return withinRange(s, key, static_cast<float>(*i));
   return def;
 }
 
