@@ -11,6 +11,7 @@
 #include "app/CommandLine.h"
 #include "app/Modules.h"
 #include "app/QuitSignals.h"
+#include "app/ScenarioScript.h"
 #include "platform/core/Content.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Format.h"
@@ -266,6 +267,7 @@ int runApp(int argc, char** argv) {
     if (o.headless && runFinished()) break;
   }
 
+  if (ScenarioPlayer* script = currentScenario()) script->reportUnreadNames();
   if (int sig = quitSignal()) eng::Log::info("quit on signal " + std::to_string(sig));
   std::string finalOutcome = currentOutcome(outcome);
   const json report = buildReport(finalOutcome);
