@@ -429,6 +429,9 @@ void ProfileStore::close() {
   State& s = state();
   if (s.db) {
     sqlite3_busy_timeout(s.db, kFinalCommitWaitMs);
+    commitFrame();
+    // The checkpoint (and the one closing does) is an optimisation: it never waits.
+    sqlite3_busy_timeout(s.db, 0);
     flush();
     if (!s.dirty.empty() || s.clearAll)
       Log::error("profile: the last " + std::to_string(pendingWrites()) + " changes could not be saved to " + s.path);
