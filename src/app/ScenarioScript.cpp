@@ -136,6 +136,10 @@ std::vector<ScenarioEvent> ScenarioScript::parseText(std::string_view text, std:
     };
     std::vector<Token> tk;
     std::string err;
+    if (!eng::text::isValidUtf8(line)) {
+      fail("the line is not valid UTF-8 text");
+      continue;
+    }
     if (!tokenize(line, tk, err)) {
       fail(err);
       continue;

@@ -132,6 +132,10 @@ TEST(ScenarioScript, AHugeMalformedScriptGivesABoundedErrorList) {
   EXPECT_TRUE(ScenarioScript::parseText(text, "big.txt", errors).empty());
   ASSERT_EQ(errors.size(), ScenarioScript::kMaxErrors + 1);
   EXPECT_EQ(errors.back(), "big.txt: " + std::to_string(100000 - ScenarioScript::kMaxErrors) + " more errors not listed");
+  // Bytes that are not UTF-8 never reach a component, a log line or the report.
+  errors.clear();
+  EXPECT_TRUE(ScenarioScript::parseText("1 call /X Target.Take \"\xff\"\n", "u.txt", errors).empty());
+  EXPECT_EQ(errors, (std::vector<std::string>{"u.txt:1: the line is not valid UTF-8 text"}));
 }
 
 }  // namespace

@@ -319,6 +319,10 @@ void markDirty(State& s, std::string_view key) {
 
 template <class T>
 void put(std::string_view key, T value) {
+  if (!text::isValidUtf8(key)) {
+    Log::error("profile: refused a key that is not valid UTF-8 (" + text::validUtf8(key) + ")");
+    return;
+  }
   State& s = state();
   auto it = s.values.find(key);
   if (it == s.values.end())
