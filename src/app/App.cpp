@@ -11,6 +11,7 @@
 #include "app/CommandLine.h"
 #include "app/Modules.h"
 #include "app/QuitSignals.h"
+#include "app/ScenarioScript.h"
 #include "platform/core/Content.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Format.h"
@@ -176,6 +177,9 @@ int runApp(int argc, char** argv) {
   }
   if (o.quiet) eng::Log::setConsoleLevel(eng::LogLevel::Warning);
   if (o.command == Options::Command::Profile) return runProfileSubcommand(o);
+  // Before the window and the first scene: a quit signal during loading ends the run after its
+  // first frame, with the final commit and the report. (The video library keeps handlers it finds.)
+  installQuitSignals();
   {
     std::string content = o.contentDir.empty() ? eng::Content::defaultRoot() : o.contentDir;
     std::error_code ec;
@@ -243,7 +247,6 @@ int runApp(int argc, char** argv) {
     return 1;
   }
 
-  installQuitSignals();
   const double step = 1.0 / o.fps;
   auto last = std::chrono::steady_clock::now();
   std::string outcome = "running";
@@ -266,6 +269,7 @@ int runApp(int argc, char** argv) {
     if (o.headless && runFinished()) break;
   }
 
+  if (ScenarioPlayer* script = currentScenario()) script->reportUnreadNames();
   if (int sig = quitSignal()) eng::Log::info("quit on signal " + std::to_string(sig));
   std::string finalOutcome = currentOutcome(outcome);
   const json report = buildReport(finalOutcome);

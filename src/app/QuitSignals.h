@@ -3,7 +3,7 @@
 // the end of the current frame, then the profile's final commit and the report follow.
 namespace torvane {
 
-// Installs the handlers (call after the window exists: the video library installs its own).
+// Installs the handlers (before the window: the video library keeps handlers it finds in place).
 void installQuitSignals();
 // The signal that asked to quit, or 0.
 int quitSignal();

@@ -8,6 +8,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Object.h"
+#include "platform/core/Text.h"
 #include "platform/core/Time.h"
 #include "platform/core/World.h"
 #include "platform/ui/TouchInput.h"
@@ -119,6 +120,7 @@ std::vector<ScenarioEvent> ScenarioScript::parseText(std::string_view text, std:
                                                      std::vector<std::string>& errors) {
   std::vector<ScenarioEvent> events;
   const size_t errorsBefore = errors.size();
+  size_t failed = 0;
   int lineNo = 0;
   size_t pos = 0;
   while (pos <= text.size()) {
@@ -128,10 +130,16 @@ std::vector<ScenarioEvent> ScenarioScript::parseText(std::string_view text, std:
     pos = nl == std::string_view::npos ? text.size() + 1 : nl + 1;
     ++lineNo;
     auto fail = [&](const std::string& msg) {
-      errors.push_back(std::string(label) + ":" + std::to_string(lineNo) + ": " + msg);
+      if (++failed <= kMaxErrors)
+        errors.push_back(eng::text::validUtf8(eng::text::shortened(
+            std::string(label) + ":" + std::to_string(lineNo) + ": " + msg, 300)));
     };
     std::vector<Token> tk;
     std::string err;
+    if (!eng::text::isValidUtf8(line)) {
+      fail("the line is not valid UTF-8 text");
+      continue;
+    }
     if (!tokenize(line, tk, err)) {
       fail(err);
       continue;
@@ -223,6 +231,8 @@ std::vector<ScenarioEvent> ScenarioScript::parseText(std::string_view text, std:
     }
     events.push_back(std::move(e));
   }
+  if (failed > kMaxErrors)
+    errors.push_back(std::string(label) + ": " + std::to_string(failed - kMaxErrors) + " more errors not listed");
   if (errors.size() != errorsBefore) return {};
   return events;
 }
@@ -249,12 +259,15 @@ bool ScenarioPlayer::apply(const ScenarioEvent& e) {
   switch (e.verb) {
     case ScenarioVerb::Button:
       eng::TouchInput::inject(e.name, e.down);
+      injected_.try_emplace(e.name, Injected{e.line, e.verb == ScenarioVerb::Axis});
       return true;
     case ScenarioVerb::Tap:
       eng::TouchInput::tap(e.name);
+      injected_.try_emplace(e.name, Injected{e.line, e.verb == ScenarioVerb::Axis});
       return true;
     case ScenarioVerb::Axis:
       eng::TouchInput::injectAxis(e.name, e.value);
+      injected_.try_emplace(e.name, Injected{e.line, e.verb == ScenarioVerb::Axis});
       return true;
     case ScenarioVerb::Quit:
       eng::World::instance().quit();
@@ -289,6 +302,16 @@ bool ScenarioPlayer::apply(const ScenarioEvent& e) {
     }
   }
   return false;
+}
+
+void ScenarioPlayer::reportUnreadNames() {
+  for (const auto& [name, e] : injected_) {
+    if (eng::TouchInput::wasRead(name)) continue;
+    eng::Log::warning(file_ + ":" + std::to_string(e.line) + ": nothing reads the " + (e.axis ? "axis" : "button") +
+                      " '" + name + "'; the event did nothing");
+    ++failures_;
+  }
+  injected_.clear();
 }
 
 bool installScenario(eng::Engine& engine, const std::string& path, std::vector<std::string>& errors) {

@@ -13,6 +13,7 @@
 // Events run in file order, each once its time has come; the clock restarts at every scene load, so
 // the events after a scene change count from the new scene's start. A malformed line is an error
 // naming the file and line, reported before anything runs.
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -40,7 +41,9 @@ struct ScenarioEvent {
 
 class ScenarioScript {
  public:
-  // Errors are "file:line: message"; on any error the result is empty.
+  // Errors are "file:line: message"; on any error the result is empty. After the first
+  // kMaxErrors, further errors are counted in one last line.
+  static constexpr size_t kMaxErrors = 20;
   static std::vector<ScenarioEvent> parse(const std::string& path, std::vector<std::string>& errors);
   static std::vector<ScenarioEvent> parseText(std::string_view text, std::string_view fileLabel,
                                               std::vector<std::string>& errors);
@@ -58,6 +61,9 @@ class ScenarioPlayer {
   int failures() const { return failures_; }
   // Applies one event now; false (with a log line) when its target is missing or refuses it.
   bool apply(const ScenarioEvent& e);
+  // At the end of the run: one log line (and a failure) for every button or axis name the script
+  // set that nothing in the game ever read, since such an event did nothing.
+  void reportUnreadNames();
 
  private:
   std::vector<ScenarioEvent> events_;
@@ -65,6 +71,11 @@ class ScenarioPlayer {
   size_t next_ = 0;
   double clock_ = 0;
   int failures_ = 0;
+  struct Injected {
+    int line;
+    bool axis;
+  };
+  std::map<std::string, Injected> injected_;  // first button, tap or axis event of each name
 };
 
 // Parses the script and adds a module that plays it at the start of every frame (after device

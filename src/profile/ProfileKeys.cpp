@@ -1,5 +1,6 @@
 #include "profile/ProfileKeys.h"
 
+#include <cfloat>
 #include <climits>
 #include <cmath>
 
@@ -39,6 +40,45 @@ int saturatingAdd(std::string_view key, int a, int b) {
   }
   return static_cast<int>(sum);
 }
+
+// What each stored number may hold. A read outside the range (a hand-edited or damaged profile)
+// gives the nearest bound and one log line, so no game code meets a negative balance or an upgrade
+// level of two thousand million.
+struct StoredRange {
+  std::string_view key;
+  bool isPrefix;
+  double min, max;
+};
+constexpr double kAnyCount = INT_MAX;
+constexpr StoredRange kStoredRanges[] = {
+    {TotalDoller, false, 0, kAnyCount},
+    {TotalMedal, false, 0, kAnyCount},
+    {TotalGarnade, false, 0, kAnyCount},
+    {TotalArmor, false, 0, kAnyCount},
+    {Total_unlock_levels, false, 0, kAnyCount},
+    {TutotialComplete, false, 0, 1},
+    {Primary, false, 0, kAnyCount},
+    {Secandary, false, 0, kAnyCount},
+    {upgradegrenade, false, 0, 4},
+    {upgradearmor, false, 0, 4},
+    {TotalTimePlayed, false, 0, FLT_MAX},
+    {TotalDistanceShot, false, 0, kAnyCount},
+    {sound, false, 0, 1},
+    {music, false, 0, 1},
+    {autoshoot, false, 0, 1},
+    {lowquality, false, 0, 1},
+    {IsRate, false, 0, 1},
+    {prefix::Star, true, 0, kAnyCount},
+    {prefix::IsGunBuyed, true, 0, 1},
+    {prefix::upgrade, true, 0, 4},  // weapon upgrade levels 1 to 4; 0 while not bought
+    {prefix::Total, true, 0, kAnyCount},  // every lifetime counter
+    {prefix::TaskCompleted, true, 0, 1},
+};
+
+[[maybe_unused]] const bool kRangesDeclared = [] {
+  for (const StoredRange& r : kStoredRanges) ProfileStore::setRange(r.key, r.min, r.max, r.isPrefix);
+  return true;
+}();
 
 }  // namespace
 

@@ -109,4 +109,33 @@ TEST(ScenarioScript, PlayerAppliesDueEventsInOrderAndKeepsTimeWhilePaused) {
   EXPECT_EQ(player.failures(), 2);  // the missing object, and an argument Count cannot take
 }
 
+// A misspelt control name cannot be caught while parsing (the names belong to the game), so the
+// run's end names every one that nothing read.
+TEST(ScenarioScript, NamesNothingReadsAreReportedAtTheEnd) {
+  eng::Engine engine;
+  eng::installUIModule(engine, eng::UIOptions{true});
+  std::vector<std::string> errors;
+  auto ev = ScenarioScript::parseText("0 tap Jump\n0 tap Jmup\n0 button Jmup down\n0 axis Lok 1\n", "n.txt", errors);
+  ASSERT_TRUE(errors.empty());
+  ScenarioPlayer player(ev, "n.txt");
+  player.update(0, 0, 1);
+  engine.frame(1.0f / 60);
+  eng::TouchInput::buttonDown("Jump");  // what the game's input code does every frame
+  player.reportUnreadNames();
+  EXPECT_EQ(player.failures(), 2);  // Jmup once, Lok once
+}
+
+TEST(ScenarioScript, AHugeMalformedScriptGivesABoundedErrorList) {
+  std::string text;
+  for (int i = 0; i < 100000; ++i) text += "nonsense\n";
+  std::vector<std::string> errors;
+  EXPECT_TRUE(ScenarioScript::parseText(text, "big.txt", errors).empty());
+  ASSERT_EQ(errors.size(), ScenarioScript::kMaxErrors + 1);
+  EXPECT_EQ(errors.back(), "big.txt: " + std::to_string(100000 - ScenarioScript::kMaxErrors) + " more errors not listed");
+  // Bytes that are not UTF-8 never reach a component, a log line or the report.
+  errors.clear();
+  EXPECT_TRUE(ScenarioScript::parseText("1 call /X Target.Take \"\xff\"\n", "u.txt", errors).empty());
+  EXPECT_EQ(errors, (std::vector<std::string>{"u.txt:1: the line is not valid UTF-8 text"}));
+}
+
 }  // namespace

@@ -121,3 +121,41 @@ TEST_F(ProfileKeysTest, PlayerPrefStartsAtItsInitialValues) {
 }
 
 }  // namespace
+
+// Values a hand-edited or damaged profile may hold: every read is within the key's meaning, and
+// each bad key is reported once however often it is read.
+TEST(StoredRanges, OutOfRangeReadsAreClampedWithOneLogLine) {
+  ProfileStore::close();
+  std::vector<std::string> warnings;
+  int sink = eng::Log::addSink([&](const eng::LogLine& l) {
+    if (l.level == eng::LogLevel::Warning) warnings.push_back(l.text);
+  });
+  struct Case {
+    std::string key;
+    int stored, read;
+  } cases[] = {
+      {keys::upgrade(3), INT_MAX, 4},
+      {keys::upgrade(0), -7, 0},
+      {std::string(keys::upgradegrenade), 9, 4},
+      {std::string(keys::TotalDoller), -50, 0},
+      {std::string(keys::TotalGarnade), INT_MIN, 0},
+      {std::string(keys::music), 2, 1},
+      {keys::IsGunBuyed(2), 5, 1},
+      {std::string(keys::TotalEnemiesKillsInAllMissions), -1, 0},
+      {keys::TotalEnemiesKillInMission(4), -3, 0},
+      {keys::upgrade(1), 3, 3},                 // within range: as stored
+      {keys::TempPercentage(2), -100, -100},    // a claimed quest's marker is negative on purpose
+  };
+  for (const Case& c : cases) ProfileStore::setInt(c.key, c.stored);
+  for (int pass = 0; pass < 3; ++pass)
+    for (const Case& c : cases) EXPECT_EQ(ProfileStore::getInt(c.key), c.read) << c.key;
+  EXPECT_EQ(warnings.size(), 9u);
+  EXPECT_EQ(warnings[0], "profile: stored value 2147483647 of key 'upgrade3' is outside 0..4; read as 4");
+  // The balance copies start from the clamped values.
+  Balance::loadAll();
+  EXPECT_EQ(PlayerPref::TotalDoller, 0);
+  EXPECT_EQ(PlayerPref::TotalGrenade, 0);
+  EXPECT_EQ(Balance::addDoller(10), 10);
+  eng::Log::removeSink(sink);
+  ProfileStore::close();
+}

@@ -55,6 +55,14 @@ struct State {
   // The file could be read but not written (a read-only file or folder): values are served,
   // writes stay in memory.
   bool readOnly = false;
+  // Meaningful ranges of stored numbers, by exact key and by key prefix.
+  struct Range {
+    double min, max;
+  };
+  std::map<std::string, Range, std::less<>> exactRanges;
+  std::vector<std::pair<std::string, Range>> prefixRanges;
+  // Keys whose out-of-range value has been reported (once per key and session).
+  std::set<std::string, std::less<>> reportedRanges;
 
   State() {
     // Make sure the log outlives the store, so that the final commit at exit can still report.
@@ -311,6 +319,10 @@ void markDirty(State& s, std::string_view key) {
 
 template <class T>
 void put(std::string_view key, T value) {
+  if (!text::isValidUtf8(key)) {
+    Log::error("profile: refused a key that is not valid UTF-8 (" + text::validUtf8(key) + ")");
+    return;
+  }
   State& s = state();
   auto it = s.values.find(key);
   if (it == s.values.end())
@@ -318,6 +330,34 @@ void put(std::string_view key, T value) {
   else
     it->second = Value(std::move(value));
   markDirty(s, key);
+}
+
+const State::Range* rangeOf(const State& s, std::string_view key) {
+  auto it = s.exactRanges.find(key);
+  if (it != s.exactRanges.end()) return &it->second;
+  const State::Range* best = nullptr;
+  size_t bestLength = 0;
+  for (const auto& [prefix, r] : s.prefixRanges)
+    if (key.substr(0, prefix.size()) == prefix && prefix.size() >= bestLength) {
+      best = &r;
+      bestLength = prefix.size();
+    }
+  return best;
+}
+
+// `v` within the key's range, with one log line the first time the key's stored value is outside.
+template <class T>
+T withinRange(State& s, std::string_view key, T v) {
+  const State::Range* r = rangeOf(s, key);
+  if (!r || (v >= r->min && v <= r->max)) return v;
+  T clamped = v < r->min ? static_cast<T>(r->min) : static_cast<T>(r->max);
+  if (s.reportedRanges.find(key) == s.reportedRanges.end()) {
+    s.reportedRanges.emplace(key);
+    Log::warning("profile: stored value " + std::to_string(v) + " of key " + inQuotes(key) + " is outside " +
+                 std::to_string(static_cast<long long>(r->min)) + ".." + std::to_string(static_cast<long long>(r->max)) +
+                 "; read as " + std::to_string(clamped));
+  }
+  return clamped;
 }
 
 int floatToInt(float f) {
@@ -358,6 +398,7 @@ bool ProfileStore::open(const std::string& path) {
   s.clearAll = false;
   s.commitFailing = false;
   s.readOnly = false;
+  s.reportedRanges.clear();
 
   std::string why;
   OpenResult r = tryOpen(s, path, why);
@@ -392,6 +433,9 @@ void ProfileStore::close() {
   State& s = state();
   if (s.db) {
     sqlite3_busy_timeout(s.db, kFinalCommitWaitMs);
+    commitFrame();
+    // The checkpoint (and the one closing does) is an optimisation: it never waits.
+    sqlite3_busy_timeout(s.db, 0);
     flush();
     if (!s.dirty.empty() || s.clearAll)
       Log::error("profile: the last " + std::to_string(pendingWrites()) + " changes could not be saved to " + s.path);
@@ -403,6 +447,15 @@ void ProfileStore::close() {
   s.clearAll = false;
   s.commitFailing = false;
   s.readOnly = false;
+  s.reportedRanges.clear();
+}
+
+void ProfileStore::setRange(std::string_view key, double min, double max, bool isPrefix) {
+  State& s = state();
+  if (isPrefix)
+    s.prefixRanges.emplace_back(std::string(key), State::Range{min, max});
+  else
+    s.exactRanges[std::string(key)] = {min, max};
 }
 
 bool ProfileStore::isOpen() {
@@ -419,8 +472,8 @@ int ProfileStore::getInt(std::string_view key, int def) {
   State& s = state();
   auto it = s.values.find(key);
   if (it == s.values.end()) return def;
-  if (auto* i = std::get_if<int>(&it->second)) return *i;
-  if (auto* f = std::get_if<float>(&it->second)) return floatToInt(*f);
+  if (auto* i = std::get_if<int>(&it->second)) return withinRange(s, key, *i);
+  if (auto* f = std::get_if<float>(&it->second)) return withinRange(s, key, floatToInt(*f));
   return def;
 }
 
@@ -428,8 +481,8 @@ float ProfileStore::getFloat(std::string_view key, float def) {
   State& s = state();
   auto it = s.values.find(key);
   if (it == s.values.end()) return def;
-  if (auto* f = std::get_if<float>(&it->second)) return *f;
-  if (auto* i = std::get_if<int>(&it->second)) return static_cast<float>(*i);
+  if (auto* f = std::get_if<float>(&it->second)) return withinRange(s, key, *f);
+  if (auto* i = std::get_if<int>(&it->second)) return withinRange(s, key, static_cast<float>(*i));
   return def;
 }
 

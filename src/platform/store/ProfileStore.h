@@ -53,6 +53,11 @@ class ProfileStore {
   static void setFloat(std::string_view key, float value);
   static std::string getString(std::string_view key, std::string def = {});
   static void setString(std::string_view key, std::string_view value);
+  // The meaningful range of a stored number, for `key` or (isPrefix) every key starting with it;
+  // the exact key, else the longest prefix, applies. A read of a value outside (a hand-edited or
+  // damaged profile) returns the nearest bound, with one log line per key; the stored value is
+  // left as it is.
+  static void setRange(std::string_view key, double min, double max, bool isPrefix = false);
   static bool hasKey(std::string_view key);
   static void deleteKey(std::string_view key);
   static void deleteAll();

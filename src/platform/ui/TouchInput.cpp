@@ -16,6 +16,8 @@ namespace {
 
 struct State {
   std::map<std::string, bool, std::less<>> held, prevHeld;
+  // Every button and axis name some code has read (kept across resets: diagnostics of scripts).
+  std::set<std::string, std::less<>> read;
   std::map<std::string, float, std::less<>> axes;
   // Injection
   std::set<std::string, std::less<>> injectedHeld, injectedPress;
@@ -74,11 +76,24 @@ DesktopBindings DesktopBindings::defaults() {
   return d;
 }
 
+namespace {
+void noteRead(std::string_view n) {
+  auto& r = st().read;
+  if (r.find(n) == r.end()) r.emplace(n);
+}
+}  // namespace
+
+bool TouchInput::wasRead(std::string_view n) {
+  return st().read.count(n) > 0;
+}
+
 bool TouchInput::button(std::string_view n) {
+  noteRead(n);
   auto it = st().held.find(n);
   return it != st().held.end() && it->second;
 }
 bool TouchInput::buttonDown(std::string_view n) {
+  noteRead(n);
   auto& s = st();
   auto it = s.held.find(n);
   if (it == s.held.end() || !it->second) return false;
@@ -86,6 +101,7 @@ bool TouchInput::buttonDown(std::string_view n) {
   return p == s.prevHeld.end() || !p->second;
 }
 bool TouchInput::buttonUp(std::string_view n) {
+  noteRead(n);
   auto& s = st();
   auto p = s.prevHeld.find(n);
   if (p == s.prevHeld.end() || !p->second) return false;
@@ -96,6 +112,7 @@ float TouchInput::axis(std::string_view n) {
   return axisRaw(n);
 }
 float TouchInput::axisRaw(std::string_view n) {
+  noteRead(n);
   auto it = st().axes.find(n);
   return it == st().axes.end() ? 0.0f : it->second;
 }
@@ -257,8 +274,10 @@ void TouchInput::sample() {
 void TouchInput::reset() {
   State& s = st();
   const bool devices = s.devices;
+  auto read = std::move(s.read);
   s = State{};
   s.devices = devices;
+  s.read = std::move(read);
 }
 
 std::vector<std::string> TouchInput::heldButtons() {

@@ -75,6 +75,9 @@ class TouchInput {
   static void sample();
   // Everything released, injections cleared, the desktop map back to its defaults.
   static void reset();
+  // Whether any code has read this button or axis name so far (diagnostics of scripts: a name
+  // nobody reads is a misspelling).
+  static bool wasRead(std::string_view name);
   // Names of the buttons held this frame (diagnostics).
   static std::vector<std::string> heldButtons();
 };

@@ -430,6 +430,8 @@ TEST_F(ProfileStoreTest, TextIsKeptAsValidUtf8) {
   ASSERT_TRUE(ProfileStore::open(path_));
   ProfileStore::setString("name", "ab\xff\xfe");
   EXPECT_EQ(ProfileStore::getString("name"), "ab\xef\xbf\xbd\xef\xbf\xbd");
+  ProfileStore::setInt("k\xc3", 1);
+  EXPECT_FALSE(ProfileStore::hasKey("k\xc3"));
   ProfileStore::close();
   sqlite3* db = nullptr;
   ASSERT_EQ(sqlite3_open(path_.c_str(), &db), SQLITE_OK);
