@@ -278,8 +278,12 @@ def money_window():
     kids = [label("Title", "NOT ENOUGH", (0, 24), (520, 50), 34, "middleCenter", ACCENT, (0.5, 0), (0.5, 0))]
     kids += [node(k, [rect((0, 96), (500, 110), (0.5, 0), (0.5, 0)), text(v, 22, "middleCenter", INK, True)],
                   active=False) for k, v in msgs.items()]
-    kids.append(text_button("Ok", "OK", (0, -28), (200, 56), [call(MM, "MM_manager.CloseDialogs")], PANEL_LIGHT, 24,
-                            (0.5, 1), (0.5, 1)))
+    kids.append(text_button("Ok", "OK", (-120, -28), (200, 56), [call(MM, "MM_manager.CloseDialogs")], PANEL_LIGHT,
+                            24, (0.5, 1), (0.5, 1)))
+    # To the offers panel, where videos pay balances (the host bridge fills it).
+    kids.append(text_button("Offers", "OFFERS", (120, -28), (200, 56),
+                            [call(MM, "MM_manager.CloseDialogs"), call(MM, "MM_manager.ShoptoStores"),
+                             call(NAV, "MM_Animation.ShopToStore")], BLUE, 24, (0.5, 1), (0.5, 1)))
     return modal("LOfMondy", 560, 320, kids)
 
 

@@ -72,6 +72,9 @@ bool g_endsWithMission = false;
 
 bool prepareRun(const Options& o) {
   g_endsWithMission = o.headless && (o.mission.has_value() || o.scene == "mission" || o.scene == "1");
+  if (o.headless && !g_endsWithMission && !o.autoplay && !o.seconds && !o.frames)
+    eng::Log::warning("headless run outside a mission without --seconds, --frames or --autoplay: it runs until "
+                      "a script's \"quit\" or the menu's exit ends it");
   if (o.mission) {
     MissionCatalogue cat;
     std::vector<eng::ContentError> errors;

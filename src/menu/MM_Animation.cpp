@@ -21,8 +21,10 @@ void moveOut(const eng::Ref<eng::Object>& o) {
   if (auto* a = animator(o)) a->moveOut(true);
   else MissionUi::setActive(o, false);
 }
+// A balance label swells and settles as its count runs (once per pulse, not once per step).
+constexpr float kPulseScale = 1.2f;
 void pulse(const eng::Ref<eng::Object>& o) {
-  if (auto* a = animator(o)) a->moveIn(false);
+  if (auto* a = animator(o)) a->pulse(kPulseScale);
 }
 }  // namespace
 

@@ -99,6 +99,18 @@ void PanelAnimator::moveIn(bool withChildren) {
   if (duration <= 0) finish();
 }
 
+void PanelAnimator::pulse(float fromK) {
+  if (isMoving() || !gameObject().activeInHierarchy() || !shownIn_) {
+    if (!isMoving()) moveIn(false);
+    return;
+  }
+  if (!haveRest_) awake();
+  begin(Phase::In);
+  startK_ = std::max(0.0f, fromK);
+  apply(startK_);
+  if (duration <= 0) finish();
+}
+
 void PanelAnimator::moveOut(bool withChildren) {
   if (!gameObject().activeInHierarchy()) return;  // already away
   if (!haveRest_) awake();

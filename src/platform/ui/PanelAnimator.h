@@ -29,6 +29,10 @@ class PanelAnimator : public Component {
 
   void moveIn(bool withChildren = true);
   void moveOut(bool withChildren = true);
+  // A panel already in place plays its move-in again from part of the way (k: 0 away, 1 in place;
+  // above 1 a scale motion starts larger): a pulse. While it moves, or when it is away, this is a
+  // plain moveIn of the panel alone.
+  void pulse(float fromK);
   bool isMoving() const { return phase_ != Phase::Idle; }
   bool isIn() const { return shownIn_; }
   // Opacity the UI applies to the panel's subtree (fades).

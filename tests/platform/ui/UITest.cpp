@@ -345,6 +345,21 @@ TEST_F(UIFixture, PanelSlidesOnRealTimeWhileGameTimeStands) {
   panel->setActive(true);
   EXPECT_FALSE(anim->isMoving());
   EXPECT_NEAR(rect->anchoredPosition.x, 0, 1e-3);
+
+  // A pulse of a scale panel in place: it starts larger and settles; a pulse while it moves
+  // does not restart it.
+  anim->motion = PanelMotion::Scale;
+  anim->pulse(1.3f);
+  EXPECT_FLOAT_EQ(anim->scale(), 1.3f);
+  frame(0.1f);
+  const float mid = anim->scale();
+  EXPECT_LT(mid, 1.3f);
+  EXPECT_GT(mid, 1.0f);
+  anim->pulse(1.3f);
+  EXPECT_FLOAT_EQ(anim->scale(), mid);
+  frame(0.5f);
+  EXPECT_FLOAT_EQ(anim->scale(), 1.0f);
+  EXPECT_FALSE(anim->isMoving());
 }
 
 TEST_F(UIFixture, DrawListsBuildHeadlessWithFullWidthGlyphs) {

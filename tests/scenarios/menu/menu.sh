@@ -76,10 +76,14 @@ run cards_three 1 - "Total_unlock_levels=3" -- '.menu.cards_open == 3'
 run card_three 4 open_card3.txt "Total_unlock_levels=3" -- '.mission == 3' '.target == 15' '.menu.loading == 3'
 run locked 2 load_locked.txt "" -- '.mission == null' '.menu.panel == "Menu"' '(.menu.loading // null) == null'
 
-# The bot from the menu: plays mission 1, comes back, and with cash buys and equips a weapon.
-run bot 300 - "" --autoplay --seed 2 -- \
-  '.mission == 1' '.outcome == "completed"' '.menu.visits == 2' '.bot.menu == "done"' '.menu.cash == "32"' \
+# The bot from the menu: plays mission 1 with the starters, sniper rifle and pistol (won or lost,
+# the mission pays; on seed 1 it loses at 9 kills, on seed 2 it wins), comes back, and with cash
+# buys and equips the next weapon it can afford.
+ended='(.outcome == "completed" or .outcome == "game_over")'
+run bot 300 - "" --autoplay --seed 1 -- \
+  '.mission == 1' "$ended" '.menu.visits == 2' '.bot.menu == "done"' '.menu.cash == (.reward | tostring)' \
   '.menu.purchases == 0'
+run bot_wins 300 - "" --autoplay --seed 2 -- '.outcome == "completed"' '.menu.cash == "32"'
 run bot_buys 300 - "TotalDoller=1000" --autoplay --seed 2 -- \
   '.outcome == "completed"' '.profile.IsGunBuyed2 == 1' '.profile.Primary == 2' '.menu.primary_name == "Shotgun"' \
   '.menu.last_purchase == "Shotgun"' '.profile.TotalDoller == 732'
