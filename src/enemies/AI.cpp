@@ -217,6 +217,8 @@ void AI::onDestroy() {
 void AI::SpawnNPC() {
   if (removed_) return;
   eng::NavMeshAgent* a = agent.get();
+  // The agent may not have placed itself yet (it is enabled after this component): place it now.
+  if (a && a->enabled() && !a->isOnNavMesh()) a->warp(transform().position());
   if (!a || !a->isOnNavMesh()) {
     eng::Log::error(kNoNavmesh);
     inert_ = true;
@@ -715,12 +717,14 @@ void AI::Shoot() {
   invoke("attackeffectf", delayShootTime);
   eng::Log::debug(std::string("aniamton  =  1") + (inAttack ? "True" : "False"));
   if (anim) anim->play("Attack");
+  // The attack's end is known before the speed is set: standing still then keeps "Attack" playing
+  // instead of going back to "Idle".
+  attackTime = eng::Time::time() + attackAnimLength;
   speedAmt = 0;
   SetSpeed(0);
   if (eng::NavMeshAgent* a = agent.get()) a->stop();
   if (cancelAttackTaunt)
     if (eng::AudioSource* v = vocalFx.get()) v->stop();
-  attackTime = eng::Time::time() + attackAnimLength;
 }
 
 void AI::attackeffectf() {
@@ -795,7 +799,9 @@ eng::Routine AI::rotateRoutine(eng::Vec3 position, float rotationSpeed, float tu
     }
     eng::Vec3 dir = aim - transform().position();
     dir.y = 0;
-    if (dir.x == 0 || dir.z == 0) break;
+    // Only a target straight above or below leaves no direction to turn to (a target merely in line
+    // with an axis has one horizontal component of 0 and must still be faced).
+    if (dir.x == 0 && dir.z == 0) break;
     const eng::Quat want = eng::math::lookRotation(glm::normalize(dir));
     transform().setRotation(eng::math::slerp(transform().rotation(), want, rotationSpeed * eng::Time::deltaTime()));
     co_await eng::NextFrame{};

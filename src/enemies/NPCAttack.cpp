@@ -140,7 +140,10 @@ void NPCAttack::FireOneShot() {
   if (muzzleFlash && fx)
     fx->BulletTracers(targetDir, muzzleFlashTransform->transform().position(), tracerOffset, 0, false);
 
-  hits = eng::Physics::raycastAll(rayOrigin, targetDir, len, static_cast<eng::LayerMask>(ai->searchMask),
+  // The bullet does not stop at the aim point: a spread that put the point short of the target's
+  // surface must still reach what lies behind it.
+  const float reach = std::max(len, ai->attackRangeAmt);
+  hits = eng::Physics::raycastAll(rayOrigin, targetDir, reach, static_cast<eng::LayerMask>(ai->searchMask),
                                   eng::QueryTriggers::Ignore);
   // Unsorted from the query: the nearest collider that is not the shooter's own takes the shot.
   std::sort(hits.begin(), hits.end(), [](const auto& a, const auto& b) { return a.distance < b.distance; });

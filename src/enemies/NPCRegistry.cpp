@@ -10,6 +10,7 @@
 #include "platform/core/Object.h"
 #include "platform/core/Random.h"
 #include "platform/core/World.h"
+#include "player/FPSPlayer.h"
 #include "player/FPSRigidBodyWalker.h"
 
 TORVANE_REGISTER_COMPONENT(NPCRegistry)
@@ -24,10 +25,20 @@ void NPCRegistry::describe(eng::ClassBuilder<NPCRegistry>& c) {
 void NPCRegistry::awake() { links(); }
 
 void NPCRegistry::links() {
-  if (playerObj) return;
+  // The registry may be built before the player: it keeps looking until it has found the walker.
+  if (playerObj && FPSWalker) return;
   playerObj = eng::World::instance().find("FPS Player");
   playerTransform = playerObj;
-  if (eng::Object* p = playerObj.get()) FPSWalker = p->getComponent<FPSRigidBodyWalker>();
+  eng::Object* p = playerObj.get();
+  if (!p) return;
+  FPSWalker = p->getComponent<FPSRigidBodyWalker>();
+  // The player's move order (the use action aimed at the ground) reaches the followers here.
+  if (FPSPlayer* fp = p->getComponent<FPSPlayer>()) {
+    eng::Ref<NPCRegistry> self(this);
+    fp->onMoveOrder = [self](const eng::Vec3& at) {
+      if (NPCRegistry* r = self.get()) r->MoveFolowingNpcs(at);
+    };
+  }
 }
 
 bool NPCRegistry::fights(int mine, int theirs) {
