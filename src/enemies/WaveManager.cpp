@@ -104,8 +104,10 @@ void WaveManager::release() {
 
 eng::Routine WaveManager::StartWave() {
   if (!tableUsable()) {
-    if (!refused_) eng::Log::error("WaveManager " + gameObject().path() + ": the wave table cannot drive its " +
-                                   std::to_string(NpcSpawners.size()) + " spawners; no waves run");
+    if (!refused_)
+      eng::Log::error("WaveManager " + gameObject().path() + ": the wave table (" + std::to_string(waves.size()) +
+                      " waves) is empty or narrower than its " + std::to_string(NpcSpawners.size()) +
+                      " spawners; no waves run");
     refused_ = true;
     co_return;
   }
