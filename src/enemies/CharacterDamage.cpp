@@ -16,6 +16,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Object.h"
 #include "platform/core/Random.h"
+#include "platform/core/RunReport.h"
 #include "platform/core/Time.h"
 #include "platform/core/World.h"
 #include "platform/host/MiniMapMarker.h"
@@ -211,6 +212,7 @@ void CharacterDamage::ApplyDamage(float damage, const eng::Vec3& attackDir, cons
   gameObject().setName("Deadbody");
   // An ally who falls is a loss, not one of the mission's kills.
   if (!ai || ai->factionNum != 1) {
+    eng::RunReport::count("killed.soldiers");
     PlayerPref::KillEnemy += 1;
     if (GP_manager* gp = Ob_GPmanaer.get()) gp->KillEnemy();
   }
