@@ -7,6 +7,7 @@
 #include "enemies/AI.h"
 #include "enemies/CharacterDamage.h"
 #include "enemies/NPCRegistry.h"
+#include "mission/GameLayers.h"
 #include "platform/core/Handle.h"
 #include "platform/core/Object.h"
 #include "platform/core/World.h"
@@ -77,7 +78,7 @@ float g_seenAt = -100;
 // Whether a step of `metres` along `dir` from the player is free of walls and props.
 bool roomToStep(const eng::Object& player, const eng::Vec3& dir, float metres) {
   const eng::Vec3 from = player.transform().position();
-  return !eng::Physics::raycast(from, dir, metres, eng::LayerMask{1}, eng::QueryTriggers::Ignore);
+  return !eng::Physics::raycast(from, dir, metres, layers::bit(layers::Default), eng::QueryTriggers::Ignore);
 }
 }  // namespace
 

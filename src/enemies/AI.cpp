@@ -9,6 +9,7 @@
 #include "enemies/NPCRegistry.h"
 #include "enemies/NPCSpawner.h"
 #include "enemies/WaypointGroup.h"
+#include "mission/GameLayers.h"
 #include "platform/anim/Animator.h"
 #include "platform/audio/AudioLibrary.h"
 #include "platform/audio/AudioSource.h"
@@ -28,6 +29,11 @@
 #include "profile/PlayerPref.h"
 
 TORVANE_REGISTER_COMPONENT(AI)
+
+static_assert(1059841 == (layers::bit(layers::Default) | layers::bit(layers::SightBlocker) |
+                          layers::bit(layers::Player) | layers::bit(layers::Characters) |
+                          layers::bit(layers::PlayerLean)),
+              "the characters' sight and fire mask");
 
 namespace {
 const char* const kNoNavmesh =
@@ -257,7 +263,7 @@ void AI::SpawnNPC() {
 void AI::startBehaviour(const char* which) {
   if (behaviourId_) stopRoutine(behaviourId_);
   std::string w = which;
-  if (w == "attack") behaviourId_ = startRoutine(AttackTarget(), "AttackTarget");
+  if (w == "attack") behaviourId_ = startRoutine(Hunt(), "Hunt");
   else if (w == "patrol") behaviourId_ = startRoutine(Patrol(), "Patrol");
   else behaviourId_ = startRoutine(StandWatch(), "StandWatch");
 }
@@ -633,6 +639,27 @@ void AI::giveUp() {
   if (eng::NavMeshAgent* a = agent.get()) a->stop();
   target.reset();
   TargetAIComponent.reset();
+}
+
+eng::Routine AI::Hunt() {
+  // A hunter that lost the player sets off after it again: left standing, it would hold back a kill
+  // the mission needs.
+  for (;;) {
+    behaviour_ = "attack";
+    co_await startRoutine(AttackTarget(), "AttackTarget");
+    behaviour_ = "hunt";
+    co_await eng::WaitForSeconds{passInterval};
+    if (!huntPlayer) {
+      startBehaviour("watch");
+      co_return;
+    }
+    targetPlayer();
+    if (eng::Object* p = playerObj.get()) {
+      lastVisibleTargetPosition = p->transform().position() + upVec * targetEyeHeight;
+      speedAmt = runSpeed;
+      TravelToPoint(p->transform().position());
+    }
+  }
 }
 
 eng::Routine AI::AttackTarget() {

@@ -120,7 +120,7 @@ class AI : public eng::Component {
   float timeout = 0;           // the attack continues without sight until then
   bool heardPlayer = false, heardTarget = false;
   bool damaged = false;        // has retaliated since the last attack ended
-  int searchMask = 1059841;    // layers 0, 10, 11, 13, 20
+  int searchMask = 1059841;    // layers Default, SightBlocker, Player, Characters, PlayerLean
   eng::RaycastHit attackHit;
   int power = 100;             // hit points mirrored from the damage component
   eng::TemplateRef AttackEffect;
@@ -153,6 +153,8 @@ class AI : public eng::Component {
   eng::Routine StandWatch();
   eng::Routine Patrol();
   eng::Routine AttackTarget();
+  // A hunter's attack, started again whenever it ends.
+  eng::Routine Hunt();
   bool CanSeeTarget();
   void Shoot();
   void attackeffectf();
@@ -178,7 +180,8 @@ class AI : public eng::Component {
   bool inert() const { return inert_; }
   // Lost its random spawn chance: it is being removed and starts nothing.
   bool removedBeforeStart() const { return removed_; }
-  // Which behaviour routine runs now: "watch", "patrol", "attack", or "" (none).
+  // Which behaviour routine runs now: "watch", "patrol", "attack", "hunt" (between a hunter's
+  // attacks), or "" (none).
   const std::string& behaviour() const { return behaviour_; }
 
  private:

@@ -7,6 +7,7 @@
 #include "enemies/AI_For_Zombie.h"
 #include "enemies/CharacterDamage.h"
 #include "enemies/LocationDamage.h"
+#include "mission/GameLayers.h"
 #include "platform/audio/AudioLibrary.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Object.h"
@@ -155,7 +156,7 @@ void NPCAttack::FireOneShot() {
     if (eng::Rigidbody* rb = h.rigidbody; rb && !rb->isKinematic())
       rb->addForceAtPosition(force * targetDir / (eng::Time::fixedDeltaTime() * 100.0f), h.point);
     const int layer = h.collider->gameObject().layer();
-    if (layer != 20 && layer != 11 && fx) fx->ImpactEffects(h.collider, h.point, true, isMeleeAttack, h.normal);
+    if (layer != layers::PlayerLean && layer != layers::Player && fx) fx->ImpactEffects(h.collider, h.point, true, isMeleeAttack, h.normal);
     silent = !deliver(h);
     break;
   }
@@ -178,17 +179,17 @@ bool NPCAttack::deliver(const eng::RaycastHit& h) {
   damageAmt = eng::Random::Range(damage, damage + 0.5f);
   const eng::Vec3 me = transform().position();
   using Role = WeaponHitReceiver::Role;
-  if (layer == 13) {
+  if (layer == layers::Characters) {
     if (auto* cd = obj.getComponent<CharacterDamage>())
       cd->ApplyDamage(damageAmt, eng::Vec3(0), me, &transform(), false, false, nullptr, 0);
     if (auto* ld = obj.getComponent<LocationDamage>())
       ld->ApplyDamage(damageAmt, eng::Vec3(0), me, &transform(), false, false);
     // Zombies in the line of fire take the bullet too (their kill counts for the mission).
     if (auto* z = obj.getComponentInParent<AI_For_Zombie>()) z->ApplyDemange(damageAmt);
-  } else if (layer == 11 || layer == 20) {
+  } else if (layer == layers::Player || layer == layers::PlayerLean) {
     if (auto* p = obj.getComponent<FPSPlayer>()) p->ApplyDamage(damageAmt, &transform(), isMeleeAttack);
     if (auto* lean = obj.getComponent<LeanColliderDamage>()) lean->ApplyDamage(damageAmt);
-  } else if (layer == 0) {
+  } else if (layer == layers::Default) {
     WeaponHitReceiver::deliver(obj, Role::AppleFall, damageAmt);
     for (Role r : {Role::BreakableObject, Role::ExplosiveObject, Role::MineExplosion})
       if (WeaponHitReceiver::deliver(obj, r, damageAmt)) break;

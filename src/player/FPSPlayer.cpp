@@ -771,7 +771,7 @@ void FPSPlayer::moveOrder(InputControl* in, float now) {
   if (!in || !in->useHold || !pickUpBtnState || !onMoveOrder || now - moveCommandedTime <= moveOrderGap) return;
   if (!mainCamObj) return;
   eng::Transform& cam = mainCamObj->transform();
-  auto ground = eng::Physics::raycast(cam.position(), cam.forward(), moveOrderRange, eng::LayerMask{1},
+  auto ground = eng::Physics::raycast(cam.position(), cam.forward(), moveOrderRange, layers::bit(layers::Default),
                                       eng::QueryTriggers::Ignore);
   if (!ground) return;
   moveCommandedTime = now;

@@ -104,8 +104,9 @@ TEST(NPC, GuardIsBlindForASecondThenTurnsAndFiresEachAttackDelayShootTimeAfterIt
   EXPECT_GE(attack2 - attack1, guard->attackAnimLength);
   // One shot per attack with the default burst; the player took 10 to 10.5 per hit that landed.
   EXPECT_EQ(gun->shotsTaken, 2);
-  float lost = 100 - y.w.player->hitPoints;
-  EXPECT_TRUE(lost == 0 || (lost >= 10 && lost <= 21)) << lost;
+  // The player took damage to damage + 0.5 for each hit that landed.
+  float lost = 100 - y.w.player->hitPoints, d = gun->damage;
+  EXPECT_TRUE(lost == 0 || (lost >= d && lost <= d + 0.5f) || (lost >= 2 * d && lost <= 2 * d + 1)) << lost;
 }
 
 TEST(NPC, SightAndHearingRules) {
@@ -331,6 +332,7 @@ TEST(NPC, ShotsStopAtWallsAndDealTenToTenAndAHalf) {
     guard->target = y.w.playerObj;
     guard->lastVisibleTargetPosition = y.w.playerObj->transform().position() + eng::Vec3(0, 0.5f, 0);
     gun->inaccuracy = 0;
+    gun->damage = 10;  // the gun's own default (the soldier templates tune it)
     for (int i = 0; i < 5; ++i) {
       gun->FireOneShot();
       float lost = 100 - y.w.player->hitPoints;
