@@ -6,6 +6,7 @@
 #include <cmath>
 #include <vector>
 
+#include "app/BotCombat.h"
 #include "platform/core/ComponentClass.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -90,7 +91,7 @@ class AutoplayBotModule final : public eng::Module {
 
     // The kill counter reads "10/10": the job is done, the completion panel is on its way.
     const bool targetMet = PlayerPref::TotalEnemy > 0 && PlayerPref::KillEnemy >= PlayerPref::TotalEnemy;
-    eng::Object* target = targetMet ? nullptr : nearestEnemy(pos);
+    eng::Object* target = targetMet ? nullptr : botPickTarget(pos, nearestEnemy(pos), player);
     if (!target) {
       release();
       setStatus("idle");
@@ -99,7 +100,8 @@ class AutoplayBotModule final : public eng::Module {
     trackProgress(pos, target, now);
     if (gaveUp_) return;
 
-    const eng::Vec3 aimPoint = target->transform().position() + eng::Vec3(0, aimHeight(*target), 0);
+    const eng::Vec3 aimPoint =
+        target->transform().position() + eng::Vec3(0, botAimHeight(*target, aimHeight(*target)), 0);
     const eng::Vec3 toTarget = aimPoint - eye;
     const float dist = glm::length(toTarget);
     const bool visible = dist < t_.engageRange && lineOfSight(eye, aimPoint, *target);
@@ -122,8 +124,9 @@ class AutoplayBotModule final : public eng::Module {
     }
     if (now >= nextErrorAt_) {
       // A fresh aim error, as a player re-aims after each burst or flick.
-      errYaw_ = rng_.range(-t_.aimErrorDegrees, t_.aimErrorDegrees);
-      errPitch_ = rng_.range(-t_.aimErrorDegrees, t_.aimErrorDegrees) * 0.6f;
+      const float spread = botAimSpread(*target, dist, t_.aimErrorDegrees, 0.5f);
+      errYaw_ = rng_.range(-spread, spread);
+      errPitch_ = rng_.range(-spread, spread) * 0.6f;
       nextErrorAt_ = now + rng_.range(0.4f, 0.9f);
     }
     const float wantYaw = yawOf(lookDir) + (visible ? errYaw_ : 0);
@@ -135,12 +138,17 @@ class AutoplayBotModule final : public eng::Module {
     // Walk forward once roughly facing the way; strafe a little when stuck.
     float forward = move && std::fabs(yawErr) < 50 ? 1.0f : (backOff ? -1.0f : 0.0f);
     float strafe = unstickUntil_ > now ? unstickDir_ : 0.0f;
+    if (BotMove m = botCombatMove(*target, dist, visible, *player, now); m.override) {
+      forward = m.forward;
+      strafe = m.strafe != 0 ? m.strafe : strafe;
+    }
     TouchInput::injectAxis("Joystick Move Y", forward);
     TouchInput::injectAxis("Joystick Move X", strafe);
     if (unstickUntil_ > now && rng_.value() < 0.05f) TouchInput::tap("Jump");
 
     // Shoot, reload, switch.
-    const bool aimed = visible && std::fabs(yawErr) < t_.fireCone && std::fabs(pitchErr) < t_.fireCone;
+    const float cone = botAimSpread(*target, dist, t_.fireCone, 1.0f);
+    const bool aimed = visible && std::fabs(yawErr) < cone && std::fabs(pitchErr) < cone;
     const int mag = PlayerPref::BulletLeft, reserve = PlayerPref::Ammo;
     if (mag == 0 && reserve > 0) {
       if (now >= nextReloadAt_) {
@@ -191,7 +199,7 @@ class AutoplayBotModule final : public eng::Module {
           stack.pop_back();
           if (!o->activeInHierarchy()) continue;
           for (eng::Transform* ch : o->transform().children()) stack.push_back(&ch->gameObject());
-          if (!o->getComponent(*c) || !alive(*o)) continue;
+          if (!o->getComponent(*c) || !alive(*o) || botIgnores(*o)) continue;
           float d = glm::length(o->transform().position() - from);
           if (d < bestD) {
             bestD = d;

@@ -7,6 +7,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Object.h"
 #include "platform/core/Random.h"
+#include "platform/core/RunReport.h"
 #include "platform/core/World.h"
 #include "platform/nav/NavMeshAgent.h"
 #include "platform/physics/CapsuleCollider.h"
@@ -95,6 +96,7 @@ void AI_For_Zombie::ApplyDemange(float demage) {
     return;
   }
   PlayerPref::KillEnemy += 1;
+  eng::RunReport::count("killed.zombies");
   if (GP_manager* gp = controller()) gp->KillEnemy();
   if (eng::Animator* a = anim.get())
     a->play(eng::Random::Range(0, 100) % 2 == 0 ? "death1" : "death2", -1, 0.0f);

@@ -5,6 +5,9 @@
 #include "enemies/AI.h"
 #include "player/FPSRigidBodyWalker.h"
 #include "enemies/FacingtoCanera.h"
+#include "enemies/NPCAttack.h"
+#include "enemies/NPCRegistry.h"
+#include "enemies/NPCSpawner.h"
 #include "enemies/RemoveBody.h"
 #include "mission/GP_manager.h"
 #include "platform/anim/Animator.h"
@@ -13,6 +16,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Object.h"
 #include "platform/core/Random.h"
+#include "platform/core/RunReport.h"
 #include "platform/core/Time.h"
 #include "platform/core/World.h"
 #include "platform/host/MiniMapMarker.h"
@@ -206,8 +210,12 @@ void CharacterDamage::ApplyDamage(float damage, const eng::Vec3& attackDir, cons
     }
 
   gameObject().setName("Deadbody");
-  PlayerPref::KillEnemy += 1;
-  if (GP_manager* gp = Ob_GPmanaer.get()) gp->KillEnemy();
+  // An ally who falls is a loss, not one of the mission's kills.
+  if (!ai || ai->factionNum != 1) {
+    eng::RunReport::count("killed.soldiers");
+    PlayerPref::KillEnemy += 1;
+    if (GP_manager* gp = Ob_GPmanaer.get()) gp->KillEnemy();
+  }
   setpowerbar();
   if (eng::Object* h = Hostage.get())
     if (eng::Component* hostage = h->getComponent("Hostage")) hostage->callOperation("Rescue_hostage");
@@ -242,10 +250,9 @@ bool CharacterDamage::playerSwingingMelee() const {
 void CharacterDamage::unregister() {
   AI* ai = AIComponent.get();
   if (!ai) return;
-  eng::Value self(&ai->gameObject());
-  if (eng::Component* reg = ai->NPCRegistryComponent.get()) reg->callOperation("UnregisterNPC", self);
+  if (NPCRegistry* reg = ai->NPCRegistryComponent.get()) reg->UnregisterNPC(ai);
   if (ai->spawned)
-    if (eng::Component* sp = ai->NPCSpawnerComponent.get()) sp->callOperation("UnregisterSpawnedNPC", self);
+    if (NPCSpawner* sp = ai->NPCSpawnerComponent.get()) sp->UnregisterSpawnedNPC(ai);
 }
 
 void CharacterDamage::switchRemover() {

@@ -709,16 +709,17 @@ void FPSPlayer::useRay(float now) {
   float reach = reachDistance + (w ? w->playerHeightMod : 0);
   auto hit =
       eng::Physics::raycast(cam.position(), cam.forward(), reach, static_cast<eng::LayerMask>(rayMask));
+  InputControl* in = InputComponent.get();
   if (!hit || !hit->collider) {
     canBackstab = false;
     if (crosshairTextureState) UpdateReticle(true);
+    moveOrder(in, now);
     return;
   }
   eng::Object& obj = hit->collider->gameObject();
-  InputControl* in = InputComponent.get();
   bool pressAccepted = in && in->useHold && pickUpBtnState && usePressTime - useReleaseTime < useWindow &&
                        now - usePressTime < useWindow && objToPickup.get() == hit->collider;
-  eng::Component* ai = obj.layer() == layers::Characters ? obj.getComponent("AI") : nullptr;
+  eng::Component* ai = obj.layer() == layers::Characters ? commandableCharacter(obj) : nullptr;
   canBackstab = false;
   if (obj.compareTag("Usable")) {
     if (pressAccepted) {
@@ -740,7 +741,7 @@ void FPSPlayer::useRay(float now) {
       UpdateReticle(false);
     }
   } else if (ai) {
-    (void)ai;  // friendly characters answer the use press through their own component (later)
+    UpdateReticle(false);
     if (pressAccepted) {
       ai->callOperation("CommandNPC");
       if (w) w->cancelSprint = true;
@@ -748,6 +749,33 @@ void FPSPlayer::useRay(float now) {
   } else if (crosshairTextureState) {
     UpdateReticle(true);
   }
+}
+
+eng::Component* FPSPlayer::commandableCharacter(eng::Object& struck) {
+  // The use ray meets a body part; the character's AI sits on an object above it.
+  for (eng::Object* o = &struck; o; o = o->parent()) {
+    eng::Component* ai = o->getComponent("AI");
+    if (!ai) continue;
+    if (!ai->enabled()) return nullptr;
+    const eng::ComponentClass& cls = ai->componentClass();
+    const eng::FieldDesc* faction = cls.findField("factionNum");
+    const eng::FieldDesc* onUse = cls.findField("followOnUse");
+    if (!faction || !onUse) return nullptr;
+    const bool ally = *static_cast<int*>(faction->access(ai)) == 1;
+    return ally && *static_cast<bool*>(onUse->access(ai)) ? ai : nullptr;
+  }
+  return nullptr;
+}
+
+void FPSPlayer::moveOrder(InputControl* in, float now) {
+  if (!in || !in->useHold || !pickUpBtnState || !onMoveOrder || now - moveCommandedTime <= moveOrderGap) return;
+  if (!mainCamObj) return;
+  eng::Transform& cam = mainCamObj->transform();
+  auto ground = eng::Physics::raycast(cam.position(), cam.forward(), moveOrderRange, layers::bit(layers::Default),
+                                      eng::QueryTriggers::Ignore);
+  if (!ground) return;
+  moveCommandedTime = now;
+  onMoveOrder(ground->point);
 }
 
 void FPSPlayer::lateUpdate() {

@@ -4,6 +4,7 @@
 // sound, camera jolt), death and the hand-over to the mission controller. Also the zoom button (the
 // aiming-down-sights state every weapon reads), bullet time, the crosshair and hit marker, and the
 // use ray that collects pick-ups and commands friendly characters.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -129,6 +130,10 @@ class FPSPlayer : public eng::Component {
   float reachDistance = 2.1f;  // metres
   bool raycastCrosshair = false, pickUpBtnState = true, restarting = false;
   float moveCommandedTime = -10.0f;
+  float moveOrderGap = 0.5f;        // seconds between two move orders
+  float moveOrderRange = 500.0f;    // metres the move order's ray looks for the ground
+  // The allies' registry listens here for the player's move orders (the point on the ground).
+  std::function<void(const eng::Vec3&)> onMoveOrder;
 
   // ---- sounds (clip names; scene data) ----
   std::string painLittle, painBig, painDrown, gasp, catchBreath, die, dieDrown, jumpfx;
@@ -151,6 +156,8 @@ class FPSPlayer : public eng::Component {
 
   // ---- operations ----
   void ApplyDamage(float damage, eng::Transform* attacker = nullptr, bool isMeleeAttack = false);
+  // The AI of an ally the player may order (found above the struck part), or nullptr.
+  static eng::Component* commandableCharacter(eng::Object& struck);
   // QA and scenario scripts: a player who takes hits without losing hit points.
   void SetInvulnerable(bool on) { invulnerable = on; }
   void ApplyDamageAmount(float damage) { ApplyDamage(damage, nullptr, false); }  // by name
@@ -197,6 +204,8 @@ class FPSPlayer : public eng::Component {
   void painFlash(const eng::Color& c, float length);
   void cameraJolt(float damage, bool blocked);
   void useRay(float now);
+  // Step 4 of the use ray: a press with nothing in reach sends the following allies there.
+  void moveOrder(InputControl* in, float now);
   void updateCrosshair(float now);
   void sniperZoomChanged(bool zoomedNow);
 

@@ -329,6 +329,7 @@ void FPSRigidBodyWalker::crouchAndProne(InputControl& in, float now) {
   if (allowProne && pronePress && !swimming && !climbing) {
     if (!prone) {
       prone = true;
+      dropTime = now;  // the drop to the ground: for a moment it covers the noise the player makes
       crouched = false;
       sprintActive = false;
       camDampSpeed = 0.1f;

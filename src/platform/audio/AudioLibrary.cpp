@@ -552,6 +552,21 @@ const std::map<std::string, Entry, std::less<>>& table() {
     m["player_pain"] = {kFxRate, [] {
       return voice({0.4f, {{0, 195}, {1, 150}}, 650, 1150, 2700, 0.01f, 0.18f, 20, 0.1f, 0.12f, 25});
     }};
+    // Soldiers' calls: a shouted alert, a short taunt, the ally's acknowledgements (yes / hold).
+    m["soldier_alert"] = {kFxRate, [] {
+      return voice({0.7f, {{0, 170}, {0.3f, 240}, {1, 160}}, 700, 1250, 2750, 0.02f, 0.2f, 18, 0.15f, 0.15f, 41});
+    }};
+    m["soldier_taunt"] = {kFxRate, [] {
+      return voice({0.55f, {{0, 140}, {0.5f, 175}, {1, 120}}, 640, 1150, 2600, 0.02f, 0.15f, 22, 0.2f, 0.15f, 42});
+    }};
+    m["soldier_ack"] = {kFxRate, [] {
+      return voice({0.35f, {{0, 150}, {1, 185}}, 600, 1500, 2700, 0.01f, 0.1f, 12, 0.05f, 0.1f, 43});
+    }};
+    m["soldier_hold"] = {kFxRate, [] {
+      return voice({0.45f, {{0, 175}, {1, 125}}, 560, 1000, 2500, 0.01f, 0.15f, 12, 0.05f, 0.1f, 44});
+    }};
+    m["wave_start"] = {kFxRate, [] { return tone(660, 0.6f, 0.1f, 0.7f); }};
+    m["wave_end"] = {kFxRate, [] { return tone(330, 0.9f, 0.5f, 0.7f); }};
     m["explosion"] = {kFxRate, explosion};
     m["beep"] = {kFxRate, [] { return tone(880, 0.18f, 0.5f, 0.6f); }};
     m["ui_tick"] = {kFxRate, [] { return tone(1800, 0.04f, 0.012f, 0.5f); }};

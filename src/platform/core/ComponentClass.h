@@ -43,6 +43,9 @@ class ComponentClass {
   int executionOrder = 0;                // lower runs first within a phase
   bool hasUpdate = false, hasLateUpdate = false, hasFixedUpdate = false, hasGUI = false;
   bool (*isInstance)(const Component&) = nullptr;
+  // Optional content check run after a component's fields are loaded: each problem found is a
+  // (field, message) pair that becomes a content error naming the file, object and component.
+  std::function<void(const Component&, std::vector<std::pair<std::string, std::string>>&)> check;
 
   const Operation* findOperation(std::string_view op) const;
   const FieldDesc* findField(std::string_view field) const;
@@ -104,6 +107,13 @@ class ClassBuilder : public RecordBuilder<T> {
     c_.operations[name] = Operation{name, 0, {}, [fn](Component& c, const Value&) {
                                       return (static_cast<T&>(c).*fn)();
                                     }};
+    return *this;
+  }
+  // A content check of the loaded fields (see ComponentClass::check).
+  ClassBuilder& check(void (*fn)(const T&, std::vector<std::pair<std::string, std::string>>&)) {
+    c_.check = [fn](const Component& c, std::vector<std::pair<std::string, std::string>>& out) {
+      fn(static_cast<const T&>(c), out);
+    };
     return *this;
   }
   ClassBuilder& order(int executionOrder) {

@@ -399,6 +399,14 @@ void ContentBuilder::loadComponents(Object& o, const json& list, const Ctx& base
       }
       if (withinRange(*f, it.value(), ctx)) loadValue(*f->type, it.value(), f->access(c), &o, ctx);
     }
+    if (cls->check) {
+      std::vector<std::pair<std::string, std::string>> problems;
+      cls->check(*c, problems);
+      for (auto& [field, msg] : problems) {
+        ctx.field = field;
+        error(ctx, msg);
+      }
+    }
   }
 }
 

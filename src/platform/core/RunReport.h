@@ -16,6 +16,8 @@ class RunReport {
   // A dotted name nests: "player.health" becomes {"player": {"health": ...}}.
   static void set(std::string_view name, Field value);
   static void clear();
+  // Adds one to an int field (absent counts as 0): tallies such as "killed.soldiers".
+  static void count(std::string_view name);
   static const std::map<std::string, Field, std::less<>>& fields();
 };
 

@@ -41,6 +41,21 @@ Object* World::instantiate(const TemplateRef& t, const Vec3& position, const Qua
   return o;
 }
 
+Object* World::instantiateInactive(const TemplateRef& t, const Vec3& position, const Quat& rotation) {
+  if (!t.ptr) return instantiate(t, position, rotation, nullptr);
+  std::vector<ContentError> errors;
+  Object* o = Content::instance().build(*t.ptr, errors);
+  if (!o) {
+    for (auto& e : errors) Log::error(e.text());
+    return nullptr;
+  }
+  o->activeSelf_ = false;
+  adopt(o, nullptr, false);
+  o->transform().setPosition(position);
+  o->transform().setRotation(rotation);
+  return o;
+}
+
 Object* World::instantiate(const TemplateRef& t, Transform* parent) {
   if (!t.ptr) return instantiate(t, Vec3(0), Quat(1, 0, 0, 0), parent);
   std::vector<ContentError> errors;

@@ -46,6 +46,9 @@ class World {
   Object* instantiate(const TemplateRef& t, const Vec3& position, const Quat& rotation,
                       Transform* parent = nullptr);
   Object* instantiate(const TemplateRef& t, Transform* parent = nullptr);
+  // The same copy left inactive (nothing of it has run yet): the caller sets its fields, then
+  // activates it with setActive(true), which runs awake and onEnable with those fields in place.
+  Object* instantiateInactive(const TemplateRef& t, const Vec3& position, const Quat& rotation);
   // Destroys at the end of this frame (or after `delay` game seconds): children too.
   void destroy(Object* obj, float delay = 0);
   void destroy(Component* c);
