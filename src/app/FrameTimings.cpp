@@ -75,7 +75,7 @@ class FrameTimingsModule final : public eng::Module {
     rect->anchorMin = {0, 0};
     rect->anchorMax = {0, 0};
     rect->pivot = {0, 0};
-    rect->anchoredPosition = {12, 12};
+    rect->anchoredPosition = {12, 110};  // below the HUD's health bar
     rect->sizeDelta = {520, 700};
     auto* t = label->addComponent<eng::UIText>();
     t->fontSize = 18;
