@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/CommandLine.h"
+#include "app/FrameTimings.h"
 #include "app/Modules.h"
 #include "app/QuitSignals.h"
 #include "app/ScenarioScript.h"
@@ -110,6 +111,7 @@ json buildReport(const std::string& outcome) {
     (*node)[name.substr(start)] = fieldToJson(value);
   }
   r["profile"] = profileAsJson();
+  if (json t = frameTimingsReport(); !t.is_null()) r["timings"] = std::move(t);
   json log = json::array();
   for (auto& l : eng::Log::lines()) log.push_back(l.text);
   r["log"] = log;

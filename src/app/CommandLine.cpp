@@ -108,6 +108,7 @@ void describeOptions(CLI::App& app, Options& o, std::string& size) {
   app.add_option("--size", size, "window size (default 1280x720)")->check(windowSize());
   app.add_flag("--fullscreen", o.fullscreen, "start in full screen (F11 toggles)");
   app.add_flag("--quiet", o.quiet, "only warnings and errors on the console");
+  app.add_flag("--timings", o.timings, "time every frame section; the report gets their mean and 95th percentile");
 }
 
 struct Parser {

@@ -34,6 +34,7 @@ struct Options {
   int width = 1280, height = 720;
   bool fullscreen = false;
   bool quiet = false;
+  bool timings = false;  // profile the run: per-section milliseconds in the report
 };
 
 // Returns an error line, or an empty string when the arguments are good.

@@ -5,6 +5,7 @@
 #include "app/AutoplayBot.h"
 #include "app/BotMenu.h"
 #include "app/DebugView.h"
+#include "app/FrameTimings.h"
 #include "app/ProfileCommand.h"
 #include "app/ScenarioScript.h"
 #include "menu/StoreCatalogue.h"
@@ -53,6 +54,7 @@ bool installModules(eng::Engine& engine, const Options& o) {
   // A share goes to the desktop clipboard in a window; headless it is only recorded.
   if (!o.headless) eng::ShareSheet::setClipboardWriter(&eng::Window::setClipboardText);
   installDebugView(engine);
+  installFrameTimings(engine, o.timings);
   if (o.autoplay) installAutoplayBot(engine, o.seed);
   if (!o.inputFile.empty()) {
     std::vector<std::string> errors;
