@@ -12,9 +12,12 @@ TEST_F(MenuScene, TheBackKeyReturnsToTheMainPanelAndThereAsksBeforeLeaving) {
     const char* button;
     const char* status;
     const char* panel;
-  } panels[] = {{"Play", "Levelselection", "LevelSelection"}, {"Weapons", "Shop", "Shop"},
-                {"Quests", "Quest", "Quest"},                 {"Offers", "Store", "Store"},
-                {"Statistics", "Score", "Score"},              {"Settings", "setting", "Setting"}};
+  } panels[] = {{"Play", "Levelselection", "LevelSelection"},
+                {"Weapons", "Shop", "Shop"},
+                {"Quests", "Quest", "Quest"},
+                {"Offers", "Store", "Store"},
+                {"Statistics", "Score", "Score"},
+                {"Settings", "setting", "Setting"}};
   for (const auto& p : panels) {
     ASSERT_TRUE(click(std::string("/Menu_main/MainMenu/") + p.button)) << p.button;
     run(0.5f);
