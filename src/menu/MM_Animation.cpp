@@ -172,6 +172,8 @@ void MM_Animation::BackKey() {
       ShowExitWindow();
   } else if (status == "Levelselection") {
     LevelSelectionToMenu();
+  } else if (status == "Shop" && mm && mm->dialogOpen()) {
+    mm->CloseDialogs();  // a dialog of the store closes first; the store stays
   } else if (status == "Shop") {
     if (mm) mm->ShoptoMenu();
     ShopToMenu();

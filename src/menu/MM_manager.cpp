@@ -596,6 +596,14 @@ void MM_manager::CloseDialogs() {
     show(*d, false);
 }
 
+bool MM_manager::dialogOpen() const {
+  const mm::Weapon& w = OBWeapon;
+  for (const ObjRef* d :
+       {&w.LOfMondy, &w.SWantoBuyGun, &w.SWantoUpgradeGun, &w.SWantoBuyOtherItem, &w.SWantoUpgradeItem})
+    if (MissionUi::isActive(*d)) return true;
+  return false;
+}
+
 void MM_manager::Buy_Gun() {
   const int g = Gun_Num;
   if (!validWeapon(g, "Buy_Gun")) return;

@@ -42,6 +42,20 @@ TEST_F(MenuScene, TheBackKeyReturnsToTheMainPanelAndThereAsksBeforeLeaving) {
   eng::World::instance().clearQuit();
 }
 
+TEST_F(MenuScene, TheBackKeyClosesAnArmoryDialogBeforeLeavingTheArmory) {
+  load();
+  click("/Menu_main/MainMenu/Weapons");
+  run(0.5f);
+  click(shop("Gun2"));
+  click(shop("BtnGuns/Buy"));  // no cash: the not-enough-money window
+  ASSERT_TRUE(shown(shop("LOfMondy")));
+  backKey();
+  EXPECT_FALSE(shown(shop("LOfMondy")));
+  EXPECT_EQ(status(), "Shop");
+  backKey();
+  EXPECT_EQ(status(), "Menu");
+}
+
 TEST_F(MenuScene, TheOffersReachedFromTheArmoryKeepTheMainStatus) {
   load();
   click("/Menu_main/MainMenu/Weapons");
