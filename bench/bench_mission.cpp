@@ -2,29 +2,16 @@
 // the cost of a frame of play with its zombies walking in, with and without extra zombies.
 #include <benchmark/benchmark.h>
 
-#include "app/CommandLine.h"
-#include "app/Modules.h"
+#include "BenchSupport.h"
 #include "platform/core/Content.h"
-#include "platform/core/Engine.h"
-#include "platform/core/World.h"
-#include "platform/store/ProfileStore.h"
 
 namespace {
 
 std::unique_ptr<eng::Engine> startMission(int extraZombies) {
-  eng::EngineConfig cfg;
-  cfg.headless = true;
-  auto engine = std::make_unique<eng::Engine>(cfg);
-  eng::World::instance().setSceneList({{"menu", "scenes/menu.json"}, {"mission", "scenes/mission.json"}});
   torvane::Options o;
-  o.headless = true;
   o.mission = 1;
   o.skipIntro = true;
-  o.profilePath = ":memory:";
-  torvane::installModules(*engine, o);
-  eng::ProfileStore::close();  // in memory: the bench writes nothing to disk
-  torvane::prepareRun(o);
-  eng::World::instance().loadSceneNow(1);
+  auto engine = bench::startGame(o, 1);
   eng::TemplateRef zombie = eng::Content::instance().loadTemplate("@templates/zombie");
   for (int i = 0; i < extraZombies; ++i)
     eng::World::instance().instantiate(zombie, {-20.0f + (i % 10) * 4.0f, 0, 30.0f + (i / 10) * 4.0f},
@@ -33,14 +20,7 @@ std::unique_ptr<eng::Engine> startMission(int extraZombies) {
 }
 
 void BM_MissionLoad(benchmark::State& state) {
-  for (auto _ : state) {
-    auto engine = startMission(0);
-    benchmark::DoNotOptimize(engine.get());
-    state.PauseTiming();
-    engine.reset();
-    torvane::shutdownModules();
-    state.ResumeTiming();
-  }
+  bench::timeStarts(state, [] { return startMission(0); });
 }
 BENCHMARK(BM_MissionLoad)->Unit(benchmark::kMillisecond)->Iterations(5);
 
@@ -49,8 +29,7 @@ void BM_MissionFrame(benchmark::State& state) {
   for (int i = 0; i < 60; ++i) engine->frame(1.0f / 60);  // zombies on their way
   for (auto _ : state) engine->frame(1.0f / 60);
   state.counters["extra_zombies"] = static_cast<double>(state.range(0));
-  engine.reset();
-  torvane::shutdownModules();
+  bench::stopGame(engine);
 }
 BENCHMARK(BM_MissionFrame)->Arg(0)->Arg(50)->Arg(150)->Unit(benchmark::kMicrosecond);
 

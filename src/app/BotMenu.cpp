@@ -28,9 +28,9 @@ enum class Phase { Start, PickMission, InMission, Back, Choose, Confirm, Equip, 
 struct State {
   bool decided = false;  // whether this run started in the menu has been settled
   bool menuRun = false;
-  bool played = false;   // the mission has been started
+  bool played = false;  // the mission has been started
   Phase phase = Phase::Start;
-  double since = 0;      // real time the phase began
+  double since = 0;        // real time the phase began
   double panelSince = -1;  // real time the mission's result panel came up
   std::string confirmPath, equipPath;
   int lastScene = -1;
@@ -40,16 +40,22 @@ State& state() {
   return s;
 }
 
-double now() { return eng::Time::realtimeAsDouble(); }
+double now() {
+  return eng::Time::realtimeAsDouble();
+}
 
 void enter(Phase p) {
   state().phase = p;
   state().since = now();
 }
 
-bool waited(double seconds = kPause) { return now() - state().since >= seconds; }
+bool waited(double seconds = kPause) {
+  return now() - state().since >= seconds;
+}
 
-eng::Object* at(const std::string& path) { return eng::World::instance().findPath(path); }
+eng::Object* at(const std::string& path) {
+  return eng::World::instance().findPath(path);
+}
 
 bool shown(const std::string& path) {
   eng::Object* o = at(path);
@@ -67,9 +73,13 @@ std::string labelText(const std::string& path) {
   return t ? t->text : std::string();
 }
 
-int number(const std::string& path) { return std::atoi(labelText(path).c_str()); }
+int number(const std::string& path) {
+  return std::atoi(labelText(path).c_str());
+}
 
-std::string two(int n) { return (n < 10 ? "0" : "") + std::to_string(n); }
+std::string two(int n) {
+  return (n < 10 ? "0" : "") + std::to_string(n);
+}
 
 // The highest mission card without its lock.
 int highestOpenCard() {
@@ -79,7 +89,9 @@ int highestOpenCard() {
   return best;
 }
 
-bool isMenuScene() { return eng::World::instance().activeSceneName() == "menu"; }
+bool isMenuScene() {
+  return eng::World::instance().activeSceneName() == "menu";
+}
 
 // The result panel's Home button, when a mission has ended and its panel is up.
 std::string resultHome() {
@@ -227,10 +239,16 @@ bool botMenuFrame() {
   return false;
 }
 
-bool botMenuRun() { return state().menuRun; }
+bool botMenuRun() {
+  return state().menuRun;
+}
 
-bool botMenuDone() { return state().menuRun && state().phase == Phase::Done && waited(1.0); }
+bool botMenuDone() {
+  return state().menuRun && state().phase == Phase::Done && waited(1.0);
+}
 
-void resetBotMenu() { state() = State{}; }
+void resetBotMenu() {
+  state() = State{};
+}
 
 }  // namespace torvane

@@ -26,8 +26,9 @@ void Loading::LoadLevel(int n) {
   const int count = cat ? cat->missionCount() : 0;
   const int unlocked = eng::ProfileStore::getInt(keys::Total_unlock_levels, 1);
   if (n < 1 || n > count || n > unlocked) {
-    eng::Log::warning("Loading.LoadLevel: mission " + std::to_string(n) + " is not open (" + std::to_string(unlocked) +
-                      " of " + std::to_string(count) + " unlocked); the menu stays");
+    eng::Log::warning("Loading.LoadLevel: mission " + std::to_string(n) + " is not open (" +
+                      std::to_string(unlocked) + " of " + std::to_string(count) +
+                      " unlocked); the menu stays");
     return;
   }
   if (!cat->selectMission(n)) return;
@@ -48,5 +49,6 @@ void Loading::LoadLevel(int n) {
 
 void Loading::update() {
   if (!is_open_scene || !async_) return;
-  if (auto* bar = dynamic_cast<eng::UISlider*>(PlayerPref::Menu_Loading.get())) bar->setValue(async_->progress());
+  if (auto* bar = dynamic_cast<eng::UISlider*>(PlayerPref::Menu_Loading.get()))
+    bar->setValue(async_->progress());
 }

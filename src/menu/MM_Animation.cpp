@@ -14,12 +14,16 @@ eng::PanelAnimator* animator(const eng::Ref<eng::Object>& o) {
   return o ? o->getComponent<eng::PanelAnimator>() : nullptr;
 }
 void moveIn(const eng::Ref<eng::Object>& o) {
-  if (auto* a = animator(o)) a->moveIn(true);
-  else MissionUi::setActive(o, true);
+  if (auto* a = animator(o))
+    a->moveIn(true);
+  else
+    MissionUi::setActive(o, true);
 }
 void moveOut(const eng::Ref<eng::Object>& o) {
-  if (auto* a = animator(o)) a->moveOut(true);
-  else MissionUi::setActive(o, false);
+  if (auto* a = animator(o))
+    a->moveOut(true);
+  else
+    MissionUi::setActive(o, false);
 }
 // A balance label swells and settles as its count runs (once per pulse, not once per step).
 constexpr float kPulseScale = 1.2f;
@@ -80,30 +84,57 @@ void MM_Animation::onDestroy() {
   if (instance_.get() == this) instance_.reset();
 }
 
-MM_Animation* MM_Animation::find() { return instance_.get(); }
+MM_Animation* MM_Animation::find() {
+  return instance_.get();
+}
 
 void MM_Animation::update() {
   if (eng::TouchInput::backUp()) BackKey();
 }
 
-void MM_Animation::go(const char* newStatus, const eng::Ref<eng::Object>& out, const eng::Ref<eng::Object>& in) {
+void MM_Animation::go(const char* newStatus, const eng::Ref<eng::Object>& out,
+                      const eng::Ref<eng::Object>& in) {
   status = newStatus;
   moveOut(out);
   moveIn(in);
 }
 
-void MM_Animation::MenuToLevelSelection() { go("Levelselection", MainMenu, LevelSelection); }
-void MM_Animation::LevelSelectionToMenu() { go("Menu", LevelSelection, MainMenu); }
-void MM_Animation::MenuToShop() { go("Shop", MainMenu, Shop); }
-void MM_Animation::ShopToMenu() { go("Menu", Shop, MainMenu); }
-void MM_Animation::MenuToStore() { go("Store", MainMenu, Store); }
-void MM_Animation::StoreToMenu() { go("Menu", Store, MainMenu); }
-void MM_Animation::MenuToQuest() { go("Quest", MainMenu, Quest); }
-void MM_Animation::QuestToMenu() { go("Menu", Quest, MainMenu); }
-void MM_Animation::MenuToScore() { go("Score", MainMenu, Score); }
-void MM_Animation::ScoreToMenu() { go("Menu", Score, MainMenu); }
-void MM_Animation::MenuToSetting() { go("setting", MainMenu, Setting); }
-void MM_Animation::SettingToMenu() { go("Menu", Setting, MainMenu); }
+void MM_Animation::MenuToLevelSelection() {
+  go("Levelselection", MainMenu, LevelSelection);
+}
+void MM_Animation::LevelSelectionToMenu() {
+  go("Menu", LevelSelection, MainMenu);
+}
+void MM_Animation::MenuToShop() {
+  go("Shop", MainMenu, Shop);
+}
+void MM_Animation::ShopToMenu() {
+  go("Menu", Shop, MainMenu);
+}
+void MM_Animation::MenuToStore() {
+  go("Store", MainMenu, Store);
+}
+void MM_Animation::StoreToMenu() {
+  go("Menu", Store, MainMenu);
+}
+void MM_Animation::MenuToQuest() {
+  go("Quest", MainMenu, Quest);
+}
+void MM_Animation::QuestToMenu() {
+  go("Menu", Quest, MainMenu);
+}
+void MM_Animation::MenuToScore() {
+  go("Score", MainMenu, Score);
+}
+void MM_Animation::ScoreToMenu() {
+  go("Menu", Score, MainMenu);
+}
+void MM_Animation::MenuToSetting() {
+  go("setting", MainMenu, Setting);
+}
+void MM_Animation::SettingToMenu() {
+  go("Menu", Setting, MainMenu);
+}
 
 void MM_Animation::ShopToStore() {
   // The offers panel opened from the store: the status stays "Menu", so the back key there asks
@@ -113,22 +144,36 @@ void MM_Animation::ShopToStore() {
   moveOut(Shop);
 }
 
-void MM_Animation::QuestMedalA() { pulse(QuestMedal); }
-void MM_Animation::ShopCashA() { pulse(ShopCash); }
-void MM_Animation::ShopMedalA() { pulse(ShopMedal); }
+void MM_Animation::QuestMedalA() {
+  pulse(QuestMedal);
+}
+void MM_Animation::ShopCashA() {
+  pulse(ShopCash);
+}
+void MM_Animation::ShopMedalA() {
+  pulse(ShopMedal);
+}
 
-void MM_Animation::ShowExitWindow() { MissionUi::setActive(Exit_window, true); }
-void MM_Animation::HideExitWindow() { MissionUi::setActive(Exit_window, false); }
+void MM_Animation::ShowExitWindow() {
+  MissionUi::setActive(Exit_window, true);
+}
+void MM_Animation::HideExitWindow() {
+  MissionUi::setActive(Exit_window, false);
+}
 
 void MM_Animation::BackKey() {
   MM_manager* mm = MM_manager::instance.get();
   auto showFire = [&] { MissionUi::setActive(Fire, true); };
   if (status == "Menu") {
     // A second back press on the open exit window takes it away again.
-    if (MissionUi::isActive(Exit_window)) HideExitWindow();
-    else ShowExitWindow();
+    if (MissionUi::isActive(Exit_window))
+      HideExitWindow();
+    else
+      ShowExitWindow();
   } else if (status == "Levelselection") {
     LevelSelectionToMenu();
+  } else if (status == "Shop" && mm && mm->dialogOpen()) {
+    mm->CloseDialogs();  // a dialog of the store closes first; the store stays
   } else if (status == "Shop") {
     if (mm) mm->ShoptoMenu();
     ShopToMenu();

@@ -22,9 +22,15 @@ TORVANE_REGISTER_COMPONENT(MM_Setting)
 namespace {
 constexpr int kLowQuality = 3, kHighQuality = 4;
 
-eng::UIToggle* toggle(const eng::Ref<eng::Object>& o) { return o ? o->getComponent<eng::UIToggle>() : nullptr; }
-eng::UISlider* slider(const eng::Ref<eng::Object>& o) { return o ? o->getComponent<eng::UISlider>() : nullptr; }
-eng::AudioSource* source(const eng::Ref<eng::Object>& o) { return o ? o->getComponent<eng::AudioSource>() : nullptr; }
+eng::UIToggle* toggle(const eng::Ref<eng::Object>& o) {
+  return o ? o->getComponent<eng::UIToggle>() : nullptr;
+}
+eng::UISlider* slider(const eng::Ref<eng::Object>& o) {
+  return o ? o->getComponent<eng::UISlider>() : nullptr;
+}
+eng::AudioSource* source(const eng::Ref<eng::Object>& o) {
+  return o ? o->getComponent<eng::AudioSource>() : nullptr;
+}
 
 void defaultKey(std::string_view key, int value) {
   if (!ProfileStore::hasKey(key)) ProfileStore::setInt(key, value);
@@ -52,7 +58,9 @@ void MM_Setting::describe(eng::ClassBuilder<MM_Setting>& c) {
   c.op("ValueChangeCheck", &MM_Setting::ValueChangeCheck);
 }
 
-int MM_Setting::rendererQuality(int settingsLevel) { return settingsLevel <= kLowQuality ? 0 : 1; }
+int MM_Setting::rendererQuality(int settingsLevel) {
+  return settingsLevel <= kLowQuality ? 0 : 1;
+}
 
 void MM_Setting::start() {
   gatherSounds();
@@ -112,7 +120,8 @@ void MM_Setting::defaultsetting() {
     if (!std::isfinite(s) || s < lo || s > hi) {
       const float fixed = std::isfinite(s) ? std::clamp(s, lo, hi) : 1.0f;
       eng::Log::warning("MM_Setting: stored \"sensivity\" " + eng::fmt::general(s) + " is outside " +
-                        eng::fmt::general(lo) + ".." + eng::fmt::general(hi) + "; stored as " + eng::fmt::general(fixed));
+                        eng::fmt::general(lo) + ".." + eng::fmt::general(hi) + "; stored as " +
+                        eng::fmt::general(fixed));
       s = fixed;
       ProfileStore::setFloat(keys::sensivity, s);
     }

@@ -14,10 +14,10 @@ class MM_Setting : public eng::Component {
 
  public:
   eng::Ref<eng::Object> sound, music, quality, auto_shoot;  // switches with a child "Background"
-  eng::Ref<eng::Object> sensitivity;                         // slider
-  eng::Ref<eng::Object> bbmusic;                             // the menu's music (AudioSource)
-  eng::Ref<eng::Object> OBSound;                             // root of the menu's sound objects
-  std::vector<eng::Ref<eng::Object>> ObSound_no;             // OBSound and its active descendants
+  eng::Ref<eng::Object> sensitivity;                        // slider
+  eng::Ref<eng::Object> bbmusic;                            // the menu's music (AudioSource)
+  eng::Ref<eng::Object> OBSound;                            // root of the menu's sound objects
+  std::vector<eng::Ref<eng::Object>> ObSound_no;            // OBSound and its active descendants
 
   static void describe(eng::ClassBuilder<MM_Setting>& c);
   void start() override;

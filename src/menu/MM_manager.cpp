@@ -30,8 +30,14 @@ TORVANE_REGISTER_COMPONENT(MM_manager)
 namespace {
 
 // The eight messages of the not-enough-money window, in the window's "Panel".
-const char* const kMoneyMessages[] = {"Cash",         "Medal",           "Grenade",         "Armor",
-                                      "Cash_withoutnet", "Medal_withoutnet", "Grenade_withoutnet", "Armor_withoutnet"};
+const char* const kMoneyMessages[] = {"Cash",
+                                      "Medal",
+                                      "Grenade",
+                                      "Armor",
+                                      "Cash_withoutnet",
+                                      "Medal_withoutnet",
+                                      "Grenade_withoutnet",
+                                      "Armor_withoutnet"};
 
 ObjRef child(const ObjRef& parent, std::string_view name) {
   if (!parent) return {};
@@ -39,8 +45,12 @@ ObjRef child(const ObjRef& parent, std::string_view name) {
   return t ? ObjRef(&t->gameObject()) : ObjRef();
 }
 
-void show(const ObjRef& o, bool on) { MissionUi::setActive(o, on); }
-void text(const ObjRef& label, long long value) { MissionUi::setText(label, eng::fmt::integer(value)); }
+void show(const ObjRef& o, bool on) {
+  MissionUi::setActive(o, on);
+}
+void text(const ObjRef& label, long long value) {
+  MissionUi::setText(label, eng::fmt::integer(value));
+}
 
 // Seconds per unit of a count-up of d units: small changes tick slowly, large ones fly.
 float secondsPerUnit(int d) {
@@ -62,9 +72,13 @@ std::string withNet(const std::string& message) {
   return MissionUi::networkReachable() ? message : message + "_withoutnet";
 }
 
-std::string itemMessage(const std::string& type) { return type == "grenade" ? "Grenade" : "Armor"; }
+std::string itemMessage(const std::string& type) {
+  return type == "grenade" ? "Grenade" : "Armor";
+}
 
-bool knownItem(const std::string& type) { return type == "grenade" || type == "armor"; }
+bool knownItem(const std::string& type) {
+  return type == "grenade" || type == "armor";
+}
 
 std::string itemLevelKey(const std::string& type) {
   return std::string(type == "grenade" ? keys::upgradegrenade : keys::upgradearmor);
@@ -336,9 +350,9 @@ void MM_manager::animation_number(int from_value, int to_value, std::string upda
     countTweens_.erase(updatefunction);
     return;
   }
-  countTweens_[updatefunction] =
-      eng::Tween::value(gameObject(), static_cast<float>(from_value), static_cast<float>(to_value), seconds,
-                        eng::Ease::Linear, eng::TweenCallback(updatefunction), eng::TweenCallback("stopsound"));
+  countTweens_[updatefunction] = eng::Tween::value(
+      gameObject(), static_cast<float>(from_value), static_cast<float>(to_value), seconds, eng::Ease::Linear,
+      eng::TweenCallback(updatefunction), eng::TweenCallback("stopsound"));
 }
 
 namespace {
@@ -348,9 +362,15 @@ void countStep(const ObjRef& label, float value, const char* pulse) {
 }
 }  // namespace
 
-void MM_manager::questmadal(float v) { countStep(OBQuest.TxtMedal, v, "QuestMedalA"); }
-void MM_manager::shopCashAnaimation(float v) { countStep(OBWeapon.TxtTotalDaller, v, "ShopCashA"); }
-void MM_manager::shopMedalAnaimation(float v) { countStep(OBWeapon.TxtTotalMedal, v, "ShopMedalA"); }
+void MM_manager::questmadal(float v) {
+  countStep(OBQuest.TxtMedal, v, "QuestMedalA");
+}
+void MM_manager::shopCashAnaimation(float v) {
+  countStep(OBWeapon.TxtTotalDaller, v, "ShopCashA");
+}
+void MM_manager::shopMedalAnaimation(float v) {
+  countStep(OBWeapon.TxtTotalMedal, v, "ShopMedalA");
+}
 
 void MM_manager::stopsound() {
   if (auto* a = counting ? counting->getComponent<eng::AudioSource>() : nullptr) a->stop();
@@ -363,7 +383,9 @@ void MM_manager::ShoptoMenu() {
   text(OBMenu.TxtMedal, PlayerPref::TotalMedal);
 }
 
-void MM_manager::ShoptoStores() { show(CurrentGun, false); }
+void MM_manager::ShoptoStores() {
+  show(CurrentGun, false);
+}
 
 void MM_manager::ResetDoler() {
   // A count-up still running would overwrite the refreshed labels with an older balance.
@@ -398,20 +420,25 @@ int MM_manager::level(int weapon) {
   int l = ProfileStore::getInt(keys::upgrade(weapon), 0);
   if (l < 0 || l > StoreCatalogue::kMaxLevel) {
     eng::Log::warning("MM_manager: \"" + keys::upgrade(weapon) + "\" holds " + std::to_string(l) +
-                      ", outside 0..4; read as " + std::to_string(std::clamp(l, 0, StoreCatalogue::kMaxLevel)));
+                      ", outside 0..4; read as " +
+                      std::to_string(std::clamp(l, 0, StoreCatalogue::kMaxLevel)));
     l = std::clamp(l, 0, StoreCatalogue::kMaxLevel);
   }
   return l;
 }
 
-bool MM_manager::owned(int weapon) { return ProfileStore::getInt(keys::IsGunBuyed(weapon), 0) == 1; }
+bool MM_manager::owned(int weapon) {
+  return ProfileStore::getInt(keys::IsGunBuyed(weapon), 0) == 1;
+}
 
-int MM_manager::upgragevalue(int up, int org) { return (up - org) / 3; }
+int MM_manager::upgragevalue(int up, int org) {
+  return (up - org) / 3;
+}
 
 bool MM_manager::validWeapon(int g, const char* op) const {
   if (g >= 0 && g < weaponCount() && g < static_cast<int>(OBWeapon.Gun.size())) return true;
-  eng::Log::warning(std::string("MM_manager.") + op + ": no weapon " + std::to_string(g) + " in the store (it has " +
-                    std::to_string(weaponCount()) + ")");
+  eng::Log::warning(std::string("MM_manager.") + op + ": no weapon " + std::to_string(g) +
+                    " in the store (it has " + std::to_string(weaponCount()) + ")");
   return false;
 }
 
@@ -430,7 +457,8 @@ void MM_manager::showEquipPictures(int g) {
   const bool isPrimary = PlayerPref::primarygun == g;
   const bool isSecondary = !isPrimary && PlayerPref::secondarygun == g;
   MissionUi::setImageColor(OBWeapon.primary, isPrimary ? OBWeapon.Select_Pr_Sec : OBWeapon.UnSelect_Pr_Sec);
-  MissionUi::setImageColor(OBWeapon.secondary, isSecondary ? OBWeapon.Select_Pr_Sec : OBWeapon.UnSelect_Pr_Sec);
+  MissionUi::setImageColor(OBWeapon.secondary,
+                           isSecondary ? OBWeapon.Select_Pr_Sec : OBWeapon.UnSelect_Pr_Sec);
 }
 
 void MM_manager::showLevelMarker(int lvl) {
@@ -563,9 +591,17 @@ std::string MM_manager::moneyMessage() const {
 
 void MM_manager::CloseDialogs() {
   const mm::Weapon& w = OBWeapon;
-  for (const ObjRef* d : {&w.LOfMondy, &w.SWantoBuyGun, &w.SWantoUpgradeGun, &w.SWantoBuyOtherItem,
-                          &w.SWantoUpgradeItem})
+  for (const ObjRef* d :
+       {&w.LOfMondy, &w.SWantoBuyGun, &w.SWantoUpgradeGun, &w.SWantoBuyOtherItem, &w.SWantoUpgradeItem})
     show(*d, false);
+}
+
+bool MM_manager::dialogOpen() const {
+  const mm::Weapon& w = OBWeapon;
+  for (const ObjRef* d :
+       {&w.LOfMondy, &w.SWantoBuyGun, &w.SWantoUpgradeGun, &w.SWantoBuyOtherItem, &w.SWantoUpgradeItem})
+    if (MissionUi::isActive(*d)) return true;
+  return false;
 }
 
 void MM_manager::Buy_Gun() {
@@ -610,8 +646,9 @@ void MM_manager::YesBuyGun() {
   }
   if (p > (cash ? PlayerPref::TotalDoller : PlayerPref::TotalMedal)) {
     eng::Log::warning("MM_manager.YesBuyGun: " + std::string(cash ? "cash " : "medals ") +
-                      std::to_string(cash ? PlayerPref::TotalDoller : PlayerPref::TotalMedal) + " below the price " +
-                      std::to_string(p) + " of weapon " + std::to_string(g) + "; nothing bought");
+                      std::to_string(cash ? PlayerPref::TotalDoller : PlayerPref::TotalMedal) +
+                      " below the price " + std::to_string(p) + " of weapon " + std::to_string(g) +
+                      "; nothing bought");
     showMoneyMessage(withNet(cash ? "Cash" : "Medal"));
     return;
   }
@@ -640,10 +677,12 @@ void MM_manager::YesBuyGun() {
 
 void MM_manager::fillUpgradeDialog(int g, int lvl) {
   const mm::Weapon& w = OBWeapon;
-  MissionUi::setSliderValue(w.slBRange, static_cast<float>(w.range[g] + ProfileStore::getInt(keys::PlusRange(g), 0)));
-  MissionUi::setSliderValue(w.slBDamage, static_cast<float>(w.damage[g] + ProfileStore::getInt(keys::PlusDamage(g), 0)));
-  MissionUi::setSliderValue(w.slBAccuracy,
-                            static_cast<float>(w.accuracy[g] + ProfileStore::getInt(keys::PlusAccuracy(g), 0)));
+  MissionUi::setSliderValue(w.slBRange,
+                            static_cast<float>(w.range[g] + ProfileStore::getInt(keys::PlusRange(g), 0)));
+  MissionUi::setSliderValue(w.slBDamage,
+                            static_cast<float>(w.damage[g] + ProfileStore::getInt(keys::PlusDamage(g), 0)));
+  MissionUi::setSliderValue(
+      w.slBAccuracy, static_cast<float>(w.accuracy[g] + ProfileStore::getInt(keys::PlusAccuracy(g), 0)));
   MissionUi::setSliderValue(w.slBUpgRange, static_cast<float>(w.upgRange[g]));
   MissionUi::setSliderValue(w.slBUpgDamage, static_cast<float>(w.upgDamage[g]));
   MissionUi::setSliderValue(w.slBUpgAccuracy, static_cast<float>(w.upgAccuracy[g]));
@@ -743,8 +782,12 @@ void MM_manager::equip(bool asPrimary) {
   recordPurchase(std::string(asPrimary ? "primary " : "secondary ") + OBWeapon.slotName[g], false);
 }
 
-void MM_manager::Primary() { equip(true); }
-void MM_manager::Secondary() { equip(false); }
+void MM_manager::Primary() {
+  equip(true);
+}
+void MM_manager::Secondary() {
+  equip(false);
+}
 
 // ---- item shop -------------------------------------------------------------------------------
 
@@ -793,7 +836,8 @@ void MM_manager::Buy_OtherItem() {
   if (!knownItem(itemtype)) return;
   Balance::loadDollerAndMedal();
   ObjRef panel = child(OBWeapon.SWantoBuyOtherItem, "Panel");
-  for (const char* m : {"Grenade", "Armor", "Grenade_withoutnet", "Armor_withoutnet"}) show(child(panel, m), false);
+  for (const char* m : {"Grenade", "Armor", "Grenade_withoutnet", "Armor_withoutnet"})
+    show(child(panel, m), false);
   hideMoneyMessages();
   const int price = itemtype == "grenade" ? OBWeapon.grenadePrice : OBWeapon.ArmorPrice;
   if (PlayerPref::TotalDoller < price) {
@@ -882,7 +926,8 @@ void MM_manager::OpenLevel(int missionno) {
   }
   PlayerPref::LevelNo = PlayerPref::MissionNo = missionno;
   const ObjRef& bar = OBLevelselection.LoadingSlder[missionno - 1];
-  PlayerPref::Menu_Loading = bar ? eng::Ref<eng::Component>(bar->getComponent<eng::UISlider>()) : eng::Ref<eng::Component>();
+  PlayerPref::Menu_Loading =
+      bar ? eng::Ref<eng::Component>(bar->getComponent<eng::UISlider>()) : eng::Ref<eng::Component>();
   show(bar, true);
 }
 
@@ -893,7 +938,8 @@ void MM_manager::MenuToScore() {
   text(OBScore.TxtCash, ProfileStore::getInt(keys::TotalDoller, 0));
   double t = ProfileStore::getFloat(keys::TotalTimePlayed, 0);
   if (!std::isfinite(t) || t < 0) {
-    eng::Log::warning("MM_manager.MenuToScore: \"Total Time Played\" holds " + eng::fmt::general(t) + "; shown as 0");
+    eng::Log::warning("MM_manager.MenuToScore: \"Total Time Played\" holds " + eng::fmt::general(t) +
+                      "; shown as 0");
     t = 0;
   }
   const double minutes = std::floor(t / 60.0);

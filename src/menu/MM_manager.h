@@ -79,6 +79,7 @@ class MM_manager : public eng::Component {
   void Secondary();
   // Closes the store's dialogs and the not-enough-money window.
   void CloseDialogs();
+  bool dialogOpen() const;
 
   // ---- item shop ----
   void openOtherItem(std::string type);

@@ -12,7 +12,8 @@ void MenuZombie::describe(eng::ClassBuilder<MenuZombie>& c) {
   c.field("route", &MenuZombie::route, "closed route, world metres");
   c.field("speed", &MenuZombie::speed, "metres per second").range(0, 10);
   c.field("turnSpeed", &MenuZombie::turnSpeed, "degrees per second").range(0, 720);
-  c.field("arriveDistance", &MenuZombie::arriveDistance, "metres from a point that count as there").range(0.01, 10);
+  c.field("arriveDistance", &MenuZombie::arriveDistance, "metres from a point that count as there")
+      .range(0.01, 10);
 }
 
 void MenuZombie::update() {

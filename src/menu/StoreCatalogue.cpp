@@ -31,11 +31,13 @@ void StorePoolEntry::describe(eng::RecordBuilder<StorePoolEntry>& b) {
 void StoreCatalogue::describe(eng::RecordBuilder<StoreCatalogue>& b) {
   b.field("slots", &StoreCatalogue::slots, "in-play weapon slots");
   b.field("store", &StoreCatalogue::store, "store weapons in card order");
-  b.field("upgradePrice", &StoreCatalogue::upgradePrice, "cash price of the next upgrade by current level 0..4");
+  b.field("upgradePrice", &StoreCatalogue::upgradePrice,
+          "cash price of the next upgrade by current level 0..4");
   b.field("objectPool", &StoreCatalogue::objectPool, "mission object-pool entries");
 }
 
-bool StoreCatalogue::load(std::string_view file, StoreCatalogue& out, std::vector<eng::ContentError>& errors) {
+bool StoreCatalogue::load(std::string_view file, StoreCatalogue& out,
+                          std::vector<eng::ContentError>& errors) {
   StoreCatalogue cat;
   if (!eng::Content::instance().loadRecord(file, cat, errors)) return false;
   bool ok = true;

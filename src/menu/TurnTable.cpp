@@ -11,5 +11,6 @@ void TurnTable::describe(eng::ClassBuilder<TurnTable>& c) {
 
 void TurnTable::update() {
   eng::Transform& t = transform();
-  t.setLocalRotation(t.localRotation() * eng::math::euler({0, degreesPerSecond * eng::Time::unscaledDeltaTime(), 0}));
+  t.setLocalRotation(t.localRotation() *
+                     eng::math::euler({0, degreesPerSecond * eng::Time::unscaledDeltaTime(), 0}));
 }

@@ -12,7 +12,9 @@ namespace {
 
 using eng::ProfileStore;
 
-Loading& loading() { return *eng::World::instance().find("MM_Manager")->getComponent<Loading>(); }
+Loading& loading() {
+  return *eng::World::instance().find("MM_Manager")->getComponent<Loading>();
+}
 
 TEST_F(MenuScene, CardsAreOpenUpToTheUnlockedCount) {
   for (int unlocked : {0, 1, 3, 20}) {

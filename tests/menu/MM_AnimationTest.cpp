@@ -12,9 +12,12 @@ TEST_F(MenuScene, TheBackKeyReturnsToTheMainPanelAndThereAsksBeforeLeaving) {
     const char* button;
     const char* status;
     const char* panel;
-  } panels[] = {{"Play", "Levelselection", "LevelSelection"}, {"Weapons", "Shop", "Shop"},
-                {"Quests", "Quest", "Quest"},                 {"Offers", "Store", "Store"},
-                {"Statistics", "Score", "Score"},              {"Settings", "setting", "Setting"}};
+  } panels[] = {{"Play", "Levelselection", "LevelSelection"},
+                {"Weapons", "Shop", "Shop"},
+                {"Quests", "Quest", "Quest"},
+                {"Offers", "Store", "Store"},
+                {"Statistics", "Score", "Score"},
+                {"Settings", "setting", "Setting"}};
   for (const auto& p : panels) {
     ASSERT_TRUE(click(std::string("/Menu_main/MainMenu/") + p.button)) << p.button;
     run(0.5f);
@@ -37,6 +40,20 @@ TEST_F(MenuScene, TheBackKeyReturnsToTheMainPanelAndThereAsksBeforeLeaving) {
   click("/Menu_main/Exit_window/Panel/Yes");
   EXPECT_TRUE(eng::World::instance().quitRequested());
   eng::World::instance().clearQuit();
+}
+
+TEST_F(MenuScene, TheBackKeyClosesAnArmoryDialogBeforeLeavingTheArmory) {
+  load();
+  click("/Menu_main/MainMenu/Weapons");
+  run(0.5f);
+  click(shop("Gun2"));
+  click(shop("BtnGuns/Buy"));  // no cash: the not-enough-money window
+  ASSERT_TRUE(shown(shop("LOfMondy")));
+  backKey();
+  EXPECT_FALSE(shown(shop("LOfMondy")));
+  EXPECT_EQ(status(), "Shop");
+  backKey();
+  EXPECT_EQ(status(), "Menu");
 }
 
 TEST_F(MenuScene, TheOffersReachedFromTheArmoryKeepTheMainStatus) {

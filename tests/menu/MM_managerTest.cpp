@@ -19,7 +19,8 @@ using eng::ProfileStore;
 TEST_F(MenuScene, FirstRunWritesTheDefaultsAndKeepsAStoredLevel) {
   load();
   run(1.0f);
-  for (auto key : {keys::TutotialComplete, keys::Total_unlock_levels}) EXPECT_EQ(ProfileStore::getInt(key, -1), 1) << key;
+  for (auto key : {keys::TutotialComplete, keys::Total_unlock_levels})
+    EXPECT_EQ(ProfileStore::getInt(key, -1), 1) << key;
   for (int g : {0, 1}) {
     EXPECT_EQ(ProfileStore::getInt(keys::IsGunBuyed(g), 0), 1);
     EXPECT_EQ(ProfileStore::getInt(keys::upgrade(g), 0), 1);
@@ -269,12 +270,8 @@ TEST_F(MenuScene, StatisticsShowTheLifetimeFiguresAndABadTimeAsZero) {
   const struct {
     float seconds;
     const char* shown;
-  } cases[] = {{0, "00:00"},
-               {75, "01:15"},
-               {725, "12:05"},
-               {6000, "100:00"},
-               {-30, "00:00"},
-               {std::numeric_limits<float>::infinity(), "00:00"}};
+  } cases[] = {{0, "00:00"},     {75, "01:15"},  {725, "12:05"},
+               {6000, "100:00"}, {-30, "00:00"}, {std::numeric_limits<float>::infinity(), "00:00"}};
   load();
   ProfileStore::setInt(keys::TotalEnemiesKillsInAllMissions, 42);
   ProfileStore::setInt(keys::TotalHeadShot, 7);

@@ -31,7 +31,9 @@ bool MenuScene::shown(const std::string& path) {
   return o && o->activeInHierarchy();
 }
 
-bool MenuScene::click(const std::string& path) { return eng::UI::click(path); }
+bool MenuScene::click(const std::string& path) {
+  return eng::UI::click(path);
+}
 
 void MenuScene::backKey() {
   eng::TouchInput::inject("Cancel", true);
@@ -45,7 +47,9 @@ std::string MenuScene::status() {
   return a ? a->status : std::string();
 }
 
-std::string MenuScene::scene() { return eng::World::instance().activeSceneName(); }
+std::string MenuScene::scene() {
+  return eng::World::instance().activeSceneName();
+}
 
 std::string MenuScene::card(int mission) {
   return std::string("/Menu_main/LevelSelection/Card") + (mission < 10 ? "0" : "") + std::to_string(mission);

@@ -26,8 +26,12 @@ bool ShareSheet::share(const std::string& subject, const std::string& body) {
   return s.last.toClipboard;
 }
 
-const ShareSheet::Shared& ShareSheet::last() { return state().last; }
-int ShareSheet::count() { return state().count; }
+const ShareSheet::Shared& ShareSheet::last() {
+  return state().last;
+}
+int ShareSheet::count() {
+  return state().count;
+}
 
 void ShareSheet::setClipboardWriter(std::function<bool(const std::string&)> writer) {
   state().clipboard = std::move(writer);
