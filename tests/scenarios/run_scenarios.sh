@@ -63,7 +63,8 @@ scenario complete 1 4.5 complete_mission.txt "" -- \
 # Game over with no kills pays 12 and unlocks nothing.
 scenario game_over_no_kills 1 4 game_over_no_kills.txt "Total_unlock_levels=1" -- \
   '.outcome == "game_over"' '.hud.panel == "game_over"' '.reward == 12' '.hud.reward == "+12"' \
-  '.profile.TotalDoller == 12' '.profile.Total_unlock_levels == 1' "$(near '.events.game_over' 2)"
+  '.profile.TotalDoller == 12' '.profile.Total_unlock_levels == 1' "$(near '.events.game_over' 2)" \
+  '.player.health == 0' '.hud.health_shown == 0' '.hud.crosshair == false'
 
 # A 2-minute countdown: 2:00 at the start, red at 10 s left, game over 1 s after 0:00.
 scenario countdown 6 125 countdown.txt "" -- \
