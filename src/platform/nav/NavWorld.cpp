@@ -427,11 +427,14 @@ void NavWorld::update(float dt) {
     const dtCrowdAgent* ag = crowd_->getAgent(a->crowdIndex_);
     const Vec3 pos(ag->npos[0], ag->npos[1], ag->npos[2]);
     Transform& t = a->transform();
-    if (a->updatePosition) t.setPosition(pos);
     const Vec3 v(ag->vel[0], 0, ag->vel[2]);
-    if (a->updateRotation && glm::length(v) > kTurnMinSpeed)
-      t.setRotation(
-          math::rotateTowards(t.rotation(), math::lookRotation(glm::normalize(v)), a->angularSpeed * dt));
+    const bool turn = a->updateRotation && glm::length(v) > kTurnMinSpeed;
+    const Quat rot =
+        turn ? math::rotateTowards(t.rotation(), math::lookRotation(glm::normalize(v)), a->angularSpeed * dt) : Quat();
+    // One write when both change: each write marks the whole body below the agent.
+    if (a->updatePosition && turn) t.setPositionAndRotation(pos, rot);
+    else if (a->updatePosition) t.setPosition(pos);
+    else if (turn) t.setRotation(rot);
     a->version_ = t.version();
     if (a->hasPath_ && glm::length(pos - a->target_) <= std::max(a->stoppingDistance, kArriveEpsilon)) {
       // Stop on the spot: gliding on under the crowd's deceleration would overshoot the distance.
