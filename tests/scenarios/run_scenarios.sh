@@ -130,6 +130,10 @@ else
 fi
 rm -rf "$bot_dir"
 
+# Armed characters at their rules in the NPC yard.
+runs=$((runs + 1))
+"$(dirname "$0")/npc/npcyard.sh" "$1" || fails=$((fails + 1))
+
 # The bot plays mission 3 against soldiers (guards, patrols, two waves, the last soldier) to completion.
 runs=$((runs + 1))
 m3_dir=$(mktemp -d)
