@@ -16,8 +16,10 @@
 #include "platform/core/Log.h"
 #include "platform/core/Object.h"
 #include "platform/core/Random.h"
+#include "platform/core/RunReport.h"
 #include "platform/core/Time.h"
 #include "platform/core/World.h"
+#include "platform/nav/NavMesh.h"
 #include "platform/nav/NavMeshAgent.h"
 #include "platform/physics/CapsuleCollider.h"
 #include "platform/physics/Collider.h"
@@ -129,7 +131,7 @@ void AI::describe(eng::ClassBuilder<AI>& c) {
 
 // ---- set-up ------------------------------------------------------------------------------------
 
-void AI::gatherLinks() {
+void AI::linkPlayer() {
   eng::World& w = eng::World::instance();
   CameraControl* control = nullptr;
   if (eng::Camera* cam = eng::Camera::main()) control = cam->gameObject().getComponent<CameraControl>();
@@ -138,6 +140,11 @@ void AI::gatherLinks() {
   if (eng::Object* p = playerObj.get()) FPSWalker = p->getComponent<FPSRigidBodyWalker>();
   if (control && control->weaponObj) PlayerWeaponsComponent = control->weaponObj->getComponent<PlayerWeapons>();
   if (!PlayerWeaponsComponent) PlayerWeaponsComponent = w.findObjectOfType<PlayerWeapons>();
+}
+
+void AI::gatherLinks() {
+  eng::World& w = eng::World::instance();
+  linkPlayer();
   NPCMgrObj = w.find("NPC Manager");
   if (eng::Object* mgr = NPCMgrObj.get()) NPCRegistryComponent = mgr->getComponent<NPCRegistry>();
   CharacterDamageComponent = getComponent<CharacterDamage>();
@@ -190,8 +197,16 @@ void AI::onEnable() {
   if (removed_) return;
   if (!spawned) {
     stopAllRoutines();
-    SpawnNPC();
+    // A character placed in a scene is enabled before the scene's navmesh is baked: it starts
+    // once the bake has run, at the end of the loading frame.
+    if (eng::NavMesh::isBaked()) SpawnNPC();
+    else startRoutine(spawnAfterBake(), "spawnAfterBake");
   }
+}
+
+eng::Routine AI::spawnAfterBake() {
+  co_await eng::NextFrame{};
+  SpawnNPC();
 }
 
 void AI::registerSelf() {
@@ -208,7 +223,25 @@ void AI::registerSelf() {
 
 void AI::onDisable() {
   turning = false;
-  behaviour_.clear();
+  setBehaviour("");
+}
+
+// ---- the run report (QA and scenario runs read what a character did, by its object's name) -----
+
+void AI::report(const char* what, eng::RunReport::Field value) const {
+  eng::RunReport::set("npc." + gameObject().name() + "." + what, std::move(value));
+}
+
+void AI::reportOnce(const char* what, bool& done) const {
+  if (done) return;
+  done = true;
+  report(what, static_cast<double>(eng::Time::timeSinceLevelLoad()));
+}
+
+void AI::setBehaviour(const char* which) {
+  if (behaviour_ == which) return;
+  behaviour_ = which;
+  report("behaviour", behaviour_);
 }
 
 void AI::onDestroy() {
@@ -222,12 +255,15 @@ void AI::onDestroy() {
 
 void AI::SpawnNPC() {
   if (removed_) return;
+  // Placed before the player in its scene, it finds the player now.
+  if (!playerObj) linkPlayer();
   eng::NavMeshAgent* a = agent.get();
   // The agent may not have placed itself yet (it is enabled after this component): place it now.
   if (a && a->enabled() && !a->isOnNavMesh()) a->warp(transform().position());
   if (!a || !a->isOnNavMesh()) {
     eng::Log::error(kNoNavmesh);
     inert_ = true;
+    report("inert", true);
     return;
   }
   inert_ = false;
@@ -352,6 +388,7 @@ bool AI::hearPlayer(float d) {
   }
   timeout = now + attackTimeoutSeconds;
   heardPlayer = true;
+  reportOnce("heard_player", reported_.heard);
   return true;
 }
 
@@ -446,6 +483,7 @@ bool AI::CanSeeTarget() {
   if (!sightBlocked) {
     targetVisible = true;
     pursueTarget = t == leanObject();
+    reportOnce("first_sighting", reported_.seen);
     return true;
   }
   AI* other = TargetAIComponent.get();
@@ -499,7 +537,7 @@ void AI::stepTowardPlayer() {
 }
 
 eng::Routine AI::StandWatch() {
-  behaviour_ = "watch";
+  setBehaviour("watch");
   for (;;) {
     if (huntPlayer) {
       SpawnNPC();
@@ -509,9 +547,9 @@ eng::Routine AI::StandWatch() {
     ignorePlayerCapsule();
     CanSeeTarget();
     if (targetVisible || heardPlayer || heardTarget) {
-      behaviour_ = "attack";
+      setBehaviour("attack");
       co_await startRoutine(AttackTarget(), "AttackTarget");
-      behaviour_ = "watch";
+      setBehaviour("watch");
     } else if (NPCRegistry* r = NPCRegistryComponent.get()) {
       r->FindClosestTarget(&gameObject(), this, transform().position(), attackRangeAmt, factionNum);
     }
@@ -536,7 +574,7 @@ eng::Routine AI::StandWatch() {
 }
 
 eng::Routine AI::Patrol() {
-  behaviour_ = "patrol";
+  setBehaviour("patrol");
   for (;;) {
     if (huntPlayer) {
       SpawnNPC();
@@ -554,12 +592,14 @@ eng::Routine AI::Patrol() {
     const int count = static_cast<int>(g->wayPoints.size());
     if ((patrolOnce && n == count - 1) || count == 1) {
       if (wpDist < pickNextDestDist) {
+        noteWaypoint(*wp);
         speedAmt = 0;
         startPosition = wpPos;
         startBehaviour("watch");
         co_return;
       }
     } else if (wpDist < pickNextDestDist) {
+      noteWaypoint(*wp);
       curWayPoint = PickNextWaypoint(wp, n);
       if (spawned) walkOnPatrol = true;
     }
@@ -567,9 +607,9 @@ eng::Routine AI::Patrol() {
     ignorePlayerCapsule();
     CanSeeTarget();
     if (targetVisible || heardPlayer || heardTarget) {
-      behaviour_ = "attack";
+      setBehaviour("attack");
       co_await startRoutine(AttackTarget(), "AttackTarget");
-      behaviour_ = "patrol";
+      setBehaviour("patrol");
       co_await eng::WaitForSeconds{passInterval};
       continue;
     }
@@ -601,6 +641,12 @@ eng::Routine AI::Patrol() {
     if (animInit) co_await eng::NextFrame{};
     else co_await eng::WaitForSeconds{passInterval};
   }
+}
+
+void AI::noteWaypoint(const eng::Object& wp) {
+  // The waypoints reached, in order (the first 40 characters of their names).
+  if (route_.size() < 40) route_ += wp.name();
+  report("route", route_);
 }
 
 eng::Object* AI::PickNextWaypoint(eng::Object* currentWaypoint, int n) {
@@ -645,9 +691,9 @@ eng::Routine AI::Hunt() {
   // A hunter that lost the player sets off after it again: left standing, it would hold back a kill
   // the mission needs.
   for (;;) {
-    behaviour_ = "attack";
+    setBehaviour("attack");
     co_await startRoutine(AttackTarget(), "AttackTarget");
-    behaviour_ = "hunt";
+    setBehaviour("hunt");
     co_await eng::WaitForSeconds{passInterval};
     if (!huntPlayer) {
       startBehaviour("watch");
@@ -742,6 +788,7 @@ void AI::Shoot() {
   const bool inAttack = anim && anim->currentStateName() == "Attack";
   if (inAttack) return;
   invoke("attackeffectf", delayShootTime);
+  reportOnce("first_attack", reported_.attack);
   eng::Log::debug(std::string("aniamton  =  1") + (inAttack ? "True" : "False"));
   if (anim) anim->play("Attack");
   // The attack's end is known before the speed is set: standing still then keeps "Attack" playing
@@ -760,7 +807,11 @@ void AI::attackeffectf() {
     eng::Object* at = AttackEffectPosition ? AttackEffectPosition.get() : &gameObject();
     eng::World::instance().instantiate(AttackEffect, at->transform().position(), transform().rotation());
   }
-  if (NPCAttack* attack = NPCAttackComponent.get()) attack->Fire();
+  if (NPCAttack* attack = NPCAttackComponent.get()) {
+    attack->Fire();
+    reportOnce("first_shot", reported_.shot);
+    eng::RunReport::count("npc." + gameObject().name() + ".shots");
+  }
 }
 
 void AI::SearchTarget(eng::Vec3 position) {
@@ -933,9 +984,11 @@ void AI::CommandNPC() {
     say = first ? stayFx1 : stayFx2;
   }
   if (PlayerPref::IsSoundOn && !jokeOn) playVoice(say, vocalVol, true);
+  report("following", followPlayer);
 }
 
 void AI::GoToPosition(eng::Vec3 position, bool runToPos) {
+  report("ordered_to", position);
   startPosition = position;
   orderedMove = runToPos;
   cancelRotate = true;

@@ -12,6 +12,7 @@
 #include "platform/core/Handle.h"
 #include "platform/core/Math.h"
 #include "platform/core/Reflection.h"
+#include "platform/core/RunReport.h"
 #include "platform/physics/Physics.h"
 
 namespace eng {
@@ -186,6 +187,7 @@ class AI : public eng::Component {
 
  private:
   void gatherLinks();
+  void linkPlayer();
   void addVoices();
   void registerSelf();
   eng::Object* leanObject() const;
@@ -207,13 +209,22 @@ class AI : public eng::Component {
   void playRandomVoice(const std::vector<std::string>& clips, float vol);
   void tauntAndAlert();
   eng::Routine footstepRoutine();
+  eng::Routine spawnAfterBake();
   eng::Routine yawRoutine();
   eng::Routine rotateRoutine(eng::Vec3 position, float rotationSpeed, float turnTimer, bool attacking);
   void startBehaviour(const char* which);
+  void setBehaviour(const char* which);
+  void noteWaypoint(const eng::Object& wp);
+  void report(const char* what, eng::RunReport::Field value) const;
+  void reportOnce(const char* what, bool& done) const;
 
   bool inert_ = false;
   bool removed_ = false;  // lost its random spawn chance: removed before it joined the registry
   bool registered_ = false;
   std::string behaviour_;
+  std::string route_;  // names of the waypoints reached
+  struct {
+    bool seen = false, heard = false, attack = false, shot = false;
+  } reported_;
   eng::RoutineId behaviourId_, turnId_;
 };

@@ -173,7 +173,10 @@ void CharacterDamage::ApplyDamage(float damage, const eng::Vec3& attackDir, cons
   explosionCheck = isExplosion;
   if (ai) ai->attackedTime = eng::Time::time();
 
-  if (hitPoints > 0) return;
+  if (hitPoints > 0) {
+    flinch();
+    return;
+  }
 
   // ---- death ----
   for (const DieListener& l : onDie)
@@ -238,6 +241,14 @@ void CharacterDamage::retaliate(eng::Transform* attacker, bool isPlayer) {
   ai->TargetAIComponent = other;
   ai->targetEyeHeight = other->eyeHeight;
   ai->damaged = true;
+}
+
+void CharacterDamage::flinch() {
+  // A soldier that is hit flinches, unless it is taking aim (the next pass of its behaviour picks up
+  // its walk, run or stance again).
+  AI* ai = AIComponent.get();
+  eng::Animator* a = ai ? ai->AnimatorComponent.get() : nullptr;
+  if (a && a->hasState("hit") && a->currentStateName() != "Attack") a->play("hit", -1, 0.0f);
 }
 
 bool CharacterDamage::playerSwingingMelee() const {

@@ -108,6 +108,7 @@ class CharacterDamage : public eng::Component, public WeaponHitReceiver {
   void ApplyDamageAmount(float damage);  // by name: a hit from no one in particular
   void retaliate(eng::Transform* attacker, bool isPlayer);
   bool playerSwingingMelee() const;
+  void flinch();
   void unregister();
   void switchRemover();
   void swapToDeadBody();

@@ -5,6 +5,7 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Log.h"
 #include "platform/core/Object.h"
+#include "platform/core/RunReport.h"
 #include "platform/core/Time.h"
 #include "platform/core/World.h"
 #include "player/FPSPlayer.h"
@@ -89,6 +90,8 @@ void WaveManager::setUp() {
     s->unlimitedSpawning = false;
   }
   ++setUps;
+  eng::RunReport::set("waves." + gameObject().name() + ".wave", waveNumber);
+  eng::RunReport::count("waves." + gameObject().name() + ".setups");
 }
 
 void WaveManager::release() {
@@ -100,6 +103,8 @@ void WaveManager::release() {
   if (!waveStartFx.empty())
     if (eng::AudioSource* a = asource.get()) a->playOneShot(eng::AudioLibrary::get(waveStartFx), 1.0f);
   ++releases;
+  eng::RunReport::set("waves." + gameObject().name() + ".released_at",
+                      static_cast<double>(eng::Time::timeSinceLevelLoad()));
 }
 
 eng::Routine WaveManager::StartWave() {

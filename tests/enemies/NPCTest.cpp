@@ -252,6 +252,17 @@ TEST(NPC, FactionsChooseTheirTargets) {
     EXPECT_FALSE(ally->target);
     EXPECT_EQ(y.w.player->hitPoints, 100);
   }
+  // Allies also take on the walking dead; enemy soldiers leave them alone.
+  {
+    Yard y;
+    y.placePlayer({0, 1, 300});
+    eng::Object* zombie = y.w.spawn("@templates/zombie", {0, 0, 12});
+    AI* ally = y.soldier({0, 0, -10}, 0, "@templates/soldier_ally");
+    AI* enemy = y.soldier({0, 0, 30}, 180);  // near the zombie, beyond the ally's reach
+    y.w.run(1);
+    EXPECT_EQ(ally->target.get(), zombie);
+    EXPECT_NE(enemy->target.get(), zombie);
+  }
   // Factions 2 and 3 fight each other while the player is far away.
   {
     Yard y;

@@ -251,3 +251,18 @@ TEST(WalkerBody, CrouchUnderALowCeilingCannotStandUp) {
   f.frames(5);
   EXPECT_TRUE(f.walker->crouched);  // no room to stand
 }
+
+TEST(WalkerBody, DroppingProneIsTimed) {
+  // Armed characters do not hear shots for a moment after the player drops to the ground.
+  Fixture f(true);
+  f.box("Ground", {0, -0.5f, 0}, {100, 1, 100});
+  f.rig(true, {0, 1.05f, 0});
+  f.seconds(0.7f);
+  EXPECT_EQ(f.walker->dropTime, 0);
+  f.input.press("Prone");
+  f.frames(1);
+  f.input.release("Prone");
+  f.frames(2);
+  ASSERT_TRUE(f.walker->prone);
+  EXPECT_NEAR(f.walker->dropTime, eng::Time::time(), 0.05f);
+}

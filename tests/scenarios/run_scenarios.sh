@@ -131,14 +131,18 @@ else
 fi
 rm -rf "$bot_dir"
 
+# Armed characters at their rules in the NPC yard.
+runs=$((runs + 1))
+"$(dirname "$0")/npc/npcyard.sh" "$1" || fails=$((fails + 1))
+
 # The bot plays mission 3 against soldiers (guards, patrols, two waves, the last soldier) to completion.
 runs=$((runs + 1))
 m3_dir=$(mktemp -d)
 "$1" --headless --quiet --mission 3 --autoplay --seed 1 --seconds 300 --profile "$m3_dir/profile.db" --report - \
   > "$m3_dir/report.json" 2> "$m3_dir/err.txt" || true
 if jq -e '.outcome == "completed" and .kills == 15 and .killed.soldiers == 15 and (.killed.zombies // 0) == 0
-          and .profile.Total_unlock_levels >= 4' "$m3_dir/report.json" > /dev/null; then
-  echo "ok   autoplay_mission3 ($(jq -c '{outcome, kills, killed, clock, health: .player.health}' "$m3_dir/report.json"))"
+          and .waves.Waves.setups >= 2 and .profile.Total_unlock_levels >= 4' "$m3_dir/report.json" > /dev/null; then
+  echo "ok   autoplay_mission3 ($(jq -c '{outcome, kills, killed, waves, clock, health: .player.health}' "$m3_dir/report.json"))"
 else
   echo "FAIL autoplay_mission3: $(jq -c '{outcome, kills, killed, clock, player, bot}' "$m3_dir/report.json" 2>/dev/null)"
   fails=$((fails + 1))
