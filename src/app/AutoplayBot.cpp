@@ -74,11 +74,11 @@ class AutoplayBotModule final : public eng::Module {
     using eng::TouchInput;
     if (gaveUp_) return;
     if (botMenuFrame()) return release();
+    eng::Object* player = held(player_, "FPS Player");
+    scanScene(player ? player->transform().position() : eng::Vec3(0));
     if (clickSkipButton()) return;
 
-    eng::World& w = eng::World::instance();
-    eng::Object* player = w.find("FPS Player");
-    eng::Object* cam = w.find("Main Camera");
+    eng::Object* cam = held(camera_, "Main Camera");
     if (!player || !cam || eng::Time::timeScale() == 0) {
       release();
       return;
@@ -91,7 +91,7 @@ class AutoplayBotModule final : public eng::Module {
 
     // The kill counter reads "10/10": the job is done, the completion panel is on its way.
     const bool targetMet = PlayerPref::TotalEnemy > 0 && PlayerPref::KillEnemy >= PlayerPref::TotalEnemy;
-    eng::Object* target = targetMet ? nullptr : botPickTarget(pos, nearestEnemy(pos), player);
+    eng::Object* target = targetMet ? nullptr : botPickTarget(pos, nearest_, player);
     if (!target) {
       release();
       setStatus("idle");
@@ -168,6 +168,38 @@ class AutoplayBotModule final : public eng::Module {
   }
 
  private:
+  // One walk over the scene a frame: the clickable buttons and the living enemies nearest first
+  // come from it. An enemy's own body parts are not searched (they hold neither).
+  void scanScene(const eng::Vec3& from) {
+    buttons_.clear();
+    nearest_ = nullptr;
+    float bestD = 1e30f;
+    if (!enemyClasses_[0] && !enemyClasses_[1])
+      for (size_t i = 0; i < std::size(kEnemyClasses); ++i) enemyClasses_[i] = eng::ComponentClass::find(kEnemyClasses[i]);
+    stack_.clear();
+    for (eng::Object* root : eng::World::instance().roots()) stack_.push_back(root);
+    while (!stack_.empty()) {
+      eng::Object* o = stack_.back();
+      stack_.pop_back();
+      if (!o->activeInHierarchy()) continue;
+      if (auto* b = o->getComponent<eng::UIButton>()) buttons_.push_back(b);
+      bool enemy = false;
+      for (const eng::ComponentClass* c : enemyClasses_)
+        if (c && o->getComponent(*c)) enemy = true;
+      if (enemy) {
+        if (alive(*o) && !botIgnores(*o)) {
+          const float d = glm::length(o->transform().position() - from);
+          if (d < bestD) {
+            bestD = d;
+            nearest_ = o;
+          }
+        }
+        continue;
+      }
+      for (eng::Transform* ch : o->transform().children()) stack_.push_back(&ch->gameObject());
+    }
+  }
+
   bool clickSkipButton() {
     // The intro's skip button: any active, clickable button named "Skip…", or inside a group so named.
     auto namedSkip = [](const eng::Object* o) {
@@ -175,7 +207,7 @@ class AutoplayBotModule final : public eng::Module {
         if (o->name().find("Skip") != std::string::npos || o->name().find("skip") != std::string::npos) return true;
       return false;
     };
-    for (eng::UIButton* b : eng::World::instance().findObjectsOfType<eng::UIButton>()) {
+    for (eng::UIButton* b : buttons_) {
       eng::Object& o = b->gameObject();
       if (!o.activeInHierarchy() || !b->isActiveAndEnabled() || !namedSkip(&o)) continue;
       if (std::find(skipped_.begin(), skipped_.end(), o.handle().index) != skipped_.end()) continue;
@@ -186,29 +218,14 @@ class AutoplayBotModule final : public eng::Module {
     return false;
   }
 
-  eng::Object* nearestEnemy(const eng::Vec3& from) {
-    eng::Object* best = nullptr;
-    float bestD = 1e30f;
-    for (const char* cls : kEnemyClasses) {
-      const eng::ComponentClass* c = eng::ComponentClass::find(cls);
-      if (!c) continue;
-      for (eng::Object* root : eng::World::instance().roots()) {
-        std::vector<eng::Object*> stack{root};
-        while (!stack.empty()) {
-          eng::Object* o = stack.back();
-          stack.pop_back();
-          if (!o->activeInHierarchy()) continue;
-          for (eng::Transform* ch : o->transform().children()) stack.push_back(&ch->gameObject());
-          if (!o->getComponent(*c) || !alive(*o) || botIgnores(*o)) continue;
-          float d = glm::length(o->transform().position() - from);
-          if (d < bestD) {
-            bestD = d;
-            best = o;
-          }
-        }
-      }
+  // The player and the camera, looked up by name only when the ones held are gone or inactive.
+  eng::Object* held(eng::Ref<eng::Object>& ref, const char* name) {
+    eng::Object* o = ref.get();
+    if (!o || !o->activeInHierarchy() || o->name() != name) {
+      o = eng::World::instance().find(name);
+      ref = eng::Ref<eng::Object>(o);
     }
-    return best;
+    return o;
   }
 
   static bool alive(const eng::Object& o) {
@@ -303,6 +320,11 @@ class AutoplayBotModule final : public eng::Module {
   float bestDistance_ = 1e30f, lastProgressTime_ = 0, lastMoveTime_ = 0, unstickUntil_ = 0, unstickDir_ = 0;
   eng::Vec3 lastPos_{0};
   bool gaveUp_ = false;
+  eng::Ref<eng::Object> player_, camera_;
+  const eng::ComponentClass* enemyClasses_[std::size(kEnemyClasses)] = {};
+  std::vector<eng::Object*> stack_;
+  std::vector<eng::UIButton*> buttons_;
+  eng::Object* nearest_ = nullptr;  // this frame's nearest living enemy
 };
 
 }  // namespace
