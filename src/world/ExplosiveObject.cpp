@@ -15,6 +15,7 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/Camera.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/tween/Tween.h"
 #include "player/CameraControl.h"
 #include "player/FPSPlayer.h"
 #include "player/FadeOutDecals.h"
@@ -81,6 +82,17 @@ void ExplosiveObject::ResetExplosiveObject() {
   showModel(gameObject(), true);
 }
 
+void ExplosiveObject::shakeView(const eng::Vec3& at) {
+  // The view (the main camera under the look rig, never the player's body) is knocked by a blast,
+  // harder the closer it is; nothing beyond 30 m.
+  eng::Camera* cam = eng::Camera::main();
+  if (!cam) return;
+  const float d = glm::distance(cam->transform().position(), at);
+  const float k = 1.0f - d / 30.0f;
+  if (k <= 0) return;
+  eng::Tween::punchRotation(cam->gameObject(), {-9.0f * k, 4.0f * k, 3.0f * k}, 0.35f + 0.4f * k);
+}
+
 void ExplosiveObject::showModel(eng::Object& obj, bool on) {
   // A model built from several parts (the drum, its rims and hazard band) hides as one.
   for (auto* r : obj.getComponentsInChildren<eng::MeshRenderer>(true)) r->setEnabled(on);
@@ -90,6 +102,7 @@ eng::Routine ExplosiveObject::Detonate() {
   co_await eng::WaitForSeconds{damageDelay};
   const eng::Vec3 at = transform().position();
   if (WeaponEffects* fx = WeaponEffectsComponent.get()) fx->ExplosionEffect(at);
+  shakeView(at);
   showModel(gameObject(), false);
   if (eng::AudioSource* s = aSource.get()) {
     const float ts = eng::Time::timeScale();

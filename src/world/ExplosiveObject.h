@@ -54,6 +54,7 @@ class ExplosiveObject : public eng::Component, public WeaponHitReceiver {
   static WeaponEffects* playerEffects();
   static void releaseMarks(eng::Object& obj);
   static void showModel(eng::Object& obj, bool on);
+  static void shakeView(const eng::Vec3& at);
 
  private:
   eng::Routine Detonate();

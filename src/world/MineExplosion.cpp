@@ -114,6 +114,7 @@ eng::Routine MineExplosion::Detonate() {
 
 void MineExplosion::explode(const eng::Vec3& at) {
   if (WeaponEffects* fx = WeaponEffectsComponent.get()) fx->ExplosionEffect(at);
+  ExplosiveObject::shakeView(at);
   if (eng::MiniMapMarker* m = MMIcon.get(); m && PlayerPref::is_apply_chang) {
     m->remove();
     eng::World::instance().destroy(&m->gameObject(), 1.0f);
