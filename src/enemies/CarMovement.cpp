@@ -37,13 +37,17 @@ void CarMovement::describe(eng::ClassBuilder<CarMovement>& c) {
 
 void CarMovement::awake() {
   agr = getComponent<eng::NavMeshAgent>();
-  if (eng::NavMeshAgent* a = agr.get(); a && P1) a->setDestination(P1->transform().position());
   for (auto& r : Zombie)
     if (eng::Object* rider = r.get())
       if (eng::Object* model = enemylinks::child(*rider, "Zombie"))
         if (auto* an = model->getComponent<eng::Animator>()) an->play("carattack");
   behavior = "FirstTarget";
   invoke("Delaysound", 0.5f);
+}
+
+void CarMovement::start() {
+  // The agent joins the navmesh when enabled, after the car is created: the first leg starts here.
+  if (eng::NavMeshAgent* a = agr.get(); a && P1) a->setDestination(P1->transform().position());
 }
 
 void CarMovement::Delaysound() {

@@ -31,6 +31,7 @@ class CarMovement : public eng::Component {
 
   static void describe(eng::ClassBuilder<CarMovement>& c);
   void awake() override;
+  void start() override;
   void update() override;
   void Delaysound();
   void attacktoplayer();
