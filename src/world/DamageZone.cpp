@@ -2,6 +2,7 @@
 
 #include "enemies/AI_For_Zombie.h"
 #include "enemies/CharacterDamage.h"
+#include "mission/GameLayers.h"
 #include "platform/core/Object.h"
 #include "platform/core/Time.h"
 #include "platform/physics/Collider.h"
@@ -10,10 +11,6 @@
 #include "player/FPSPlayer.h"
 
 TORVANE_REGISTER_COMPONENT(DamageZone)
-
-namespace {
-constexpr int kCharacterLayer = 13;
-}
 
 void DamageZone::describe(eng::ClassBuilder<DamageZone>& c) {
   c.field("damage", &DamageZone::damage, "hit points of one hit").range(0, 100000);
@@ -35,7 +32,7 @@ void DamageZone::onTriggerStay(eng::Collider& other) {
     if (p) p->ApplyDamage(damage, nullptr, false);
     damageTime = now + delay;
   }
-  if (obj.layer() != kCharacterLayer || damageTime >= now) return;
+  if (obj.layer() != layers::Characters || damageTime >= now) return;
   if (auto* cd = obj.getComponent<CharacterDamage>()) {
     cd->ApplyDamage(damage, eng::Vec3(0), transform().position(), nullptr, false, false, nullptr, 0);
     damageTime = now + delay;

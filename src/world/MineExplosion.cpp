@@ -6,6 +6,7 @@
 #include "enemies/CharacterDamage.h"
 #include "enemies/LocationDamage.h"
 #include "enemies/Sample.h"
+#include "mission/GameLayers.h"
 #include "platform/audio/AudioLibrary.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Object.h"
@@ -25,10 +26,6 @@
 #include "world/ExplosiveObject.h"
 
 TORVANE_REGISTER_COMPONENT(MineExplosion)
-
-namespace {
-constexpr int kPropsLayer = 0, kPlayerLayer = 11, kBlastIgnoredLayer = 12, kCharacterLayer = 13;
-}
 
 void MineExplosion::describe(eng::ClassBuilder<MineExplosion>& c) {
   c.field("explosionDamage", &MineExplosion::explosionDamage, "damage to everything the blast reaches");
@@ -76,7 +73,7 @@ void MineExplosion::settle() {
 void MineExplosion::onTriggerEnter(eng::Collider& other) {
   if (!isRadiusCollider || other.isTrigger()) return;
   const int layer = other.gameObject().layer();
-  if (layer != kPlayerLayer && layer != kCharacterLayer && !other.attachedRigidbody()) return;
+  if (layer != layers::Player && layer != layers::Characters && !other.attachedRigidbody()) return;
   if (detonated) return;
   detonated = true;
   if (auto* own = getComponent<eng::SphereCollider>()) own->setEnabled(false);
@@ -153,16 +150,16 @@ void MineExplosion::blast(const eng::Vec3& at) {
     if (!hit || hit->collider != own) continue;
     eng::Object& obj = col->gameObject();
     switch (obj.layer()) {
-      case kPropsLayer:
+      case layers::Default:
         for (Role r : {Role::BreakableObject, Role::ExplosiveObject, Role::MineExplosion, Role::AppleFall})
           if (WeaponHitReceiver::deliver(obj, r, explosionDamage)) break;
         break;
-      case kPlayerLayer:
+      case layers::Player:
         if (auto* p = obj.getComponent<FPSPlayer>()) p->ApplyDamage(explosionDamage, nullptr, false);
         break;
-      case kBlastIgnoredLayer:
+      case layers::BlastProof:
         break;
-      case kCharacterLayer:
+      case layers::Characters:
         // Zombies as well as armed characters: a mine makes no difference between them.
         if (auto* s = obj.getComponent<Sample>()) s->applyDamage(explosionDamage);
         if (auto* cd = obj.getComponent<CharacterDamage>())
