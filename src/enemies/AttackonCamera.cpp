@@ -32,7 +32,7 @@ void AttackonCamera::awake() {
 }
 
 void AttackonCamera::update() {
-  eng::Object* t = Target.get();
+  eng::Object* t = enemylinks::targetOrPlayer(Target);
   if (!t) return;
   TargetDistance = glm::distance(t->transform().position(), transform().position());
   if (behavior != "SeeTarget" || TargetDistance > screamDistance) return;

@@ -23,7 +23,7 @@ void BomberWalk::awake() {
 
 void BomberWalk::update() {
   eng::NavMeshAgent* a = agent_.get();
-  eng::Object* t = Target.get();
+  eng::Object* t = enemylinks::targetOrPlayer(Target);
   if (!a || !t || !a->enabled()) return;
   if (Suicide* s = bomber_.get(); s && s->isDead) {
     a->setEnabled(false);

@@ -40,6 +40,7 @@ void DogEating::stopsound() {
 }
 
 void DogEating::Attackoncamera() {
+  if (!Target) Target = eng::World::instance().find("Main Camera");
   if (eng::NavMeshAgent* a = agr.get(); a && Target) a->setDestination(Target->transform().position());
   invoke("dogbite", 1.0f);
   invoke("finalstep", 1.5f);

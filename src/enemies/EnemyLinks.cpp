@@ -8,6 +8,12 @@ namespace enemylinks {
 
 eng::Object* player() { return eng::World::instance().find("FPS Player"); }
 
+eng::Object* targetOrPlayer(eng::Ref<eng::Object>& target) {
+  if (!target)
+    if (eng::Object* p = player()) target = p;
+  return target.get();
+}
+
 GP_manager* controller() {
   eng::Object* o = eng::World::instance().find("GP_Manager");
   return o ? o->getComponent<GP_manager>() : nullptr;

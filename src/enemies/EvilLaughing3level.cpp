@@ -37,7 +37,7 @@ void EvilLaughing3level::playLaugh() {
 }
 
 void EvilLaughing3level::update() {
-  eng::Object* t = Target.get();
+  eng::Object* t = enemylinks::targetOrPlayer(Target);
   if (!t) return;
   TargetDistance = glm::distance(t->transform().position(), transform().position());
   if (behavior != "SeeTarget" || TargetDistance > attackDistance) return;

@@ -61,7 +61,7 @@ void Helpme::Runanimation() {
 }
 void Helpme::setDestination() {
   eng::NavMeshAgent* a = agr.get();
-  eng::Object* t = Target.get();
+  eng::Object* t = enemylinks::targetOrPlayer(Target);
   if (a && t) a->setDestination(t->transform().position());
 }
 
@@ -72,7 +72,7 @@ void Helpme::update() {
     Runanimation();
     setDestination();
   }
-  eng::Object* t = Target.get();
+  eng::Object* t = enemylinks::targetOrPlayer(Target);
   if (!t) return;
   TargetDistance = glm::distance(t->transform().position(), transform().position());
   if (behavior == "SeeTarget" && TargetDistance <= attackDistance) {

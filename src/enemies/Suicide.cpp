@@ -36,7 +36,7 @@ void Suicide::awake() {
 
 void Suicide::update() {
   if (isDead) return;
-  eng::Object* t = Target.get();
+  eng::Object* t = enemylinks::targetOrPlayer(Target);
   if (!t) return;
   if (GP_manager* gp = enemylinks::controller(); gp && missionSettled(*gp)) return;
   playerDistance = glm::distance(t->transform().position(), transform().position());

@@ -29,7 +29,7 @@ void snowman::awake() {
 void snowman::update() {
   eng::MeshRenderer* r = rend_.get();
   isVisible = r && r->isVisible();
-  eng::Object* t = targetObj.get();
+  eng::Object* t = enemylinks::targetOrPlayer(targetObj);
   if (!t) return;
   eng::Transform& me = transform();
   const eng::Vec3 to = t->transform().position() - me.position();

@@ -32,12 +32,12 @@ void DamageZone::onTriggerStay(eng::Collider& other) {
     if (p) p->ApplyDamage(damage, nullptr, false);
     damageTime = now + delay;
   }
-  if (obj.layer() != layers::Characters || damageTime >= now) return;
-  if (auto* cd = obj.getComponent<CharacterDamage>()) {
+  if (damageTime >= now) return;
+  if (auto* cd = obj.getComponent<CharacterDamage>(); cd && obj.layer() == layers::Characters) {
     cd->ApplyDamage(damage, eng::Vec3(0), transform().position(), nullptr, false, false, nullptr, 0);
     damageTime = now + delay;
-  } else if (auto* z = obj.getComponent<AI_For_Zombie>(); z && !z->Is_zombie_kill) {
-    // Zombies breathe the gas too.
+  } else if (auto* z = obj.getComponentInParent<AI_For_Zombie>(); z && !z->Is_zombie_kill) {
+    // Zombies breathe the gas too (sensed through their body or its hazard sensor).
     z->ApplyDemange(damage);
     damageTime = now + delay;
   }

@@ -44,6 +44,9 @@ void MineLight::SetPower(float v) {
 }
 
 void MineLight::update() {
+  // The mission's content is built before the player rig is active: look again until it is found.
+  if (!Target)
+    if (eng::Object* p = eng::World::instance().find("FPS Player")) Target = p;
   eng::Object* t = Target.get();
   if (!t) return;
   playerDistance = glm::distance(transform().position(), t->transform().position());

@@ -186,7 +186,6 @@ TEST(Hazards, GasHitsOncePerDelayWhoeverComesFirst) {
   far->transform().setPosition({0, 0, 200});
   zombie->getComponent<AI_For_Zombie>()->Target = far;
   zombie->getComponent<eng::NavMeshAgent>()->setEnabled(false);
-  zombie->addComponent<eng::Rigidbody>()->setIsKinematic(true);
   makePlayerABody(w, {2.5f, 0.9f, 2.5f});
   auto* zone = gas->getComponentInChildren<DamageZone>();
   auto* z = zombie->getComponent<AI_For_Zombie>();
