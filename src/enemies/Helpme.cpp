@@ -43,6 +43,11 @@ void Helpme::awake() {
   eng::World::instance().destroy(&gameObject(), lifeSeconds);
 }
 
+void Helpme::onDestroy() {
+  if (eng::World::instance().quitRequested()) return;
+  eng::RunReport::set("events.helpme_gone", static_cast<double>(eng::Time::timeSinceLevelLoad()));
+}
+
 void Helpme::playFlycamera() {
   if (eng::AudioSource* s = asFlycamera.get()) s->play();
 }

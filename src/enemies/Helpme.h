@@ -32,6 +32,7 @@ class Helpme : public eng::Component {
   static void describe(eng::ClassBuilder<Helpme>& c);
   void awake() override;
   void update() override;
+  void onDestroy() override;
 
   void playFlycamera();
   void playPleaseHelpme();

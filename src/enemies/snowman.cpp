@@ -43,7 +43,8 @@ void snowman::update() {
   if (behaviour == "hidden" && isVisible && n <= seeDistance) {
     behaviour = "idle";
     if (eng::Animator* a = anim.get()) a->setBool("hidden", false);
-    eng::RunReport::set("events.snowman_shown", static_cast<double>(eng::Time::timeSinceLevelLoad()));
+    eng::RunReport::set("events.snowman_shown." + gameObject().name(),
+                        static_cast<double>(eng::Time::timeSinceLevelLoad()));
   } else if (behaviour == "idle" && !isVisible && n > seeDistance) {
     behaviour = "hidden";
     if (eng::Animator* a = anim.get()) a->setBool("hidden", true);

@@ -122,8 +122,13 @@ void MineExplosion::explode(const eng::Vec3& at) {
   const float pitch = eng::Random::Range(0.75f * ts, ts);
   eng::AudioSource* src = getComponent<eng::AudioSource>();
   const float vol = src ? src->volume : 1.0f;
-  PlayAudioAtPos::PlayClipAt(eng::AudioLibrary::get(explosionFX), at, vol, 1.0f, pitch, src ? src->minDistance : 2.0f,
-                             src ? src->maxDistance : 120.0f);
+  const eng::AudioClipPtr clip = eng::AudioLibrary::get(explosionFX);
+  if (!PlayAudioAtPos::PlayClipAt(clip, at, vol, 1.0f, pitch, src ? src->minDistance : 2.0f,
+                                  src ? src->maxDistance : 120.0f) &&
+      src) {
+    src->pitch = pitch;  // no pool in the scene: its own source, cut if the mine goes first
+    src->playOneShot(clip);
+  }
   audioPlayed = true;
   eng::RunReport::set("events.mine_explosion", static_cast<double>(eng::Time::timeSinceLevelLoad()));
 }
