@@ -6,6 +6,7 @@
 #include "enemies/AttackonCamera.h"
 #include "enemies/CarMovement.h"
 #include "enemies/EnemyTestWorld.h"
+#include "enemies/EnemyVisible.h"
 #include "enemies/EvilLaughing3level.h"
 #include "enemies/Helpme.h"
 #include "enemies/MonsterTrigger.h"
@@ -264,4 +265,25 @@ TEST(EvilLaughing3level, PunchesTheViewNotThePlayersBody) {
   w.run(1.2f);
   EXPECT_GT(eng::math::angle(camObj->transform().localRotation(), eng::Quat(1, 0, 0, 0)), 1.0f);
   EXPECT_LT(eng::math::angle(w.playerObj->transform().rotation(), bodyBefore), 1e-3f);
+}
+
+TEST(EnemyVisible, ShowsTheHealthBarOnlyUnderFifteenMetresAndTellsWhatIsInView) {
+  World w;
+  eng::Object* camObj = eng::World::instance().createEmpty("Main Camera");
+  camObj->setTag("MainCamera");
+  camObj->addComponent<eng::Camera>();
+  eng::Object* enemy = eng::World::instance().createEmpty("Enemy");
+  enemy->setActive(false);
+  eng::Object* bar = eng::World::instance().createEmpty("HealthBar", &enemy->transform());
+  auto* ev = enemy->addComponent<EnemyVisible>();
+  ev->HealthBar = bar;
+  enemy->setActive(true);
+  for (auto [z, shown] : {std::pair{15.0f, false}, std::pair{14.9f, true}, std::pair{30.0f, false}}) {
+    enemy->transform().setPosition({0, 0, z});
+    w.frame();
+    EXPECT_EQ(bar->activeSelf(), shown) << z;
+  }
+  EXPECT_TRUE(ev->I_Can_See({0, 0, 10}));
+  EXPECT_FALSE(ev->I_Can_See({0, 0, -10}));  // behind the camera
+  EXPECT_FALSE(ev->I_Can_See({50, 0, 5}));   // far off to the side
 }
