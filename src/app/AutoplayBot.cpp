@@ -105,8 +105,9 @@ class AutoplayBotModule final : public eng::Module {
         target->transform().position() + eng::Vec3(0, botAimHeight(*target, aimHeight(*target)), 0);
     const eng::Vec3 toTarget = aimPoint - eye;
     const float dist = glm::length(toTarget);
-    // A shotgun's pellets spread: with one it walks up close before it shoots.
-    const float range = PlayerPref::CurrentWeaponName == "Shotgun" ? t_.shotgunRange : t_.engageRange;
+    // A shotgun's pellets spread: with one it walks up close to a zombie before it shoots.
+    const bool closeIn = PlayerPref::CurrentWeaponName == "Shotgun" && target->getComponent("AI_For_Zombie");
+    const float range = closeIn ? t_.shotgunRange : t_.engageRange;
     bool visible = dist < range && lineOfSight(eye, aimPoint, *target);
 
     // Where to look: at the enemy when it can be hit, else along the path.
