@@ -1,5 +1,6 @@
 #include "app/AutoplayBot.h"
 
+#include "app/BotHazards.h"
 #include "app/BotMenu.h"
 
 #include <algorithm>
@@ -104,7 +105,10 @@ class AutoplayBotModule final : public eng::Module {
         target->transform().position() + eng::Vec3(0, botAimHeight(*target, aimHeight(*target)), 0);
     const eng::Vec3 toTarget = aimPoint - eye;
     const float dist = glm::length(toTarget);
-    const bool visible = dist < t_.engageRange && lineOfSight(eye, aimPoint, *target);
+    // A shotgun's pellets spread: with one it walks up close to a zombie before it shoots.
+    const bool closeIn = PlayerPref::CurrentWeaponName == "Shotgun" && target->getComponent("AI_For_Zombie");
+    const float range = closeIn ? t_.shotgunRange : t_.engageRange;
+    bool visible = dist < range && lineOfSight(eye, aimPoint, *target);
 
     // Where to look: at the enemy when it can be hit, else along the path.
     eng::Vec3 lookDir = toTarget;
@@ -122,6 +126,15 @@ class AutoplayBotModule final : public eng::Module {
         lookDir.y = 0;
       }
     }
+    // Bombers, mines, gas and pits; a barrel by a group of zombies is a better target.
+    BotPlan plan{pos, eye, aimPoint, visible, lookDir, move, backOff};
+    plan.strafe = unstickUntil_ > now ? unstickDir_ : 0.0f;
+    plan.right = cam->transform().right();
+    avoidHazards(plan);
+    visible = plan.visible;
+    lookDir = plan.lookDir;
+    move = plan.move;
+    backOff = plan.backOff;
     if (now >= nextErrorAt_) {
       // A fresh aim error, as a player re-aims after each burst or flick.
       const float spread = botAimSpread(*target, dist, t_.aimErrorDegrees, 0.5f);
@@ -137,7 +150,7 @@ class AutoplayBotModule final : public eng::Module {
 
     // Walk forward once roughly facing the way; strafe a little when stuck.
     float forward = move && std::fabs(yawErr) < 50 ? 1.0f : (backOff ? -1.0f : 0.0f);
-    float strafe = unstickUntil_ > now ? unstickDir_ : 0.0f;
+    float strafe = plan.strafe;
     if (BotMove m = botCombatMove(*target, dist, visible, *player, now); m.override) {
       forward = m.forward;
       strafe = m.strafe != 0 ? m.strafe : strafe;
@@ -163,7 +176,7 @@ class AutoplayBotModule final : public eng::Module {
       }
       fire(false);
     } else {
-      fire(aimed);
+      fire(aimed && !plan.holdFire);
     }
   }
 
@@ -303,7 +316,8 @@ class AutoplayBotModule final : public eng::Module {
       release();
       eng::Log::warning("autoplay: stuck near (" + std::to_string(pos.x) + ", " + std::to_string(pos.y) + ", " +
                         std::to_string(pos.z) + ") for " + std::to_string(static_cast<int>(t_.giveUpSeconds)) +
-                        " s without progress; giving up");
+                        " s without progress, its target at (" + std::to_string(target->transform().position().x) +
+                        ", " + std::to_string(target->transform().position().z) + "); giving up");
       eng::World::instance().quit();
     }
   }

@@ -19,6 +19,7 @@ namespace torvane {
 
 struct BotTuning {
   float engageRange = 28;        // metres: closer than this with a clear line of sight, it shoots
+  float shotgunRange = 10;       // metres: with a shotgun it walks up this close before it shoots
   float backOffDistance = 6;     // metres: an enemy in sight this close makes it step back
   float aimErrorDegrees = 2.5f;  // spread of the aim point it settles on, shrinking while it holds
   float fireCone = 4;            // degrees: fires when the aim is this close

@@ -9,7 +9,7 @@ constexpr std::array<std::string_view, kCount> kNames = [] {
   std::array<std::string_view, kCount> n{};
   n[Default] = "Default";
   n[Breakable] = "Breakable";
-  n[Layer2] = "Layer2";
+  n[Hazards] = "Hazards";
   n[Weapon] = "Weapon";
   n[NoMarks] = "NoMarks";
   n[SightBlocker] = "SightBlocker";

@@ -14,7 +14,8 @@ namespace layers {
 enum Layer : int {
   Default = 0,          // scenery and props
   Breakable = 1,        // props that break when shot
-  Layer2 = 2,           // no meaning of its own; the weapon layer passes through it
+  Hazards = 2,          // trigger volumes of hazards (mine spheres, gas, pits, ambushes): outside the
+                        // bullet and sight masks, yet they sense the player and characters
   Weapon = 8,           // the weapon model, drawn by the weapon camera
   NoMarks = 9,          // surfaces that take no bullet marks
   SightBlocker = 10,    // in the characters' line of sight and firing mask; the weapon layer passes it
@@ -41,7 +42,7 @@ std::string_view name(int layer);
 constexpr std::array<std::pair<Layer, Layer>, 7> kIgnoredPairs{{
     {Player, BlastProof},
     {BlastProof, BlastProof},
-    {Weapon, Layer2},
+    {Weapon, Hazards},
     {Weapon, Characters},
     {Weapon, BlastProof},
     {Weapon, Player},

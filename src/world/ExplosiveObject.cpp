@@ -15,6 +15,7 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/Camera.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/tween/Tween.h"
 #include "player/CameraControl.h"
 #include "player/FPSPlayer.h"
 #include "player/FadeOutDecals.h"
@@ -40,14 +41,26 @@ void ExplosiveObject::describe(eng::ClassBuilder<ExplosiveObject>& c) {
 void ExplosiveObject::awake() {
   initialHitPoints = hitPoints;
   aSource = getComponent<eng::AudioSource>();
+  WeaponEffectsComponent = playerEffects();
+}
+
+WeaponEffects* ExplosiveObject::playerEffects() {
   // The player's effects draw the explosion: main camera → its camera control → the player.
   if (eng::Camera* cam = eng::Camera::main())
     if (auto* cc = cam->gameObject().getComponent<CameraControl>())
       if (eng::Object* p = cc->playerObj.get())
         if (auto* fp = p->getComponent<FPSPlayer>())
-          if (eng::Component* fx = fp->WeaponEffectsComponent.get())
-            WeaponEffectsComponent = dynamic_cast<WeaponEffects*>(fx);
-  if (!WeaponEffectsComponent) WeaponEffectsComponent = eng::World::instance().findObjectOfType<WeaponEffects>();
+          if (auto* fx = dynamic_cast<WeaponEffects*>(fp->WeaponEffectsComponent.get())) return fx;
+  return eng::World::instance().findObjectOfType<WeaponEffects>();
+}
+
+void ExplosiveObject::releaseMarks(eng::Object& obj) {
+  for (FadeOutDecals* d : obj.getComponentsInChildren<FadeOutDecals>(true)) {
+    eng::Object& mark = d->gameObject();
+    if (eng::Object* home = d->parentObj.get()) mark.transform().setParent(&home->transform(), true);
+    else mark.transform().setParent(nullptr, true);
+    mark.setActive(false);
+  }
 }
 
 float ExplosiveObject::damageAt(float distance) const {
@@ -66,14 +79,31 @@ void ExplosiveObject::ResetExplosiveObject() {
   detonated = false;
   audioPlayed = false;
   hitPoints = initialHitPoints;
-  if (auto* r = gameObject().getComponentInChildren<eng::MeshRenderer>(true)) r->setEnabled(true);
+  showModel(gameObject(), true);
+}
+
+void ExplosiveObject::shakeView(const eng::Vec3& at) {
+  // The view (the main camera under the look rig, never the player's body) is knocked by a blast,
+  // harder the closer it is; nothing beyond 30 m.
+  eng::Camera* cam = eng::Camera::main();
+  if (!cam) return;
+  const float d = glm::distance(cam->transform().position(), at);
+  const float k = 1.0f - d / 30.0f;
+  if (k <= 0) return;
+  eng::Tween::punchRotation(cam->gameObject(), {-9.0f * k, 4.0f * k, 3.0f * k}, 0.35f + 0.4f * k);
+}
+
+void ExplosiveObject::showModel(eng::Object& obj, bool on) {
+  // A model built from several parts (the drum, its rims and hazard band) hides as one.
+  for (auto* r : obj.getComponentsInChildren<eng::MeshRenderer>(true)) r->setEnabled(on);
 }
 
 eng::Routine ExplosiveObject::Detonate() {
   co_await eng::WaitForSeconds{damageDelay};
   const eng::Vec3 at = transform().position();
   if (WeaponEffects* fx = WeaponEffectsComponent.get()) fx->ExplosionEffect(at);
-  if (auto* r = gameObject().getComponentInChildren<eng::MeshRenderer>(true)) r->setEnabled(false);
+  shakeView(at);
+  showModel(gameObject(), false);
   if (eng::AudioSource* s = aSource.get()) {
     const float ts = eng::Time::timeScale();
     s->pitch = eng::Random::Range(0.75f * ts, ts);
@@ -98,7 +128,9 @@ void ExplosiveObject::blast(const eng::Vec3& at) {
     eng::Vec3 dir = to - at;
     const float dist = glm::length(dir);
     if (dist > 1e-4f) dir /= dist;
-    auto hit = eng::Physics::raycast(at, dist > 1e-4f ? dir : eng::math::kUp, 2 * radius);
+    // Trigger volumes (mine spheres, gas, pits) neither hide nor shield anything from a blast.
+    auto hit = eng::Physics::raycast(at, dist > 1e-4f ? dir : eng::math::kUp, 2 * radius, eng::kAllLayers,
+                                     eng::QueryTriggers::Ignore);
     if (!hit) continue;
     hitCollider = obj.getComponent<eng::Collider>();
     explosionDamageAmt = damageAt(dist);
@@ -127,8 +159,9 @@ void ExplosiveObject::blast(const eng::Vec3& at) {
       if (auto* rb = o->getComponent<eng::Rigidbody>())
         rb->addExplosionForce(blastForce * rb->mass(), at, radius, 3.0f, eng::ForceMode::Impulse);
   }
+  // A barrel placed in the scene stops blocking at once (its own collider: a mesh or a box).
   if (objectPoolIndex == 0)
-    if (auto* mc = getComponent<eng::MeshCollider>()) mc->setEnabled(false);
+    if (auto* col = getComponent<eng::Collider>()) col->setEnabled(false);
 }
 
 eng::Routine ExplosiveObject::CleanUp() {
@@ -138,13 +171,7 @@ eng::Routine ExplosiveObject::CleanUp() {
     co_await eng::WaitForSeconds{0.2f};
   }
   if (objectPoolIndex == 0) {
-    // Marks stuck to it go back to the pool before the object goes.
-    for (FadeOutDecals* d : gameObject().getComponentsInChildren<FadeOutDecals>(true)) {
-      eng::Object& mark = d->gameObject();
-      if (eng::Object* home = d->parentObj.get()) mark.transform().setParent(&home->transform(), true);
-      else mark.transform().setParent(nullptr, true);
-      mark.setActive(false);
-    }
+    releaseMarks(gameObject());
     eng::World::instance().destroy(&gameObject());
   } else {
     ResetExplosiveObject();

@@ -49,6 +49,13 @@ class ExplosiveObject : public eng::Component, public WeaponHitReceiver {
   // Damage at `distance` metres from the centre.
   float damageAt(float distance) const;
 
+  // Shared by the hazards: the player's effects (main camera → camera control → player), and the
+  // bullet marks stuck below an object going back to the pool before the object goes.
+  static WeaponEffects* playerEffects();
+  static void releaseMarks(eng::Object& obj);
+  static void showModel(eng::Object& obj, bool on);
+  static void shakeView(const eng::Vec3& at);
+
  private:
   eng::Routine Detonate();
   eng::Routine CleanUp();

@@ -149,6 +149,25 @@ else
 fi
 rm -rf "$m3_dir"
 
+# Hazards and scripted attackers in the hazard yard.
+runs=$((runs + 1))
+"$(dirname "$0")/hazards/hazards.sh" "$1" || fails=$((fails + 1))
+
+# The bot plays the missions with bombers, mines, gas and pits to their completion.
+for m in 4 5 10 14; do
+  runs=$((runs + 1))
+  hz_dir=$(mktemp -d)
+  "$1" --headless --quiet --mission $m --autoplay --seed 1 --seconds 400 --profile "$hz_dir/profile.db" --report - \
+    > "$hz_dir/report.json" 2> /dev/null || true
+  if jq -e '.outcome == "completed" and .kills >= .target' "$hz_dir/report.json" > /dev/null; then
+    echo "ok   autoplay_mission$m ($(jq -c '{outcome, kills, clock}' "$hz_dir/report.json"))"
+  else
+    echo "FAIL autoplay_mission$m: $(jq -c '{outcome, kills, target, clock, bot, log: .log[-2:]}' "$hz_dir/report.json" 2>/dev/null)"
+    fails=$((fails + 1))
+  fi
+  rm -rf "$hz_dir"
+done
+
 # The briefing and the fly-over: the natural end, the skip button, --skip-intro.
 runs=$((runs + 1))
 "$(dirname "$0")/briefing/briefing.sh" "$1" || fails=$((fails + 1))

@@ -1,0 +1,59 @@
+#pragma once
+// A land mine: the main object (box collider, model, audio source) with a trigger sphere child that
+// carries a second MineExplosion marked `isRadiusCollider`. Something solid stepping into the
+// sphere arms a beep and the mine goes off `damageDelay` later; a shot sets it off at once, without
+// a beep, and its blast follows `damageDelay` after the explosion. Every collider on `blastMask` in
+// line of the mine within 1.5 × `radius` takes the full `explosionDamage` — the player, characters,
+// zombies and other explosives alike. The mine is removed after its blast, never before it.
+#include <string>
+
+#include "platform/core/Component.h"
+#include "platform/core/Routine.h"
+#include "player/WeaponHitReceiver.h"
+
+namespace eng {
+class MiniMapMarker;
+class Collider;
+}  // namespace eng
+class WeaponEffects;
+
+class MineExplosion : public eng::Component, public WeaponHitReceiver {
+  TORVANE_COMPONENT(MineExplosion, eng::Component)
+
+ public:
+  eng::Ref<WeaponEffects> WeaponEffectsComponent;
+  float explosionDamage = 200.0f;  // dealt to everything the blast reaches
+  float damageDelay = 0.2f;        // beep to explosion, and explosion to blast of a shot mine (s)
+  float blastForce = 15.0f;        // push per unit of mass
+  std::string explosionFX = "explosion";  // clip
+  std::string beepFx;                     // clip; may be empty
+  float radius = 1.0f;  // main object: the first sphere collider's radius at or below it, when created
+  bool isRadiusCollider = false;  // true on the trigger child
+  int blastMask = -1;
+  int initPosMask = 1;  // ground layers the mine settles on
+  bool audioPlayed = false, triggered = false, detonated = false;
+  eng::Ref<eng::MiniMapMarker> MMIcon;
+  float removeDelay = 0.2f;  // seconds from the blast to the mine's removal
+
+  static void describe(eng::ClassBuilder<MineExplosion>& c);
+  void awake() override;
+  void onTriggerEnter(eng::Collider& other) override;
+
+  Role hitRole() const override { return Role::MineExplosion; }
+  void ApplyDamage(float damage, const eng::Vec3&, const eng::Vec3&, eng::Transform*, bool, bool, eng::Rigidbody*,
+                   float) override {
+    ApplyDamageAmount(damage);
+  }
+  void ApplyDamageAmount(float damage);
+
+  bool blasted() const { return blasted_; }
+
+ private:
+  eng::Routine Detonate();
+  eng::Routine CleanUp();
+  void settle();
+  void explode(const eng::Vec3& at);
+  void blast(const eng::Vec3& at);
+  eng::Collider* ownCollider() const;
+  bool blasted_ = false;
+};
