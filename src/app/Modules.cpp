@@ -105,6 +105,7 @@ bool runFinished() {
 }
 
 std::string currentOutcome(const std::string& fallback) {
+  if (eng::Host::quitRequested()) return "quit";  // the host closed the game, whatever was running
   const std::string& mission = MissionRun::outcome();
   return mission.empty() ? fallback : mission;
 }
