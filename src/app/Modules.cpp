@@ -29,12 +29,14 @@
 #include "platform/tween/Tween.h"
 #include "platform/ui/UIModule.h"
 #include "profile/PlayerPref.h"
+#include "quests/Quest.h"
 
 namespace torvane {
 
 void registerContentChecks() {
   AllMissionInfo::registerContentCheck();
   StoreCatalogue::registerContentCheck();
+  Quest::registerContentCheck();
 }
 
 bool installModules(eng::Engine& engine, const Options& o) {

@@ -210,6 +210,7 @@ void Android_Kiln_Ads::revive() {
     eng::Log::info("VideoHandleAds(\"9\"): no revive offer is showing; nobody revived");
     return;
   }
+  gp->Revive();  // play again: clock, HUD, controls, sound and colours
   MissionUi::setFill(hp, 1);
   MissionUi::setActive(hp, true);
   if (eng::Object* o = eng::World::instance().find("FPS Player"))
@@ -220,6 +221,5 @@ void Android_Kiln_Ads::revive() {
   MissionUi::setActive(hp1, false);
   MissionUi::setActive(GameOverObj, false);
   offer->SetOff();
-  gp->Revive();
   eng::Time::setTimeScale(1);
 }
