@@ -214,10 +214,7 @@ void Android_Kiln_Ads::revive() {
   MissionUi::setFill(hp, 1);
   MissionUi::setActive(hp, true);
   if (eng::Object* o = eng::World::instance().find("FPS Player"))
-    if (auto* player = o->getComponent<FPSPlayer>()) {
-      player->hitPoints = kRevivedHitPoints;
-      player->HealPlayer(0);  // redraws the read-out and reports the health
-    }
+    if (auto* player = o->getComponent<FPSPlayer>()) player->Revive(kRevivedHitPoints);
   MissionUi::setActive(hp1, false);
   MissionUi::setActive(GameOverObj, false);
   offer->SetOff();

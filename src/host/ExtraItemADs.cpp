@@ -110,6 +110,7 @@ void ExtraItemADs::start() {
   eng::Time::setTimeScale(1);
   reportWindow("none");
   if (eng::Canvas* canvas = m_Canvas.get()) eng::UIAnimation::enableRaycaster(*canvas, true);
+  MissionUi::setText(TxtCash, std::to_string(eng::ProfileStore::getInt(keys::TotalDoller, 0)));
   slide(Cash, true, false);
   if (eng::Camera* cam = eng::Camera::main())
     if (auto* control = cam->gameObject().getComponent<CameraControl>()) weaponObj = control->weaponObj;

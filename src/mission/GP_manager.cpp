@@ -547,6 +547,7 @@ void GP_manager::Revive() {
   MissionUi::setListenerVolume(1.0f);
   MissionUi::setColorCorrection(false);
   if (ProfileStore::getInt(keys::music, 1) == 1) MissionUi::unpauseMusic(GPGamePause.music);
+  ShuangBei();  // the balances the ending paid
   eng::Time::setTimeScale(1);
   eng::RunReport::set("hud.panel", std::string("none"));
   eng::RunReport::set("events.revived", static_cast<double>(gameSeconds()));

@@ -66,6 +66,8 @@ void DesktopHost::open(int id) {
   label(*title, "Rewarded video " + std::to_string(id) + " (stand-in)", 40);
   Object* count = child(*root, "Countdown", {0.5f, 0.5f}, {0.5f, 0.5f}, {400, 120}, {0, -10});
   label(*count, "", 96);
+  Object* track = child(*root, "Track", {0.5f, 0.5f}, {0.5f, 0.5f}, {600, 16}, {0, 90});
+  track->addComponent<UIImage>()->color = Color{0.2f, 0.2f, 0.25f, 1};
   Object* bar = child(*root, "Progress", {0.5f, 0.5f}, {0.5f, 0.5f}, {600, 16}, {0, 90});
   auto* barImage = bar->addComponent<UIImage>();
   barImage->color = Color{0.95f, 0.62f, 0.18f, 1};

@@ -5,6 +5,7 @@
 
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/core/RunReport.h"
 #include "platform/core/Time.h"
 #include "platform/core/World.h"
 #include "platform/host/DesktopHost.h"
@@ -124,6 +125,7 @@ bool Host::quitRequested() {
 void Host::quit() {
   ProfileStore::flush();
   state().quit = true;
+  RunReport::set("outcome", std::string("quit"));
   World::instance().quit();
 }
 
