@@ -19,6 +19,7 @@
 #include "player/FPSPlayer.h"
 #include "profile/PlayerPref.h"
 #include "profile/ProfileKeys.h"
+#include "quests/QuestClaim.h"
 
 TORVANE_REGISTER_COMPONENT(Android_Kiln_Ads)
 
@@ -57,24 +58,6 @@ eng::Object* childNamed(eng::Object* parent, std::string_view name) {
   if (!parent) return nullptr;
   eng::Transform* t = parent->transform().find(name);
   return t ? &t->gameObject() : nullptr;
-}
-
-// The live menu controller, if the menu scene is loaded (found by its class, so the bridge does not
-// depend on how the menu scene names it).
-eng::Component* menuController() {
-  const eng::ComponentClass* cls = eng::ComponentClass::find("MM_manager");
-  if (!cls) return nullptr;
-  for (eng::Object* root : eng::World::instance().roots()) {
-    std::vector<eng::Object*> stack{root};
-    while (!stack.empty()) {
-      eng::Object* o = stack.back();
-      stack.pop_back();
-      if (!o->activeInHierarchy()) continue;
-      if (eng::Component* c = o->getComponent(*cls)) return c;
-      for (eng::Transform* t : o->transform().children()) stack.push_back(&t->gameObject());
-    }
-  }
-  return nullptr;
 }
 
 }  // namespace
@@ -191,7 +174,7 @@ void Android_Kiln_Ads::showRewardWindow(const char* text, const char* icon) {
 }
 
 void Android_Kiln_Ads::refreshBalances() {
-  if (eng::Component* menu = menuController()) menu->callOperation("ResetDoler");
+  if (eng::Component* menu = QuestClaim::menuController()) menu->callOperation("ResetDoler");
   if (GP_manager* gp = GP_manager::ins.get()) {
     gp->ShuangBei();
     MissionUi::setText(gp->GPMain.TxtGarnade, eng::fmt::pad2(PlayerPref::TotalGrenade));

@@ -16,6 +16,8 @@
 #include "profile/PlayerPref.h"
 #include "profile/ProfileKeys.h"
 #include "quests/Quest.h"
+#include "quests/QuestClaim.h"
+#include "quests/QuestPages.h"
 
 using eng::ProfileStore;
 
@@ -277,6 +279,49 @@ TEST_F(QuestList, TheContentCatalogueHasAHundredValidQuestsAndTheCheckFindsBadOn
             std::string::npos)
       << all;
   eng::Content::instance().setRoot(std::string(TORVANE_SOURCE_DIR) + "/content");
+}
+
+}  // namespace
+
+namespace {
+
+// The panel's own rows (the content template), a page at a time, and the claim control they carry.
+TEST_F(QuestList, TemplateRowsPageAndClaimThroughTheirControl) {
+  ProfileStore::setInt(keys::TotalHeadShot, 10);  // quest 3 ready
+  ProfileStore::setInt(keys::TotalMedal, 7);
+  eng::World& w = eng::World::instance();
+  list_ = w.createEmpty("QuestList");
+  list_->setActive(false);
+  auto* q = list_->addComponent<Quest>();
+  q->catalogue.clear();
+  q->Target.assign(Quest::kQuestCount, 10);
+  q->medal.assign(Quest::kQuestCount, 6);
+  auto* pages = list_->addComponent<QuestPages>();
+  eng::TemplateRef row = eng::Content::instance().loadTemplate("@templates/quest_row");
+  ASSERT_TRUE(row);
+  for (int n = 0; n < 12; ++n) w.instantiate(row, &list_->transform())->setName(Quest::rowName(n));
+  list_->setActive(true);
+  q->resetQuest();
+  EXPECT_EQ(pages->pageCount(), 2);
+  EXPECT_TRUE(this->row(9)->activeSelf());
+  EXPECT_FALSE(this->row(10)->activeSelf());
+  pages->NextPage();
+  pages->NextPage();  // stays on the last page
+  EXPECT_EQ(pages->page(), 1);
+  EXPECT_FALSE(this->row(0)->activeSelf());
+  EXPECT_TRUE(this->row(11)->activeSelf());
+  pages->FirstPage();
+
+  eng::Object* claim = &this->row(0)->transform().find("Claim")->gameObject();
+  ASSERT_TRUE(claim->activeSelf());  // quest 3 sorts first
+  EXPECT_EQ(QuestClaim::carried(*claim, "No"), 3);
+  EXPECT_EQ(QuestClaim::carried(*claim, "Price"), 6);
+  claim->getComponent<QuestClaim>()->Claim();  // no menu here: the control claims itself
+  EXPECT_EQ(ProfileStore::getInt(keys::TotalMedal), 13);
+  EXPECT_EQ(ProfileStore::getInt(keys::TaskCompleted(3)), 1);
+  EXPECT_FALSE(claim->activeSelf());          // the rebuilt list has no ready quest on top
+  EXPECT_EQ(q->items.back().No, 3);           // the claimed quest sorts last
+  EXPECT_TRUE(shown(this->row(11), "GOOD"));  // ... in the last row
 }
 
 }  // namespace
