@@ -24,6 +24,11 @@ constexpr int kFullHealth = 100;
 void reportWindow(const char* window) {
   eng::RunReport::set("offers.window", std::string(window));
 }
+
+// A closed window gives time back, unless the pause panel or a mission end holds it still.
+void letTimeRun() {
+  if (!PlayerPref::IsGamePause && !PlayerPref::IsGameOver) eng::Time::setTimeScale(1);
+}
 }  // namespace
 
 void ExtraItemADs::describe(eng::ClassBuilder<ExtraItemADs>& c) {
@@ -144,7 +149,7 @@ void ExtraItemADs::openWindow(bool firstAid) {
 
 void ExtraItemADs::closeWindow() {
   slide(health, false, true);
-  eng::Time::setTimeScale(1);
+  letTimeRun();
   reportWindow("none");
 }
 
@@ -173,7 +178,7 @@ void ExtraItemADs::Lackofcashw() {
 }
 
 void ExtraItemADs::lackofcash_out() {
-  eng::Time::setTimeScale(1);
+  letTimeRun();
   slide(Lackofcash, false, true);
   reportWindow("none");
 }

@@ -53,6 +53,16 @@ TEST_F(HostScene, FirstAidForCash) {
   SetUp();
 }
 
+TEST_F(HostScene, ClosingAnOfferUnderThePausePanelLeavesTheGamePaused) {
+  load();
+  offers().healthAnimate_in();
+  gp().Pause();  // the back key while the window is open
+  offers().healthAnimate_out();
+  EXPECT_EQ(timeScale(), 0);
+  gp().Resume();
+  EXPECT_EQ(timeScale(), 1);
+}
+
 TEST_F(HostScene, NoFirstAidForTheDead) {
   ProfileStore::setInt(keys::TotalDoller, 300);
   load();
