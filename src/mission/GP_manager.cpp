@@ -378,6 +378,7 @@ void GP_manager::payReward(const eng::Ref<eng::Object>& cashLabel, const eng::Re
     rewardPaid_ = true;
     lastReward_ = PlayerPref::KillEnemy * rewardPerKill + rewardBase;
     Balance::addDoller(lastReward_);
+    ShuangBei();  // the HUD above the panel shows the paid balance
   }
   setLabel(cashLabel, "hud.reward", "+" + std::to_string(lastReward_));
   setLabel(questLabel, "hud.quest", eng::fmt::integer(PlayerPref::TotalQuest));
