@@ -19,7 +19,7 @@
 #include "player/FPSPlayer.h"
 #include "profile/PlayerPref.h"
 #include "profile/ProfileKeys.h"
-#include "quests/QuestClaim.h"
+#include "menu/MM_manager.h"
 
 TORVANE_REGISTER_COMPONENT(Android_Kiln_Ads)
 
@@ -174,7 +174,7 @@ void Android_Kiln_Ads::showRewardWindow(const char* text, const char* icon) {
 }
 
 void Android_Kiln_Ads::refreshBalances() {
-  if (eng::Component* menu = QuestClaim::menuController()) menu->callOperation("ResetDoler");
+  if (MM_manager* menu = MM_manager::instance.get()) menu->ResetDoler();
   if (GP_manager* gp = GP_manager::ins.get()) {
     gp->ShuangBei();
     MissionUi::setText(gp->GPMain.TxtGarnade, eng::fmt::pad2(PlayerPref::TotalGrenade));

@@ -4,6 +4,7 @@
 #include "mission/GP_manager.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
+#include "platform/host/Host.h"
 
 TORVANE_REGISTER_COMPONENT(Wachteep)
 
@@ -19,6 +20,9 @@ void Wachteep::describe(eng::ClassBuilder<Wachteep>& c) {
   c.op("Wactchree7", &Wachteep::Wactchree7);
   c.op("Wactchree8", &Wachteep::Wactchree8);
   c.op("SetOff", &Wachteep::SetOff);
+  c.op("Quit", &Wachteep::Quit);
+  c.op("HuTui", &Wachteep::HuTui);
+  c.op("SetHuTui", &Wachteep::SetHuTui);
 }
 
 void Wachteep::start() {
@@ -56,6 +60,17 @@ void Wachteep::Wactchree5() { request(7); }
 void Wachteep::Wactchree6() { request(6); }
 void Wachteep::Wactchree7() { request(8); }
 void Wachteep::Wactchree8() { request(9); }
+
+void Wachteep::Quit() {
+  if (Android_Kiln_Ads* bridge = Android_Kiln_Ads::m_Android_Kiln_Ads.get()) bridge->Quit();
+  else eng::Host::callActivity("OutGame", 1);  // a scene without a bridge still closes
+}
+void Wachteep::HuTui() {
+  if (Android_Kiln_Ads* bridge = Android_Kiln_Ads::m_Android_Kiln_Ads.get()) bridge->HuTui();
+}
+void Wachteep::SetHuTui() {
+  if (Android_Kiln_Ads* bridge = Android_Kiln_Ads::m_Android_Kiln_Ads.get()) bridge->SetHuTui();
+}
 
 void Wachteep::SetOff() {
   // Hidden rather than destroyed, so that a second death offers the revive again.

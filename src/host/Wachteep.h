@@ -28,6 +28,10 @@ class Wachteep : public eng::Component {
   void Wactchree6();  // video 6: first aid
   void Wactchree7();  // video 8: 30 cash and 30 medals
   void Wactchree8();  // video 9: revive
+  // The scene's quit button and the two host-defined functions, through the live bridge.
+  void Quit();
+  void HuTui();
+  void SetHuTui();
   // Takes the revive offer away and lets time run.
   void SetOff();
 

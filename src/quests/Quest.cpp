@@ -166,6 +166,12 @@ bool Quest::claim(int n, int reward) {
 // ---- start-up -------------------------------------------------------------------------------
 
 void Quest::awake() {
+  startUp();
+}
+
+void Quest::loadArrays() {
+  if (arraysLoaded_) return;
+  arraysLoaded_ = true;
   if (!catalogue.empty()) {
     QuestCatalogue cat;
     std::vector<eng::ContentError> errors;
@@ -179,10 +185,10 @@ void Quest::awake() {
   // Short arrays (bad content) read as target and reward 0 rather than past their end.
   Target.resize(kQuestCount, 0);
   medal.resize(kQuestCount, 0);
-  startUp();
 }
 
 void Quest::startUp() {
+  loadArrays();
   buildTexts();
   updateProgress();
   countReady();
@@ -236,6 +242,7 @@ void Quest::showCount() {
 // ---- the list -------------------------------------------------------------------------------
 
 void Quest::resetQuest() {
+  loadArrays();
   items.clear();
   quest.clear();
   totalquest = 0;
@@ -250,6 +257,11 @@ void Quest::resetQuest() {
                    [](const QuestItem& a, const QuestItem& b) { return a.Percentage > b.Percentage; });
   LogItems("");
   showCount();
+  // The list as shown, row by row: quest number and progress ("3:120 1:96 ... 0:-10").
+  std::string shown;
+  for (const QuestItem& it : items)
+    shown += (shown.empty() ? "" : " ") + std::to_string(it.No) + ":" + std::to_string(it.Percentage);
+  eng::RunReport::set("quests.rows", shown);
 }
 
 void Quest::LogItems(std::string) {

@@ -79,10 +79,12 @@ class Quest : public eng::Component {
   static void checkRows(std::string_view sceneFile, std::vector<eng::ContentError>& errors);
 
  private:
+  void loadArrays();
   void buildTexts();
   void updateProgress();
   void countReady();
   void showCount();
   // The rows among the children, in order, as the count and the list walk them.
   std::vector<std::pair<int, eng::Object*>> rows() const;
+  bool arraysLoaded_ = false;
 };

@@ -89,6 +89,7 @@ void Host::callActivity(std::string_view method, std::optional<int> argument) {
   state().calls.push_back(line);
   Log::info("host call: " + line);
   HostActivity* a = activity();
+  if (method == "OutGame" && !a && argument.value_or(0) == 1) Host::quit();  // no host: close anyway
   if (!a) return;
   if (method == "OutGame") a->outGame(argument.value_or(0));
   else a->call(method, argument);
