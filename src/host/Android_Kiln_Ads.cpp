@@ -5,6 +5,7 @@
 
 #include "host/ExtraItemADs.h"
 #include "host/Wachteep.h"
+#include "menu/MM_manager.h"
 #include "mission/GP_manager.h"
 #include "mission/MissionUi.h"
 #include "platform/core/Format.h"
@@ -14,12 +15,9 @@
 #include "platform/core/World.h"
 #include "platform/host/Host.h"
 #include "platform/ui/TouchInput.h"
-#include "platform/ui/UIImage.h"
-#include "platform/ui/UIText.h"
 #include "player/FPSPlayer.h"
 #include "profile/PlayerPref.h"
 #include "profile/ProfileKeys.h"
-#include "menu/MM_manager.h"
 
 TORVANE_REGISTER_COMPONENT(Android_Kiln_Ads)
 
