@@ -21,6 +21,7 @@
 #include "platform/core/Time.h"
 #include "platform/core/World.h"
 #include "platform/store/ProfileStore.h"
+#include "platform/host/Host.h"
 
 namespace torvane {
 namespace {
@@ -110,6 +111,7 @@ json buildReport(const std::string& outcome) {
     }
     (*node)[name.substr(start)] = fieldToJson(value);
   }
+  r["host"]["calls"] = eng::Host::calls();
   r["profile"] = profileAsJson();
   if (json t = frameTimingsReport(); !t.is_null()) r["timings"] = std::move(t);
   json log = json::array();

@@ -29,12 +29,14 @@
 #include "platform/tween/Tween.h"
 #include "platform/ui/UIModule.h"
 #include "profile/PlayerPref.h"
+#include "quests/Quest.h"
 
 namespace torvane {
 
 void registerContentChecks() {
   AllMissionInfo::registerContentCheck();
   StoreCatalogue::registerContentCheck();
+  Quest::registerContentCheck();
 }
 
 bool installModules(eng::Engine& engine, const Options& o) {
@@ -105,6 +107,7 @@ bool runFinished() {
 }
 
 std::string currentOutcome(const std::string& fallback) {
+  if (eng::Host::quitRequested()) return "quit";  // the host closed the game, whatever was running
   const std::string& mission = MissionRun::outcome();
   return mission.empty() ? fallback : mission;
 }

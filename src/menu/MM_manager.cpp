@@ -21,6 +21,8 @@
 #include "platform/ui/UISlider.h"
 #include "profile/PlayerPref.h"
 #include "profile/ProfileKeys.h"
+#include "quests/Quest.h"
+#include "quests/QuestClaim.h"
 
 using eng::ProfileStore;
 using mm::ObjRef;
@@ -163,6 +165,7 @@ void MM_manager::describe(eng::ClassBuilder<MM_manager>& c) {
   c.op("ResetDoler", &MM_manager::ResetDoler);
   c.op("reloadBalances", &MM_manager::reloadBalances);
   c.op("refreshQuestCount", &MM_manager::refreshQuestCount);
+  c.op("QuestTaskComplete", &MM_manager::QuestTaskComplete);
   c.op("exitGame", &MM_manager::exitGame);
   c.op("Open_Waapon", &MM_manager::Open_Waapon);
   c.op("SelectGun", &MM_manager::SelectGun);
@@ -244,6 +247,8 @@ void MM_manager::start() {
   defaultvaluesset();
   showBalances();
   readEquippedPair();
+  // The quests are computed at every menu start, also while their panel is closed.
+  if (Quest* quests = eng::World::instance().findObjectOfType<Quest>(true)) quests->startUp();
   refreshQuestCount();
   static int visits = 0;
   eng::RunReport::set("menu.visits", ++visits);
@@ -396,6 +401,7 @@ void MM_manager::ResetDoler() {
   text(OBWeapon.TxtTotalMedal, PlayerPref::TotalMedal);
   text(OBWeapon.TxtTotalArmor, PlayerPref::TotalArmor);
   text(OBWeapon.TxtTotalGarnade, PlayerPref::TotalGrenade);
+  reportMenu();
 }
 
 void MM_manager::reloadBalances() {
@@ -406,7 +412,20 @@ void MM_manager::reloadBalances() {
 }
 
 void MM_manager::refreshQuestCount() {
-  if (TextTotalQuest) text(TextTotalQuest, PlayerPref::TotalQuest);
+  if (TextTotalQuest) MissionUi::setText(TextTotalQuest, eng::fmt::pad2(PlayerPref::TotalQuest));
+  eng::RunReport::set("menu.quest_badge", MissionUi::text(TextTotalQuest));
+}
+
+void MM_manager::QuestTaskComplete(eng::Object* gm) {
+  if (!gm) return;
+  const int n = QuestClaim::carried(*gm, "No");
+  const int reward = QuestClaim::carried(*gm, "Price");
+  const int before = ProfileStore::getInt(keys::TotalMedal, 0);
+  if (!Quest::claim(n, reward)) return;
+  animation_number(before, PlayerPref::TotalMedal, "questmadal");
+  text(OBQuest.TxtCash, PlayerPref::TotalDoller);
+  refreshQuestCount();
+  recordPurchase("quest " + std::to_string(n) + " +" + std::to_string(reward) + " medals");
 }
 
 void MM_manager::exitGame() {

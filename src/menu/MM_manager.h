@@ -64,6 +64,9 @@ class MM_manager : public eng::Component {
   void reloadBalances();
   // Sets the quests-ready badge (TextTotalQuest) from PlayerPref::TotalQuest.
   void refreshQuestCount();
+  // A quest row's claim control, passing itself: claims the quest its hidden sliders carry (only a
+  // ready, unclaimed one, once), counts the quest panel's medal label up and lowers the ready count.
+  void QuestTaskComplete(eng::Object* gm);
   void exitGame();
 
   // ---- weapon store ----

@@ -127,6 +127,7 @@ void GP_manager::describe(eng::ClassBuilder<GP_manager>& c) {
   c.op("setting", &GP_manager::setting);
   c.op("unsetting", &GP_manager::unsetting);
   c.op("SetTime", &GP_manager::SetTime);
+  c.op("Revive", &GP_manager::Revive);
   c.op("CrossHairShow", &GP_manager::CrossHairShow);
   c.op("CrossHairHide", &GP_manager::CrossHairHide);
   c.op("CrossHairColer_red", &GP_manager::CrossHairColer_red);
@@ -372,10 +373,14 @@ void GP_manager::endMissionHud() {
 
 void GP_manager::payReward(const eng::Ref<eng::Object>& cashLabel, const eng::Ref<eng::Object>& questLabel,
                            const eng::Ref<eng::Object>& hintLabel) {
-  int r = PlayerPref::KillEnemy * rewardPerKill + rewardBase;
-  lastReward_ = r;
-  Balance::addDoller(r);
-  setLabel(cashLabel, "hud.reward", "+" + std::to_string(r));
+  // A later ending (after a revive) shows what the mission paid and pays nothing more.
+  if (!rewardPaid_) {
+    rewardPaid_ = true;
+    lastReward_ = PlayerPref::KillEnemy * rewardPerKill + rewardBase;
+    Balance::addDoller(lastReward_);
+    ShuangBei();  // the HUD above the panel shows the paid balance
+  }
+  setLabel(cashLabel, "hud.reward", "+" + std::to_string(lastReward_));
   setLabel(questLabel, "hud.quest", eng::fmt::integer(PlayerPref::TotalQuest));
   setLabel(hintLabel, "hud.hint", randomHint());
   ProfileStore::flush();
@@ -531,6 +536,23 @@ void GP_manager::setting() {
 }
 void GP_manager::unsetting() {
   eng::Time::setTimeScale(1);
+}
+
+void GP_manager::Revive() {
+  if (completed_ || !gameOverShown()) return;
+  gameOverFlag_ = false;
+  PlayerPref::IsGameOver = false;
+  MissionUi::setActive(GPGameOver.GameOver, false);
+  MissionUi::setActive(GPMain.Menu, true);
+  MissionUi::setActive(GPMain.FPSMenu, true);
+  MissionUi::setListenerVolume(1.0f);
+  MissionUi::setColorCorrection(false);
+  if (ProfileStore::getInt(keys::music, 1) == 1) MissionUi::unpauseMusic(GPGamePause.music);
+  ShuangBei();  // the balances the ending paid
+  eng::Time::setTimeScale(1);
+  eng::RunReport::set("hud.panel", std::string("none"));
+  eng::RunReport::set("events.revived", static_cast<double>(gameSeconds()));
+  MissionRun::missionResumed();
 }
 
 void GP_manager::SetTime() {

@@ -103,6 +103,9 @@ class GP_manager : public eng::Component {
   void setting();
   void unsetting();
   void SetTime();
+  // Back to play after a game over (the revive video): the panel goes, the clock, HUD, controls,
+  // listener, music and colours come back and time runs. Nothing happens outside a game over.
+  void Revive();
 
   // ---- HUD: crosshair, scope, ammunition, grenades, armour ----
   void CrossHairShow();
@@ -124,6 +127,7 @@ class GP_manager : public eng::Component {
   bool completed() const { return completed_; }
   bool gameOverShown() const;
   int lastReward() const { return lastReward_; }
+  bool rewardPaid() const { return rewardPaid_; }
   // Whether the catalogue has a mission after the current one (true when there is no catalogue).
   bool hasNextMission() const;
 
@@ -146,4 +150,5 @@ class GP_manager : public eng::Component {
   bool clockRed_ = false;
   int lastReward_ = 0;
   uint32_t armorTween_ = 0;  // the running protection, drained by a tween
+  bool rewardPaid_ = false;  // a mission pays its reward once, whatever endings follow a revive
 };

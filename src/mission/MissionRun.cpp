@@ -45,6 +45,14 @@ void MissionRun::missionEnded(const std::string& outcome, int reward) {
   eng::RunReport::set("reward", reward);
 }
 
+void MissionRun::missionResumed() {
+  State& s = state();
+  if (s.outcome.empty()) return;
+  s.outcome = "running";
+  s.ended = false;
+  eng::RunReport::set("outcome", s.outcome);
+}
+
 void MissionRun::sceneLeaving() {
   State& s = state();
   if (s.outcome.empty() || s.left) return;

@@ -14,6 +14,8 @@ class MissionRun {
   static void setClock(float seconds);
   // outcome: "completed" or "game_over"; reward: cash paid.
   static void missionEnded(const std::string& outcome, int reward);
+  // Play goes on after a game over (a revive): running again, no longer finished.
+  static void missionResumed();
   // The mission scene is being left (replay, next mission, menu).
   static void sceneLeaving();
 

@@ -423,11 +423,26 @@ void FPSPlayer::Die() {
     w->cancelSprint = true;
   }
   PlayerPref::IsGameOver = true;
-  if (levelLoadFadeObj) eng::World::instance().instantiate(levelLoadFadeObj);  // without a fade order
+  if (levelLoadFadeObj)
+    deathCover_ = eng::World::instance().instantiate(levelLoadFadeObj);  // without a fade order
   if (!gameoverPending_) {
     gameoverPending_ = true;
     invoke("gameover", deathDelay);
   }
+}
+
+void FPSPlayer::Revive(float hitPointsAfter) {
+  if (hitPoints >= 1) return;
+  hitPoints = std::clamp(hitPointsAfter, 1.0f, hitPointsClamp);
+  cancelInvoke("gameover");
+  gameoverPending_ = false;
+  if (eng::Object* cover = deathCover_.get()) eng::World::instance().destroy(cover);
+  deathCover_.reset();
+  if (SmoothMouseLook* look = MouseLookComponent.get()) look->setEnabled(true);
+  if (mainCamObj)
+    if (auto* cc = mainCamObj->getComponent<eng::ColorCorrection>()) cc->setEnabled(false);
+  refreshReadout();
+  reportHealth();
 }
 
 void FPSPlayer::gameover() {

@@ -171,6 +171,9 @@ class FPSPlayer : public eng::Component {
   void UpdateHitTime();
   void ActivateBulletTime(float duration);
   void Die();
+  // Back to life after a death (the revive reward): hit points, view and looking come back.
+  // Nothing happens while alive.
+  void Revive(float hitPointsAfter);
   void gameover();
   void RestartMap();
   void UpdateReticle(bool reticleType);
@@ -211,6 +214,7 @@ class FPSPlayer : public eng::Component {
 
   std::vector<std::string> played_;
   bool gameoverPending_ = false;
+  eng::Ref<eng::Object> deathCover_;  // the cover laid over the view on death
   bool prevUseHold_ = false;
   bool prevZoomedForStop_ = true;
   int lastScreenWidth_ = 0;

@@ -25,6 +25,7 @@
 #include "player/WeaponEffects.h"
 #include "player/WeaponHitReceiver.h"
 #include "profile/PlayerPref.h"
+#include "profile/ProfileKeys.h"
 
 namespace {
 using Role = WeaponHitReceiver::Role;
@@ -245,6 +246,7 @@ void WeaponBehavior::HitObject(const eng::RaycastHit& hit, const eng::Vec3& dire
   damageAmt = melee.meleeActive ? melee.offhandMeleeDamage : static_cast<float>(damage);
   eng::Transform* cam = cameraTransform();
   eng::Vec3 camPos = cam ? cam->position() : transform().position();
+  const int killsBefore = PlayerPref::KillEnemy;
   auto hitTime = [this] {
     ++damagesDealt_;
     if (FPSPlayer* p = FPSPlayerComponent.get()) p->UpdateHitTime();
@@ -284,6 +286,9 @@ void WeaponBehavior::HitObject(const eng::RaycastHit& hit, const eng::Vec3& dire
     default:
       break;
   }
+  // A hit that killed adds its length, in whole metres, to the lifetime shooting distance.
+  if (PlayerPref::KillEnemy > killsBefore)
+    keys::addToCounter(keys::TotalDistanceShot, static_cast<int>(std::lround(hit.distance)));
   if (isSecondCast) return;
   WeaponEffects* fx = WeaponEffectsComponent.get();
   if (!fx) return;

@@ -110,6 +110,10 @@ runs=$((runs + 1))
 runs=$((runs + 1))
 "$(dirname "$0")/player/elevator.sh" "$1" || fails=$((fails + 1))
 
+# The host bridge and the in-mission offers against the test host.
+runs=$((runs + 1))
+"$(dirname "$0")/host/offers.sh" "$1" || fails=$((fails + 1))
+
 # The bot plays mission 1 from the briefing to the completion panel, the same way twice.
 runs=$((runs + 1))
 bot_dir=$(mktemp -d)
@@ -121,7 +125,8 @@ done
 # (Kills made between the target and the panel count too: the reward follows them.)
 if jq -e '.outcome == "completed" and .kills >= 10 and .reward == .kills * 2 + 12
           and .profile.Total_unlock_levels == 2
-          and .profile["Total Enemies Kills In All Missions"] == .kills' "$bot_dir/report1.json" > /dev/null &&
+          and .profile["Total Enemies Kills In All Missions"] == .kills
+          and .profile["Total Distance Shot"] > 0' "$bot_dir/report1.json" > /dev/null &&
    cmp -s "$bot_dir/report1.json" "$bot_dir/report2.json"; then
   echo "ok   autoplay_mission1 ($(jq -c '{outcome, kills, reward, clock, frames}' "$bot_dir/report1.json"))"
 else

@@ -1,6 +1,7 @@
 #include "platform/host/ShareSheet.h"
 
 #include "platform/core/Log.h"
+#include "platform/host/Host.h"
 
 namespace eng {
 namespace {
@@ -17,6 +18,7 @@ State& state() {
 
 bool ShareSheet::share(const std::string& subject, const std::string& body) {
   State& s = state();
+  Host::share(subject, body);  // recorded with the other host calls
   s.last = {subject, body, false};
   ++s.count;
   // The clipboard gets one text: the subject line, then the body.

@@ -1,1 +1,1 @@
-torvane_module(host DEPS torvane_core torvane_ui)
+torvane_module(host DEPS torvane_core torvane_ui torvane_store)
