@@ -328,6 +328,11 @@ bool ContentBuilder::loadValue(const TypeDesc& t, const json& j, void* addr, Obj
 }
 
 bool ContentBuilder::withinRange(const FieldDesc& f, const json& j, const Ctx& ctx) {
+  if (f.isKnownName && j.is_string() && !j.get_ref<const std::string&>().empty() &&
+      !f.isKnownName(j.get_ref<const std::string&>())) {
+    error(ctx, "no " + f.nameKind + " named " + brief(j));
+    return false;
+  }
   if (!f.hasRange || !j.is_number()) return true;
   const double v = j.get<double>();
   if (v >= f.min && v <= f.max) return true;

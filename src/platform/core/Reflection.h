@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <vector>
 
@@ -70,6 +71,10 @@ struct FieldDesc {
   std::string help;                    // meaning and unit
   bool hasRange = false;
   double min = 0, max = 0;
+  // For a text field that names something resolved when the object starts (a sound, a clip):
+  // the test of a name, and what such a name stands for ("audio clip"), checked on load.
+  std::function<bool(std::string_view)> isKnownName;
+  std::string nameKind;
 };
 
 struct RecordDesc {
@@ -112,6 +117,12 @@ class RecordBuilder {
     f.access = [record, member](void* o) -> void* { return &((static_cast<R*>(o)->*record).*member); };
     f.help = help;
     d_.fields.push_back(std::move(f));
+    return *this;
+  }
+  // A text field whose non-empty value must pass `known`, checked on load (and by check-content).
+  RecordBuilder& names(std::function<bool(std::string_view)> known, const char* kind) {
+    d_.fields.back().isKnownName = std::move(known);
+    d_.fields.back().nameKind = kind;
     return *this;
   }
   // Inclusive range checked on load.

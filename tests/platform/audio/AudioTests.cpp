@@ -9,6 +9,7 @@
 #include "platform/audio/AudioListener.h"
 #include "platform/audio/AudioModule.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/core/Content.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Object.h"
 #include "platform/core/Time.h"
@@ -240,3 +241,18 @@ TEST(AudioWithoutModuleTest, CallsAreHarmless) {
 
 }  // namespace
 }  // namespace eng
+
+// A misspelt clip name is a load error (so check-content finds it), not a surprise at start.
+TEST(AudioContentTest, AnUnknownClipNameIsALoadError) {
+  std::vector<eng::ContentError> errors;
+  eng::Object* o = eng::Content::instance().buildFromText(
+      R"({"name":"Z","components":[{"type":"AudioSource","clip":"explosio#"}]})", "fixture.json", errors);
+  EXPECT_EQ(o, nullptr);
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_EQ(errors[0].text(), "fixture.json: /Z: AudioSource.clip: no audio clip named \"explosio#\"");
+  errors.clear();
+  o = eng::Content::instance().buildFromText(R"({"name":"Z","components":[{"type":"AudioSource","clip":"explosion"}]})",
+                                             "fixture.json", errors);
+  EXPECT_NE(o, nullptr);
+  delete o;
+}
