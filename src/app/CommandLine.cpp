@@ -21,11 +21,14 @@ bool wholeNumber(const std::string& s, T& out) {
 
 bool decimalNumber(const std::string& s, double& out) {
   if (s.empty() || s[0] == '+') return false;
-  auto r = std::from_chars(s.data(), s.data() + s.size(), out, std::chars_format::fixed | std::chars_format::scientific);
+  auto r = std::from_chars(s.data(), s.data() + s.size(), out,
+                           std::chars_format::fixed | std::chars_format::scientific);
   return r.ec == std::errc() && r.ptr == s.data() + s.size() && std::isfinite(out);
 }
 
-std::string inQuotes(const std::string& s) { return "\"" + s + "\""; }
+std::string inQuotes(const std::string& s) {
+  return "\"" + s + "\"";
+}
 
 CLI::Validator integerIn(long long lo, long long hi, std::string what) {
   return CLI::Validator(
@@ -58,8 +61,8 @@ CLI::Validator numberIn(double lo, double hi, bool openBelow, std::string what) 
 }
 
 CLI::Validator nonEmpty(std::string what) {
-  return CLI::Validator([=](std::string& s) { return s.empty() ? "needs " + what + ", got \"\"" : std::string(); },
-                        "TEXT");
+  return CLI::Validator(
+      [=](std::string& s) { return s.empty() ? "needs " + what + ", got \"\"" : std::string(); }, "TEXT");
 }
 
 CLI::Validator windowSize() {
@@ -67,8 +70,8 @@ CLI::Validator windowSize() {
       [](std::string& s) -> std::string {
         size_t x = s.find('x');
         int w = 0, h = 0;
-        if (x == std::string::npos || !wholeNumber(s.substr(0, x), w) || !wholeNumber(s.substr(x + 1), h) || w < 320 ||
-            h < 240 || w > 7680 || h > 4320)
+        if (x == std::string::npos || !wholeNumber(s.substr(0, x), w) || !wholeNumber(s.substr(x + 1), h) ||
+            w < 320 || h < 240 || w > 7680 || h > 4320)
           return "needs WIDTHxHEIGHT (at least 320x240), got " + inQuotes(s);
         return {};
       },
@@ -80,22 +83,28 @@ constexpr double kSecondsMax = 1e9;
 // The option table: one line per option. --help is generated from it.
 void describeOptions(CLI::App& app, Options& o, std::string& size) {
   app.add_flag("--headless", o.headless, "no window, no audio device, fixed frame step");
-  app.add_option_function<int>("--mission", [&o](const int& n) { o.mission = n; }, "start mission N in the mission scene")
+  app.add_option_function<int>(
+         "--mission", [&o](const int& n) { o.mission = n; }, "start mission N in the mission scene")
       ->check(integerIn(1, 999, "a mission number from 1"));
-  app.add_option("--scene", o.scene, "start in a scene (menu 0, mission 1, demo, ...)")->check(nonEmpty("a scene name or index"));
+  app.add_option("--scene", o.scene, "start in a scene (menu 0, mission 1, demo, ...)")
+      ->check(nonEmpty("a scene name or index"));
   app.add_flag("--skip-intro", o.skipIntro, "start play at once (no briefing, no fly-over)");
   app.add_flag("--autoplay", o.autoplay, "the built-in bot plays");
   app.add_option("--input", o.inputFile, "play a scenario script")->check(nonEmpty("a scenario file"));
-  app.add_option_function<double>("--seconds", [&o](const double& s) { o.seconds = s; },
-                                  "stop after S seconds (headless: of the fixed frame clock)")
+  app.add_option_function<double>(
+         "--seconds", [&o](const double& s) { o.seconds = s; },
+         "stop after S seconds (headless: of the fixed frame clock)")
       ->check(numberIn(0, kSecondsMax, true, "a positive number of seconds up to 1e9"));
-  app.add_option_function<uint64_t>("--frames", [&o](const uint64_t& k) { o.frames = k; }, "stop after K frames")
+  app.add_option_function<uint64_t>(
+         "--frames", [&o](const uint64_t& k) { o.frames = k; }, "stop after K frames")
       ->check(integerIn(1, std::numeric_limits<long long>::max(), "a positive integer"));
   app.add_option("--timescale", o.timescale, "run the clock X times faster (windowed demos)")
       ->check(numberIn(0.01, 100, false, "a number in 0.01..100"));
-  app.add_option("--fps", o.fps, "headless frame rate (default 60)")->check(integerIn(1, 1000, "an integer 1..1000"));
+  app.add_option("--fps", o.fps, "headless frame rate (default 60)")
+      ->check(integerIn(1, 1000, "an integer 1..1000"));
   app.add_option("--seed", o.seed, "random seed (default 1)")->check(anyUnsigned("a non-negative integer"));
-  app.add_option("--profile", o.profilePath, "profile file (else $TORVANE_PROFILE, else the user's data folder)")
+  app.add_option("--profile", o.profilePath,
+                 "profile file (else $TORVANE_PROFILE, else the user's data folder)")
       ->check(nonEmpty("a file path"));
   app.add_option("--report", o.reportPath, "write a JSON report when the run ends (FILE or - for stdout)")
       ->check(nonEmpty("a file path or -"));
@@ -126,7 +135,8 @@ struct Parser {
   explicit Parser(Options& o) {
     app.option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
     describeOptions(app, o, size);
-    profile = app.add_subcommand("profile", "inspect and edit a profile: dump | get KEY | set KEY VALUE | reset");
+    profile =
+        app.add_subcommand("profile", "inspect and edit a profile: dump | get KEY | set KEY VALUE | reset");
     profile->fallthrough();
     // Three single positionals rather than one list, so that "--" anywhere after "profile" still
     // belongs to it (`profile set KEY -- -x`); a negative number needs no "--" at all.
@@ -176,7 +186,8 @@ std::string parseCommandLine(const std::vector<std::string>& args, Options& o) {
   if (p.help->parsed()) o.command = Options::Command::Help;
   if (p.profile->parsed()) {
     o.command = Options::Command::Profile;
-    for (size_t i = 0; i < p.words.size() && p.wordOptions[i]->count() > 0; ++i) o.commandArgs.push_back(p.words[i]);
+    for (size_t i = 0; i < p.words.size() && p.wordOptions[i]->count() > 0; ++i)
+      o.commandArgs.push_back(p.words[i]);
   }
   if (p.checkContent->parsed()) o.command = Options::Command::CheckContent;
   if (!p.size.empty()) {

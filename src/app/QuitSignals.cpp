@@ -26,6 +26,8 @@ void installQuitSignals() {
   for (int sig : {SIGTERM, SIGINT, SIGHUP}) sigaction(sig, &sa, nullptr);
 }
 
-int quitSignal() { return g_signal; }
+int quitSignal() {
+  return g_signal;
+}
 
 }  // namespace torvane

@@ -4,7 +4,8 @@
 // under a one-second watchdog. A crash, a failed check or a hang writes the input to the output
 // folder before the process ends, so it can be replayed with --replay FILE.
 //
-// usage: torvane_fuzz TARGET [--seconds S] [--runs N] [--seed N] [--out DIR] [--replay FILE]
+// usage: torvane_fuzz TARGET [--seconds S] [--runs N] [--seed N] [--out DIR] [--replay FILE] [--timeout S]
+// (--timeout: the watchdog's limit for one input, default 1 s; sanitizer builds run slower.)
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/time.h>
@@ -32,7 +33,7 @@ using Bytes = std::vector<uint8_t>;
 
 constexpr size_t kMaxSeedBytes = 256 * 1024;
 constexpr size_t kMaxInputBytes = 1024 * 1024;
-constexpr int kWatchdogSeconds = 1;
+int g_watchdogSeconds = 1;
 constexpr size_t kMaxPool = 2000;
 
 // The input being run, for the signal handlers (written with write(2) only).
@@ -69,7 +70,7 @@ extern "C" void onCrash(int sig) {
 
 extern "C" void onHang(int) {
   saveCurrent(g_hangPath);
-  say("torvane_fuzz: an input ran longer than a second; saved as ", g_hangPath);
+  say("torvane_fuzz: an input ran longer than the watchdog allows; saved as ", g_hangPath);
   _exit(3);
 }
 
@@ -92,7 +93,7 @@ void installHandlers() {
 
 void armWatchdog(bool on) {
   itimerval t{};
-  t.it_value.tv_sec = on ? kWatchdogSeconds : 0;
+  t.it_value.tv_sec = on ? g_watchdogSeconds : 0;
   setitimer(ITIMER_REAL, &t, nullptr);
 }
 
@@ -190,8 +191,10 @@ class Mutator {
 };
 
 int usage() {
-  std::fprintf(stderr, "usage: torvane_fuzz TARGET [--seconds S] [--runs N] [--seed N] [--out DIR] [--replay FILE]\n"
-                       "targets:");
+  std::fprintf(stderr,
+               "usage: torvane_fuzz TARGET [--seconds S] [--runs N] [--seed N] [--out DIR] [--replay FILE]"
+               " [--timeout S]\n"
+               "targets:");
   for (auto& t : fuzz::targets()) std::fprintf(stderr, " %s", t.name);
   std::fprintf(stderr, "\n");
   return 2;
@@ -210,12 +213,20 @@ int main(int argc, char** argv) {
   std::string out = "fuzz-findings", replay;
   for (int i = 2; i + 1 < argc; i += 2) {
     std::string a = argv[i], v = argv[i + 1];
-    if (a == "--seconds") seconds = std::atof(v.c_str());
-    else if (a == "--runs") runs = std::strtoull(v.c_str(), nullptr, 10);
-    else if (a == "--seed") seed = std::strtoull(v.c_str(), nullptr, 10);
-    else if (a == "--out") out = v;
-    else if (a == "--replay") replay = v;
-    else return usage();
+    if (a == "--seconds")
+      seconds = std::atof(v.c_str());
+    else if (a == "--runs")
+      runs = std::strtoull(v.c_str(), nullptr, 10);
+    else if (a == "--seed")
+      seed = std::strtoull(v.c_str(), nullptr, 10);
+    else if (a == "--out")
+      out = v;
+    else if (a == "--replay")
+      replay = v;
+    else if (a == "--timeout")
+      g_watchdogSeconds = std::max(1, std::atoi(v.c_str()));
+    else
+      return usage();
   }
   fs::create_directories(out);
   fuzz::findingsDir = out;
@@ -241,7 +252,9 @@ int main(int argc, char** argv) {
   auto start = std::chrono::steady_clock::now();
   uint64_t n = 0;
   double slowest = 0;
-  auto elapsed = [&] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(); };
+  auto elapsed = [&] {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  };
   for (;; ++n) {
     if (runs ? n >= runs : elapsed() >= seconds) break;
     // The seeds themselves first, then mutants of the seeds and of inputs that mutated well.
@@ -255,11 +268,14 @@ int main(int argc, char** argv) {
     slowest = std::max(slowest, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
     // A target returns 1 for an input it accepted: such inputs breed further mutants.
     if (keep == 1 && n >= seeds.size()) {
-      if (pool.size() < kMaxPool) pool.push_back(std::move(input));
-      else pool[seeds.size() + choose() % (kMaxPool - seeds.size())] = std::move(input);
+      if (pool.size() < kMaxPool)
+        pool.push_back(std::move(input));
+      else
+        pool[seeds.size() + choose() % (kMaxPool - seeds.size())] = std::move(input);
     }
   }
-  std::printf("%s: %llu inputs in %.1f s from %zu seeds, slowest %.3f s, no crash or hang; %s\n", target->name,
-              static_cast<unsigned long long>(n), elapsed(), seeds.size(), slowest, target->summary());
+  std::printf("%s: %llu inputs in %.1f s from %zu seeds, slowest %.3f s, no crash or hang; %s\n",
+              target->name, static_cast<unsigned long long>(n), elapsed(), seeds.size(), slowest,
+              target->summary());
   return 0;
 }

@@ -49,7 +49,8 @@ struct Counts {
   std::string text;
   const char* summary(const char* acceptedWord) {
     text = std::to_string(accepted) + " " + acceptedWord + ", " + std::to_string(rejected) + " rejected";
-    if (failedAtStart) text += ", " + std::to_string(failedAtStart) + " accepted but logged errors when started";
+    if (failedAtStart)
+      text += ", " + std::to_string(failedAtStart) + " accepted but logged errors when started";
     return text.c_str();
   }
 };
@@ -137,7 +138,8 @@ int scenarioTarget(const uint8_t* data, size_t size) {
   std::string_view text(reinterpret_cast<const char*>(data), size);
   std::vector<std::string> errors;
   auto events = torvane::ScenarioScript::parseText(text, "fuzz.txt", errors);
-  check(errors.size() <= torvane::ScenarioScript::kMaxErrors + 1, std::to_string(errors.size()) + " error lines");
+  check(errors.size() <= torvane::ScenarioScript::kMaxErrors + 1,
+        std::to_string(errors.size()) + " error lines");
   for (const auto& e : errors) checkMessage(e);
   if (events.empty()) {
     ++g_scenario.rejected;
@@ -173,7 +175,8 @@ void writeProfile(const std::string& path, std::string_view text) {
   size_t pos = 0;
   while (pos < text.size()) {
     size_t nl = text.find('\n', pos);
-    std::string_view line = text.substr(pos, nl == std::string_view::npos ? std::string_view::npos : nl - pos);
+    std::string_view line =
+        text.substr(pos, nl == std::string_view::npos ? std::string_view::npos : nl - pos);
     pos = nl == std::string_view::npos ? text.size() : nl + 1;
     size_t tab = line.find('\t');
     if (tab == std::string_view::npos || tab + 2 > line.size()) continue;
@@ -181,11 +184,16 @@ void writeProfile(const std::string& path, std::string_view text) {
     char type = line[tab + 1];
     std::string v(value);
     sqlite3_bind_text(st, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
-    if (type == 'i') sqlite3_bind_int64(st, 2, std::strtoll(v.c_str(), nullptr, 10));
-    else if (type == 'f') sqlite3_bind_double(st, 2, std::strtod(v.c_str(), nullptr));
-    else if (type == 'b') sqlite3_bind_blob(st, 2, v.data(), static_cast<int>(v.size()), SQLITE_TRANSIENT);
-    else if (type == 'n') sqlite3_bind_null(st, 2);
-    else sqlite3_bind_text(st, 2, v.data(), static_cast<int>(v.size()), SQLITE_TRANSIENT);
+    if (type == 'i')
+      sqlite3_bind_int64(st, 2, std::strtoll(v.c_str(), nullptr, 10));
+    else if (type == 'f')
+      sqlite3_bind_double(st, 2, std::strtod(v.c_str(), nullptr));
+    else if (type == 'b')
+      sqlite3_bind_blob(st, 2, v.data(), static_cast<int>(v.size()), SQLITE_TRANSIENT);
+    else if (type == 'n')
+      sqlite3_bind_null(st, 2);
+    else
+      sqlite3_bind_text(st, 2, v.data(), static_cast<int>(v.size()), SQLITE_TRANSIENT);
     sqlite3_step(st);
     sqlite3_reset(st);
   }
@@ -240,28 +248,109 @@ int profileTarget(const uint8_t* data, size_t size) {
   return opened ? 1 : 0;
 }
 
-const char* contentSummary() { return g_content.summary("accepted"); }
-const char* scenarioSummary() { return g_scenario.summary("parsed"); }
-const char* profileSummary() { return g_profile.summary("opened"); }
+const char* contentSummary() {
+  return g_content.summary("accepted");
+}
+const char* scenarioSummary() {
+  return g_scenario.summary("parsed");
+}
+const char* profileSummary() {
+  return g_profile.summary("opened");
+}
 
 const std::vector<Target>& targets() {
-  static const std::vector<std::string> jsonWords = {
-      "1e309", "-1e309", "1e39", "1e-400", "4294967296", "2147483648", "-2147483649", "9223372036854775808",
-      "18446744073709551616", "0.5", "-0", "NaN", "Infinity", "null", "true", "[]", "{}", "[0,0,0]",
-      "\"\\ud800\"", "\"\xff\xfe\"", "\"\xc3\"", "\"@templates/zombie\"", "\"@templates/nope\"", "\"/\"", "\"..\"",
-      "\"../../etc/passwd\"", "\"@../x\"", "\"#Nope\"", "\"children\":", "\"components\":", "\"instance\":",
-      "\"type\":", "\"layer\":", std::string(300, '['), std::string(300, '{'), "\"" + std::string(5000, 'x') + "\"",
-      "/*", "//", ","};
-  static const std::vector<std::string> scriptWords = {
-      "button", "tap", "axis", "click", "call", "quit", "down", "up", "\"", "#", "1e308", "1e309", "-1", "nan",
-      "inf", "0x10", "\xff", "\"/FPS Player\"", "FPSPlayer.Die", "Fire", "Jump", "Joystick Move X", "\\\"", "\n", "\t"};
-  static const std::vector<std::string> profileWords = {
-      "TotalDoller\ti\t", "upgrade3\ti\t", "upgradegrenade\ti\t", "TotalMedal\tf\t", "Total Time Played\tf\t",
-      "sensivity\ts\t", "2147483648", "-9223372036854775808", "9223372036854775807", "1e39", "inf", "nan",
-      "\xff\xfe", "\tb\t", "\tn\t", "\n", "SQLite format 3"};
+  static const std::vector<std::string> jsonWords = {"1e309",
+                                                     "-1e309",
+                                                     "1e39",
+                                                     "1e-400",
+                                                     "4294967296",
+                                                     "2147483648",
+                                                     "-2147483649",
+                                                     "9223372036854775808",
+                                                     "18446744073709551616",
+                                                     "0.5",
+                                                     "-0",
+                                                     "NaN",
+                                                     "Infinity",
+                                                     "null",
+                                                     "true",
+                                                     "[]",
+                                                     "{}",
+                                                     "[0,0,0]",
+                                                     "\"\\ud800\"",
+                                                     "\"\xff\xfe\"",
+                                                     "\"\xc3\"",
+                                                     "\"@templates/zombie\"",
+                                                     "\"@templates/nope\"",
+                                                     "\"/\"",
+                                                     "\"..\"",
+                                                     "\"../../etc/passwd\"",
+                                                     "\"@../x\"",
+                                                     "\"#Nope\"",
+                                                     "\"children\":",
+                                                     "\"components\":",
+                                                     "\"instance\":",
+                                                     "\"type\":",
+                                                     "\"layer\":",
+                                                     std::string(300, '['),
+                                                     std::string(300, '{'),
+                                                     "\"" + std::string(5000, 'x') + "\"",
+                                                     "/*",
+                                                     "//",
+                                                     ","};
+  static const std::vector<std::string> scriptWords = {"button",
+                                                       "tap",
+                                                       "axis",
+                                                       "click",
+                                                       "call",
+                                                       "quit",
+                                                       "down",
+                                                       "up",
+                                                       "\"",
+                                                       "#",
+                                                       "1e308",
+                                                       "1e309",
+                                                       "-1",
+                                                       "nan",
+                                                       "inf",
+                                                       "0x10",
+                                                       "\xff",
+                                                       "\"/FPS Player\"",
+                                                       "FPSPlayer.Die",
+                                                       "Fire",
+                                                       "Jump",
+                                                       "Joystick Move X",
+                                                       "\\\"",
+                                                       "\n",
+                                                       "\t"};
+  static const std::vector<std::string> profileWords = {"TotalDoller\ti\t",
+                                                        "upgrade3\ti\t",
+                                                        "upgradegrenade\ti\t",
+                                                        "TotalMedal\tf\t",
+                                                        "Total Time Played\tf\t",
+                                                        "sensivity\ts\t",
+                                                        "2147483648",
+                                                        "-9223372036854775808",
+                                                        "9223372036854775807",
+                                                        "1e39",
+                                                        "inf",
+                                                        "nan",
+                                                        "\xff\xfe",
+                                                        "\tb\t",
+                                                        "\tn\t",
+                                                        "\n",
+                                                        "SQLite format 3"};
   static const std::vector<Target> list = {
-      {"content", contentTarget, {"content/templates", "content/missions", "content/scenes"}, jsonWords, contentSummary},
-      {"scenario", scenarioTarget, {"tests/scenarios", "tests/fuzz/corpus/scenario"}, scriptWords, scenarioSummary},
+      {"content",
+       contentTarget,
+       {"content/templates", "content/missions", "content/scenes"},
+       jsonWords,
+       contentSummary},
+      {"scenario",
+       scenarioTarget,
+       {"tests/scenarios", "tests/fuzz/corpus/scenario"},
+       scriptWords,
+       scenarioSummary},
       {"profile", profileTarget, {"tests/fuzz/corpus/profile"}, profileWords, profileSummary},
   };
   return list;
