@@ -295,6 +295,7 @@ int runApp(int argc, char** argv) {
     }
   }
   shutdownModules();
+  if (finalOutcome == "error") rc = 1;  // a mission whose content could not be built
   return rc;
 }
 

@@ -2,6 +2,7 @@
 
 #include "mission/FlythroughCameraController.h"
 #include "mission/GP_manager.h"
+#include "mission/MissionRun.h"
 #include "mission/PlayerAngle.h"
 #include "mission/Skip.h"
 #include "platform/core/Log.h"
@@ -22,6 +23,7 @@ constexpr const char* kOtherObject = "otherobject";
 constexpr const char* kFinalZombie = "FinalZombie";
 constexpr const char* kPlayerPosition = "PlayerPosition";
 constexpr const char* kPlayer = "FPS Player";
+constexpr int kMenuSceneIndex = 0;  // the scene list's index 0
 constexpr const char* kLookRig = "FPS Camera";
 constexpr const char* kMouseLook = "SmoothMouseLook";
 
@@ -107,7 +109,14 @@ void LevelZombieInfo::buildContent() {
     return;
   }
   eng::Object* level = eng::World::instance().instantiate(GOLevel[i]);
-  if (!level) return;
+  if (!level) {
+    // Playing on in an empty level would never end: back to the menu, the errors above say why.
+    eng::Log::error("LevelZombieInfo: mission content " + std::to_string(levelno) + " (" + GOLevel[i].path +
+                    ") cannot be built; back to the menu");
+    MissionRun::contentFailed();
+    eng::World::instance().loadScene(kMenuSceneIndex);
+    return;
+  }
   ++buildCount_;
   ObLevel = level;
   FlyCamera = findIn(*level, kFlyingCamera);

@@ -16,12 +16,17 @@ State& state() {
 }
 }  // namespace
 
+namespace {
+// Kept apart from the mission's state, which a mission start resets.
+bool g_contentFailed = false;
+}  // namespace
+
 void MissionRun::missionStarted(int mission, int target) {
   State& s = state();
   s = State{};
   s.outcome = "running";
   eng::RunReport::set("mission", mission);
-  eng::RunReport::set("outcome", s.outcome);
+  eng::RunReport::set("outcome", g_contentFailed ? std::string("error") : s.outcome);
   eng::RunReport::set("kills", 0);
   eng::RunReport::set("target", target);
   eng::RunReport::set("reward", 0);
@@ -60,17 +65,25 @@ void MissionRun::sceneLeaving() {
   if (!s.ended) s.markRealtime = eng::Time::realtimeAsDouble();
 }
 
+void MissionRun::contentFailed() {
+  g_contentFailed = true;
+  eng::RunReport::set("outcome", "error");
+}
+
 const std::string& MissionRun::outcome() {
-  return state().outcome;
+  static const std::string kError = "error";
+  return g_contentFailed ? kError : state().outcome;
 }
 
 bool MissionRun::finished() {
+  if (g_contentFailed) return true;
   const State& s = state();
   if (!s.ended && !s.left) return false;
   return eng::Time::realtimeAsDouble() >= s.markRealtime + kLingerSeconds;
 }
 
 void MissionRun::reset() {
+  g_contentFailed = false;
   state() = State{};
 }
 

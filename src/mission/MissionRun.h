@@ -18,8 +18,11 @@ class MissionRun {
   static void missionResumed();
   // The mission scene is being left (replay, next mission, menu).
   static void sceneLeaving();
+  // The mission's content could not be built: there is nothing to play. The outcome is "error"
+  // from now on and a headless run ends at once.
+  static void contentFailed();
 
-  // "running", "completed" or "game_over"; empty when no mission has started in this run.
+  // "running", "completed", "game_over" or "error"; empty when no mission has started in this run.
   static const std::string& outcome();
   static bool finished();
   static void reset();  // tests

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Fault tests of the real executable: SIGKILL at random moments, a soak of many bot missions in
-# one profile, quit signals, a profile locked by another process, a profile in a read-only folder.
+# one profile, quit signals, a profile locked by another process, a profile in a read-only folder,
+# content that check-content refuses.
 # Usage: tests/fault/run_fault_tests.sh path/to/torvane [KILLS (default 30)] [SOAK_MISSIONS (default 20)]
 set -uo pipefail
 BIN="$(cd "$(dirname "${1:?usage: run_fault_tests.sh path/to/torvane}")" && pwd)/$(basename "$1")"
@@ -142,6 +143,20 @@ readonly_folder() {
   passed $before "readonly: a read-only profile is read (cash 77), the run says it cannot save, profile set exits 1"
 }
 
-for t in ${FAULT_TESTS:-sigkill soak signals locked readonly_folder}; do $t; done
+# ---- content that check-content refuses does not play: the run ends with outcome "error" -------
+broken_content() {
+  local before=$fails c="$WORK/content" r="$WORK/broken.json"
+  cp -r "$(dirname "$0")/../../content" "$c"
+  sed -i '0,/"name"/s//"nmae"/' "$c/missions/mission01.json"  # a misspelt property of the level
+  "$BIN" check-content --content "$c" >/dev/null 2>&1 && fail "broken content: check-content accepted it"
+  timeout 120 "$BIN" --headless --quiet --content "$c" --mission 1 --skip-intro --autoplay --profile "$WORK/broken.db" \
+    --report "$r" >/dev/null 2>&1
+  local rc=$?
+  [ $rc -eq 1 ] || fail "broken content: exit status $rc, not 1"
+  [ "$(jq -r .outcome "$r" 2>/dev/null)" = error ] || fail "broken content: outcome $(jq -r .outcome "$r" 2>/dev/null)"
+  passed $before "broken content: check-content refuses it and the mission does not start (outcome error, exit 1)"
+}
+
+for t in ${FAULT_TESTS:-sigkill soak signals locked readonly_folder broken_content}; do $t; done
 if [ $fails -ne 0 ]; then echo "fault tests: $fails failed"; exit 1; fi
 echo "fault tests: all passed"
