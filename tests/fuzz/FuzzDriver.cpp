@@ -258,6 +258,7 @@ int main(int argc, char** argv) {
   for (;; ++n) {
     if (runs ? n >= runs : elapsed() >= seconds) break;
     // The seeds themselves first, then mutants of the seeds and of inputs that mutated well.
+    fuzz::runningSeeds = n < seeds.size();
     Bytes input = n < seeds.size() ? seeds[n] : mutator.mutate(pool[choose() % pool.size()], pool);
     g_data = input.data();
     g_size = input.size();

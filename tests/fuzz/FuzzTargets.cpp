@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <string_view>
 
 #include "app/Modules.h"
@@ -35,6 +36,7 @@ namespace fs = std::filesystem;
 namespace fuzz {
 
 std::string findingsDir = ".";
+bool runningSeeds = false;
 
 void check(bool ok, const std::string& what) {
   if (ok) return;
@@ -43,6 +45,12 @@ void check(bool ok, const std::string& what) {
 }
 
 namespace {
+
+// Log lines are counted, not printed, unless $TORVANE_FUZZ_VERBOSE is set (for a replay).
+void silenceConsole() {
+  if (!std::getenv("TORVANE_FUZZ_VERBOSE"))
+    eng::Log::setConsoleLevel(static_cast<eng::LogLevel>(static_cast<int>(eng::LogLevel::Error) + 1));
+}
 
 struct Counts {
   uint64_t accepted = 0, rejected = 0, failedAtStart = 0;
@@ -55,11 +63,9 @@ struct Counts {
   }
 };
 
-// A headless engine with every module, as a run of the game has, made once per process. Log lines
-// are counted, not printed.
+// A headless engine with every module, as a run of the game has, made once per process.
 struct Harness {
   eng::Engine* engine = nullptr;
-  uint64_t errorLines = 0;
   Harness() {
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     setenv("ALSOFT_DRIVERS", "null", 0);
@@ -74,10 +80,7 @@ struct Harness {
     eng::installAnimModule(*engine);
     eng::installUIModule(*engine, eng::UIOptions{true});
     eng::installHostModule(*engine);
-    eng::Log::setConsoleLevel(static_cast<eng::LogLevel>(static_cast<int>(eng::LogLevel::Error) + 1));
-    eng::Log::addSink([this](const eng::LogLine& l) {
-      if (l.level == eng::LogLevel::Error) ++errorLines;
-    });
+    silenceConsole();
   }
   void frames(int n) {
     for (int i = 0; i < n; ++i) engine->frame(1.0f / 60);
@@ -118,11 +121,22 @@ int contentTarget(const uint8_t* data, size_t size) {
     return 0;
   }
   ++g_content.accepted;
-  uint64_t before = h.errorLines;
+  eng::Log::clear();
   eng::World::instance().adopt(o, nullptr, false);
   eng::World::instance().notifyRootAdopted(*o);
   h.frames(3);
-  if (h.errorLines != before && ++g_content.failedAtStart <= 5) {
+  // Errors the unmutated content also gives when started on its own (an enemy with no navmesh
+  // under it) are the harness's, not the input's.
+  static std::set<std::string> baseline;
+  bool newError = false;
+  for (const auto& l : eng::Log::lines()) {
+    if (l.level != eng::LogLevel::Error) continue;
+    if (runningSeeds)
+      baseline.insert(l.text);
+    else
+      newError |= baseline.count(l.text) == 0;
+  }
+  if (newError && ++g_content.failedAtStart <= 5) {
     std::ofstream(findingsDir + "/started-with-errors-" + std::to_string(g_content.failedAtStart) + ".json",
                   std::ios::binary)
         .write(text.data(), static_cast<std::streamsize>(text.size()));
@@ -211,7 +225,7 @@ int profileTarget(const uint8_t* data, size_t size) {
       (fs::is_directory("/dev/shm") ? std::string("/dev/shm") : fs::temp_directory_path().string()) +
       "/torvane-fuzz-profile-" + std::to_string(getpid());
   static bool quiet = [] {
-    eng::Log::setConsoleLevel(static_cast<eng::LogLevel>(static_cast<int>(eng::LogLevel::Error) + 1));
+    silenceConsole();
     return true;
   }();
   (void)quiet;

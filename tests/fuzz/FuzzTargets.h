@@ -30,6 +30,8 @@ const char* profileSummary();
 
 // Where targets keep inputs worth a look that are not faults (set by the driver).
 extern std::string findingsDir;
+// True while the driver runs the unmutated seeds (what they do is the baseline).
+extern bool runningSeeds;
 
 // Aborts with a message when `ok` is false (a finding).
 void check(bool ok, const std::string& what);
