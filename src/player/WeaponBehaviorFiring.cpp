@@ -261,7 +261,8 @@ void WeaponBehavior::HitObject(const eng::RaycastHit& hit, const eng::Vec3& dire
         r->ApplyDamage(damageAmt, directionArg, camPos, &transform(), true, false, nullptr, 0);
         hitTime();
       }
-      if (WeaponHitReceiver::deliver(o.root(), Role::Hostage, damageAmt)) hitTime();
+      if (eng::Object* hostage = WeaponHitReceiver::nearestWith(o, Role::Hostage))
+        if (WeaponHitReceiver::deliver(*hostage, Role::Hostage, damageAmt)) hitTime();
       if (WeaponHitReceiver::deliver(o, Role::AI_For_Zombie, damageAmt)) hitTime();
       WeaponHitReceiver::deliver(o, Role::HeadShoot, damageAmt);
       WeaponHitReceiver::deliver(o, Role::ComputerDestroy, damageAmt);

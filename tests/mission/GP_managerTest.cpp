@@ -36,10 +36,10 @@ TEST_F(MissionScene, StartResetsTheMissionAndFillsTheHud) {
   EXPECT_EQ(GP_manager::ins.get(), &gp());
 }
 
-TEST_F(MissionScene, ClockCountsUpAndRoundsSecondsForDisplay) {
+TEST_F(MissionScene, ClockCountsUpInWholeSeconds) {
   load();
   run(59.6f);
-  EXPECT_EQ(label("/HUD/TxtTime"), "0:60");  // the format rounds the seconds
+  EXPECT_EQ(label("/HUD/TxtTime"), "0:59");
   run(1.0f);
   EXPECT_EQ(label("/HUD/TxtTime"), "1:01");
 }
@@ -121,7 +121,7 @@ TEST_F(MissionScene, CountdownOfTwoMinutesTurnsRedAndEndsOneSecondAfterZero) {
   ASSERT_TRUE(PlayerPref::isExtraItemPick);
   EXPECT_EQ(label("/HUD/TxtTime"), "2:00");
   frame();
-  EXPECT_EQ(label("/HUD/TxtTime"), "1:60");  // 119.98 s left: the format rounds the seconds
+  EXPECT_EQ(label("/HUD/TxtTime"), "2:00");  // 119.98 s left: a countdown rounds up
   run(109.0f);
   EXPECT_EQ(MissionUi::textColor(find("/HUD/TxtTime")), eng::Color::white());
   run(1.05f);
