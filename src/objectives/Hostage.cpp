@@ -1,5 +1,6 @@
 #include "objectives/Hostage.h"
 
+#include "enemies/CharacterDamage.h"
 #include "mission/GP_manager.h"
 #include "objectives/ExtraTask.h"
 #include "platform/anim/Animator.h"
@@ -17,6 +18,10 @@ void Hostage::describe(eng::ClassBuilder<Hostage>& c) {
   c.field("behavior", &Hostage::behavior, "pending command");
   c.field("Target", &Hostage::Target, "the safe point");
   c.field("Player", &Hostage::Player, "the player");
+  c.field("guards", &Hostage::guards, "its guards; each one's death counts toward the rescue");
+  c.field("bonds", &Hostage::bonds, "the rope on its wrists, hidden once it runs");
+  c.field("safePointName", &Hostage::safePointName, "name of the safe point when Target is empty");
+  c.field("guardsName", &Hostage::guardsName, "name of the group of guards when guards is empty");
   c.field("RescueAfterKillEnemies", &Hostage::RescueAfterKillEnemies, "guards that must die first").range(0, 100);
   c.field("KillEnemies", &Hostage::KillEnemies, "guards killed so far");
   c.field("arriveDistance", &Hostage::arriveDistance, "metres from the safe point that count as there");
@@ -32,9 +37,18 @@ void Hostage::start() {
   if (!agent) agent = getComponent<eng::NavMeshAgent>();
   if (!anim) anim = gameObject().getComponentInChildren<eng::Animator>(true);
   if (!Player) Player = eng::World::instance().find("FPS Player");
+  eng::Transform& content = gameObject().root().transform();
+  if (!Target && !safePointName.empty())
+    if (eng::Transform* t = content.findDeep(safePointName)) Target = &t->gameObject();
+  if (guards.empty() && !guardsName.empty())
+    if (eng::Transform* group = content.findDeep(guardsName))
+      for (eng::Transform* g : group->children()) guards.emplace_back(&g->gameObject());
   if (PlayerPref::is_apply_chang) Ob_GPmanaer = GP_manager::ins;
   if (eng::Animator* a = anim.get(); a && a->layerCount() > 1) a->setLayerWeight(1, 1);
   if (eng::NavMeshAgent* ag = agent.get()) ag->stop();
+  for (auto& g : guards)
+    if (eng::Object* o = g.get())
+      if (auto* d = o->getComponent<CharacterDamage>()) d->Hostage = &gameObject();
   ExtraTask::report(gameObject(), state_);
 }
 
@@ -66,6 +80,7 @@ void Hostage::update() {
       ag->setDestination(safe->transform().position());
     }
     play("Run");
+    if (eng::Object* rope = bonds.get()) rope->setActive(false);
     behavior = "default";
     setState("running");
   } else if (behavior == "ReachToTargetPosition") {

@@ -3,6 +3,7 @@
 // and waits there. A shot that strikes it kills it, and the mission is lost 2 s later. Reaching
 // the safe point does not complete the mission; the kill target still does.
 #include <string>
+#include <vector>
 
 #include "platform/core/Component.h"
 #include "platform/core/Handle.h"
@@ -28,6 +29,14 @@ class Hostage : public eng::Component, public WeaponHitReceiver {
   int KillEnemies = 0;
   bool isDead = false;
   eng::Ref<GP_manager> Ob_GPmanaer;
+  // Its guards: each one's death counts toward the rescue (their damage component is pointed at
+  // this hostage at start, so content need not repeat the link on every guard).
+  std::vector<eng::Ref<eng::Object>> guards;
+  eng::Ref<eng::Object> bonds;  // the rope on its wrists, gone once it is free
+  // Placed from a template, a hostage finds its safe point and its guards by name in the mission
+  // content when the links above are empty: the object named safePointName, and the children of
+  // the object named guardsName.
+  std::string safePointName = "SafePoint", guardsName = "Guards";
 
   float arriveDistance = 1.0f;     // metres from the safe point that count as there
   float gameOverDelay = 2.0f;      // seconds from its death to game over
