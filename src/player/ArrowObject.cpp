@@ -57,7 +57,7 @@ void ArrowObject::InitializeProjectile() {
   gatherParts();
   hit = falling = anchored_ = false;
   if (AmmoPickup* a = AmmoPickupComponent.get()) a->setEnabled(false);
-  if (eng::MeshRenderer* m = myMeshRenderer.get()) m->setEnabled(false);
+  setVisible(false);
   if (eng::BoxCollider* b = myBoxCol.get()) {
     b->setSize(initialColSize);
     b->setIsTrigger(true);
@@ -67,6 +67,11 @@ void ArrowObject::InitializeProjectile() {
   gameObject().setTag("Untagged");
   DeleteEmptyObj();
   transform().setLocalScale(scale);
+}
+
+void ArrowObject::setVisible(bool on) {
+  // The shaft, the head and the fletching are drawn together.
+  for (auto* m : gameObject().getComponentsInChildren<eng::MeshRenderer>(true)) m->setEnabled(on);
 }
 
 void ArrowObject::launched(float pullStrength, int poolIndex, float delayBeforeVisible) {
@@ -86,8 +91,7 @@ void ArrowObject::DeleteEmptyObj() {
 void ArrowObject::update() {
   const float now = eng::Time::time();
   if (!hit) {
-    if (now - startTime > visibleDelay)
-      if (eng::MeshRenderer* m = myMeshRenderer.get()) m->setEnabled(true);
+    if (now - startTime > visibleDelay) setVisible(true);
     const float len = hitCheckDist + hitCheckDist * 3.0f * velFactor;
     if (auto h = eng::Physics::raycast(transform().position(), transform().forward(), len,
                                        static_cast<eng::LayerMask>(rayMask), eng::QueryTriggers::Ignore))

@@ -65,6 +65,7 @@ class ArrowObject : public eng::Component {
 
  private:
   void gatherParts();
+  void setVisible(bool on);
   void strike(eng::Object& struck, const eng::RaycastHit& h);
   void followAnchor();
   void recycle();
