@@ -2,6 +2,7 @@
 
 #include <limits>
 
+#include "mission/GP_manager.h"
 #include "objectives/ComputerDestroy.h"
 #include "objectives/Hostage.h"
 #include "objectives/TimeBomb.h"
@@ -19,6 +20,7 @@ namespace {
 
 // Tuning of the errands.
 constexpr float kFightFirstDistance = 14;  // metres: an enemy this close is dealt with first
+constexpr float kHurrySeconds = 75;       // countdown seconds left at which objectives come first
 constexpr float kLowHealth = 70;          // hit points below which it looks for first aid
 constexpr float kDireHealth = 35;         // below this it goes for first aid even with enemies close
 constexpr int kLowMagazine = 5;           // rounds: with no reserve and this few, it restocks
@@ -99,7 +101,10 @@ BotGoal BotObjectives::choose(const eng::Vec3& pos, const eng::Object* enemy, fl
   const bool wantHealth = player && player->hitPoints < kLowHealth;
   const bool wantAmmo = PlayerPref::Ammo == 0 && PlayerPref::BulletLeft <= kLowMagazine;
   // With nothing left to shoot, fighting the enemy at hand is no use: restock first.
-  const bool fightFirst = enemy && enemyDistance < kFightFirstDistance;
+  // With the countdown running low the objectives come before the enemies at hand.
+  const GP_manager* gp = GP_manager::ins.get();
+  const bool hurry = PlayerPref::isExtraItemPick && gp && gp->tempt < kHurrySeconds;
+  const bool fightFirst = enemy && enemyDistance < kFightFirstDistance && !hurry;
   const bool dire = player && player->hitPoints < kDireHealth;
   BotGoal g = fightFirst ? (wantAmmo || dire ? pickFor(pos, dire, wantAmmo) : BotGoal{}) : pickFor(pos, wantHealth, wantAmmo);
   if (fightFirst && g.kind != BotGoal::Kind::Collect) g = {};

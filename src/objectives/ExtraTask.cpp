@@ -14,6 +14,7 @@ namespace ExtraTask {
 
 void complete(std::string_view label) {
   PlayerPref::ExtraTask_achivement += 1;
+  eng::RunReport::set("objectives.extra_tasks", PlayerPref::ExtraTask_achivement);
   GP_manager* gp = GP_manager::ins.get();
   if (!gp) return;
   if (auto* notices = gp->getComponent<GP_animation>())

@@ -7,6 +7,7 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Format.h"
 #include "platform/core/Object.h"
+#include "platform/core/RunReport.h"
 #include "platform/core/Time.h"
 #include "platform/core/Transform.h"
 #include "platform/core/World.h"
@@ -80,8 +81,18 @@ void TimeBomb::updateClock() {
   temp = RemainingTime - elapsed;
   minutes = std::floor(std::max(temp, 0.0f) / 60.0f);
   seconds = std::fmod(std::max(temp, 0.0f), 60.0f);
-  if (eng::TextMesh* t = TxtTimeBump.get())
+  if (eng::TextMesh* t = TxtTimeBump.get()) {
     t->setText(eng::fmt::minSec2(temp, eng::fmt::ClockRounding::Countdown));
+    reportText("clock", t->text);
+  }
+}
+
+void TimeBomb::reportText(const char* what, const std::string& text) const {
+  eng::RunReport::set("bombs." + gameObject().name() + "." + what, text);
+}
+
+void TimeBomb::onDestroy() {
+  eng::RunReport::set("bombs." + gameObject().name() + ".removed", static_cast<double>(eng::Time::timeSinceLevelLoad()));
 }
 
 void TimeBomb::blink() {
@@ -147,7 +158,10 @@ const char* TimeBomb::barFor(float t) {
 void TimeBomb::UpdateDefusingBomb(float t) {
   defusetime = t;
   if (const char* bar = barFor(t))
-    if (eng::TextMesh* b = Bar.get()) b->setText(bar);
+    if (eng::TextMesh* b = Bar.get()) {
+      b->setText(bar);
+      reportText("bar", bar);
+    }
 }
 
 void TimeBomb::EndDefusingBomb() {
@@ -160,6 +174,7 @@ void TimeBomb::EndDefusingBomb() {
   if (auto* own = getComponent<eng::AudioSource>(); own && own != AsBombDifuse.get()) own->setEnabled(false);
   IsDifuseBump = true;
   if (eng::TextMesh* t = TxtTimeBump.get()) t->setText("STOP");
+  reportText("clock", "STOP");
   if (eng::TextMesh* b = Bar.get()) b->setText("");
   if (SparkEffect) SparkEffect->setActive(true);
   if (eng::Object* lamp = blinkLight.get()) lamp->setActive(false);

@@ -54,6 +54,7 @@ class TimeBomb : public eng::Component {
 
   void start() override;
   void update() override;
+  void onDestroy() override;
 
   void SetRemainingTime();  // delayed from start
   void UpdateDefusingBomb(float t);
@@ -71,6 +72,7 @@ class TimeBomb : public eng::Component {
   void startDefusing();
   void stopDefusing();
   void blink();
+  void reportText(const char* what, const std::string& text) const;
 
   bool remainingTimeSet_ = false;
   bool counted_ = false;  // EndDefusingBomb has run

@@ -1,5 +1,7 @@
 #include "player/FPSPlayer.h"
 
+#include <cstdio>
+
 #include "mission/GameLayers.h"
 #include <algorithm>
 #include <cmath>
@@ -19,6 +21,7 @@
 #include "platform/core/World.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
+#include "platform/physics/Rigidbody.h"
 #include "platform/render/ColorCorrection.h"
 #include "platform/render/Input.h"
 #include "platform/render/ScreenOverlay.h"
@@ -120,6 +123,7 @@ void FPSPlayer::describe(eng::ClassBuilder<FPSPlayer>& c) {
   c.field("weaponCameraObj", &FPSPlayer::weaponCameraObj, "the weapon camera");
   c.op("ApplyDamage", &FPSPlayer::ApplyDamageAmount);
   c.op("HealPlayer", &FPSPlayer::HealAmount);
+  c.op("Teleport", &FPSPlayer::Teleport);
   c.op("UpdateHunger", &FPSPlayer::UpdateHunger);
   c.op("UpdateThirst", &FPSPlayer::UpdateThirst);
   c.op("UpdateHitTime", &FPSPlayer::UpdateHitTime);
@@ -361,6 +365,23 @@ bool FPSPlayer::ApplyDamageEmerald(const std::vector<eng::Value>& args) {
   }
   eng::Object* a = args[1].toObject();
   ApplyDamage(args[0].toFloat(), a ? &a->transform() : nullptr, args[2].toBool());
+  return true;
+}
+
+bool FPSPlayer::Teleport(std::string where) {
+  float x = 0, z = 0, yaw = 0, pitch = 0;
+  if (std::sscanf(where.c_str(), "%f %f %f %f", &x, &z, &yaw, &pitch) != 4) {
+    eng::Log::warning("FPSPlayer.Teleport: expected \"x z yaw pitch\", got \"" + where + "\"");
+    return false;
+  }
+  eng::Vec3 p = transform().position();
+  transform().setPosition({x, p.y, z});
+  if (auto* rb = getComponent<eng::Rigidbody>()) rb->setVelocity({0, 0, 0});
+  if (SmoothMouseLook* look = MouseLookComponent.get()) {
+    look->setrotation(yaw);
+    look->rotationY = -pitch;
+    look->playerMovedTime = eng::Time::time();
+  }
   return true;
 }
 

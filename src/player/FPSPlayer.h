@@ -160,6 +160,9 @@ class FPSPlayer : public eng::Component {
   static eng::Component* commandableCharacter(eng::Object& struck);
   // QA and scenario scripts: a player who takes hits without losing hit points.
   void SetInvulnerable(bool on) { invulnerable = on; }
+  // QA and scenario scripts: "x z yaw pitch" (metres, degrees; looking down is a positive pitch)
+  // puts the player there at its current height, still, looking that way. False when malformed.
+  bool Teleport(std::string where);
   void ApplyDamageAmount(float damage) { ApplyDamage(damage, nullptr, false); }  // by name
   // Message-style call: exactly three values (damage, attacker object or none, melee flag). False
   // (with a log line, nothing changed) otherwise.
