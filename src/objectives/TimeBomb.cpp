@@ -176,6 +176,7 @@ void TimeBomb::EndDefusingBomb() {
   if (eng::TextMesh* t = TxtTimeBump.get()) t->setText("STOP");
   reportText("clock", "STOP");
   if (eng::TextMesh* b = Bar.get()) b->setText("");
+  reportText("bar", "");
   if (SparkEffect) SparkEffect->setActive(true);
   if (eng::Object* lamp = blinkLight.get()) lamp->setActive(false);
   ExtraTask::report(gameObject(), "defused", true);

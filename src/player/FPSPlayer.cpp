@@ -29,6 +29,7 @@
 #include "player/HealthText.h"
 #include "player/InputControl.h"
 #include "player/LevelLoadFade.h"
+#include "player/PickupItem.h"
 #include "player/PainFade.h"
 #include "player/SmoothMouseLook.h"
 #include "profile/PlayerPref.h"
@@ -98,6 +99,8 @@ void FPSPlayer::describe(eng::ClassBuilder<FPSPlayer>& c) {
           "seconds: a longer zoom press unzooms on release (both mode)");
   c.field("zoomDelayToggle", &FPSPlayer::zoomDelayToggle, "seconds: toggle mode (never unzooms on release)");
   c.field("crosshairEnabled", &FPSPlayer::crosshairEnabled, "show the crosshair");
+  c.field("usePromptFontSize", &FPSPlayer::usePromptFontSize, "pixels of the pick-up prompt");
+  c.field("usePromptColor", &FPSPlayer::usePromptColor, "colour of the pick-up prompt");
   c.field("useSwapReticle", &FPSPlayer::useSwapReticle,
           "show the swap picture over a weapon that needs a swap");
   c.field("pickupReticleColor", &FPSPlayer::pickupReticleColor, "colour of the pick-up picture");
@@ -649,7 +652,9 @@ void FPSPlayer::update() {
     useState = false;
   }
   prevUseHold_ = useHold;
+  usePrompt_.clear();
   useRay(now);
+  showUsePrompt();
   pickUpBtnState = !useHold;
 }
 
@@ -753,8 +758,11 @@ void FPSPlayer::useRay(float now) {
     return;
   }
   eng::Object& obj = hit->collider->gameObject();
-  bool pressAccepted = in && in->useHold && pickUpBtnState && usePressTime - useReleaseTime < useWindow &&
-                       now - usePressTime < useWindow && objToPickup.get() == hit->collider;
+  // A quick press: held less than useWindow so far, on the collider it began on. (Measuring the
+  // press from the previous release instead would refuse every tap of the touch control, whose
+  // taps are a second apart at least.)
+  bool pressAccepted = in && in->useHold && pickUpBtnState && now - usePressTime < useWindow &&
+                       objToPickup.get() == hit->collider;
   eng::Component* ai = obj.layer() == layers::Characters ? commandableCharacter(obj) : nullptr;
   canBackstab = false;
   if (obj.compareTag("Usable")) {
@@ -775,6 +783,7 @@ void FPSPlayer::useRay(float now) {
           }
       }
       UpdateReticle(false);
+      if (PickupItem* item = PickupItem::findUp(obj)) usePrompt_ = item->usePrompt();
     }
   } else if (ai) {
     UpdateReticle(false);
@@ -812,6 +821,24 @@ void FPSPlayer::moveOrder(InputControl* in, float now) {
   if (!ground) return;
   moveCommandedTime = now;
   onMoveOrder(ground->point);
+}
+
+void FPSPlayer::showUsePrompt() {
+  if (usePrompt_ == shownPrompt_) return;
+  shownPrompt_ = usePrompt_;
+  eng::RunReport::set("hud.use_prompt", shownPrompt_);
+  if (!usePromptObj) {
+    if (shownPrompt_.empty()) return;
+    eng::Object* o = eng::World::instance().createEmpty("Use Prompt");
+    auto* text = o->addComponent<eng::ScreenOverlay>();
+    text->rect = {0, 0.36f, 1, 0.05f};
+    text->fontSize = usePromptFontSize;
+    text->color = usePromptColor;
+    text->order = 12;
+    usePromptObj = o;
+  }
+  if (auto* text = usePromptObj->getComponent<eng::ScreenOverlay>()) text->text = shownPrompt_;
+  usePromptObj->setActive(!shownPrompt_.empty());
 }
 
 void FPSPlayer::lateUpdate() {

@@ -53,8 +53,13 @@ void HealthPickup::collect(FPSPlayer& p) {
   if (!removeOnUse) return;  // an endless source keeps its object
   used_ = true;
   gameObject().setTag("Untagged");
-  freePooledObjects(gameObject());
-  eng::World::instance().destroy(&gameObject(), PlayerPref::is_apply_chang ? removeDelay : 0.0f);
+  if (PlayerPref::is_apply_chang) {
+    reportTaken(gameObject());
+    freePooledObjects(gameObject());
+    eng::World::instance().destroy(&gameObject(), removeDelay);
+  } else {
+    remove(gameObject());
+  }
 }
 
 std::string HealthPickup::usePrompt() const {

@@ -1,8 +1,11 @@
 #include "player/PickupItem.h"
 
+#include <cstdio>
+
 #include "platform/audio/AudioLibrary.h"
 #include "platform/core/Object.h"
 #include "platform/core/RunReport.h"
+#include "platform/core/Time.h"
 #include "platform/core/World.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
@@ -73,7 +76,14 @@ void PickupItem::freePooledObjects(eng::Object& pickup) {
   ArrowObject::releaseArrowsIn(pickup);
 }
 
+void PickupItem::reportTaken(const eng::Object& pickup) {
+  char when[32];
+  std::snprintf(when, sizeof when, "taken at %.2f s", eng::Time::timeSinceLevelLoad());
+  eng::RunReport::set("pickups." + pickup.name(), std::string(when));
+}
+
 void PickupItem::remove(eng::Object& pickup, int poolIndex) {
+  reportTaken(pickup);
   freePooledObjects(pickup);
   if (poolIndex != 0)
     if (PelObjectPool* pool = PelObjectPool::instance.get()) {

@@ -35,6 +35,8 @@ class PickupItem {
   // back to pool entry `poolIndex` when that is not 0.
   static void remove(eng::Object& pickup, int poolIndex = 0);
   static void freePooledObjects(eng::Object& pickup);
+  // "pickups.<name>" = "taken at <t> s" in the run report.
+  static void reportTaken(const eng::Object& pickup);
   // Sounds played by pick-ups since the scene started (tests and the report).
   static int soundsPlayed();
   static void resetCounters();
