@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 #include <vector>
 
 #include "app/BotCombat.h"
@@ -324,6 +325,12 @@ class AutoplayBotModule final : public eng::Module {
       unstickDir_ = rng_.value() < 0.5f ? -1.0f : 1.0f;
       lastMoveTime_ = now;
     }
+    // An enemy it cannot get at (behind props, off the navmesh) is passed over for a while, so
+    // that the others are dealt with first.
+    if (now - lastProgressTime_ > t_.passOverSeconds && !passedOver(*target, now)) {
+      passedOver_[target->handle().index] = now + t_.passOverFor;
+      bestDistance_ = 1e30f;
+    }
     if (now - lastProgressTime_ > t_.giveUpSeconds) {
       gaveUp_ = true;
       setStatus("stuck");
@@ -336,8 +343,14 @@ class AutoplayBotModule final : public eng::Module {
     }
   }
 
+  bool passedOver(const eng::Object& o, float now) const {
+    auto it = passedOver_.find(o.handle().index);
+    return it != passedOver_.end() && it->second > now;
+  }
+
   BotRandom rng_;
   BotTuning t_;
+  std::unordered_map<uint32_t, float> passedOver_;  // object handle index -> game time it is tried again
   BotObjectives objectives_;
   std::vector<uint32_t> skipped_;
   float errYaw_ = 0, errPitch_ = 0, nextErrorAt_ = 0;

@@ -100,13 +100,13 @@ BotGoal BotObjectives::choose(const eng::Vec3& pos, const eng::Object* enemy, fl
   if (eng::Object* p = eng::World::instance().find("FPS Player")) player = p->getComponent<FPSPlayer>();
   const bool wantHealth = player && player->hitPoints < kLowHealth;
   const bool wantAmmo = PlayerPref::Ammo == 0 && PlayerPref::BulletLeft <= kLowMagazine;
-  // With nothing left to shoot, fighting the enemy at hand is no use: restock first.
   // With the countdown running low the objectives come before the enemies at hand.
   const GP_manager* gp = GP_manager::ins.get();
   const bool hurry = PlayerPref::isExtraItemPick && gp && gp->tempt < kHurrySeconds;
   const bool fightFirst = enemy && enemyDistance < kFightFirstDistance && !hurry;
   const bool dire = player && player->hitPoints < kDireHealth;
-  BotGoal g = fightFirst ? (wantAmmo || dire ? pickFor(pos, dire, wantAmmo) : BotGoal{}) : pickFor(pos, wantHealth, wantAmmo);
+  // An enemy at hand is fought first (with another weapon when this one is dry), unless health is dire.
+  BotGoal g = fightFirst ? (dire ? pickFor(pos, true, false) : BotGoal{}) : pickFor(pos, wantHealth, wantAmmo);
   if (fightFirst && g.kind != BotGoal::Kind::Collect) g = {};
   if (g) spent_[g.object] += dt;
   const eng::Object* errand = g ? g.object : nullptr;

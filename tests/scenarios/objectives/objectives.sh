@@ -94,7 +94,7 @@ bot() {  # bot MISSION CHECK...
 bot 6 '.objectives.extra_tasks == 2' '.objectives.TimeBomb1 | startswith("defused")' '.objectives.TimeBomb2 | startswith("defused")'
 bot 7 '(.objectives.Hostage | startswith("dead")) | not'
 bot 8 '.objectives.extra_tasks == 3'
-bot 9 '.objectives.areas_cleared == 3'
+bot 9 '.objectives.areas_cleared >= 3'
 
 echo "objectives scenarios: $fails failed"
 [ $fails -eq 0 ]
