@@ -8,6 +8,7 @@
 #include "objectives/Hostage.h"
 #include "objectives/Target.h"
 #include "objectives/TimeBomb.h"
+#include "platform/anim/AnimModule.h"
 #include "platform/core/Content.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Object.h"
@@ -288,4 +289,16 @@ TEST(Target, NoAreasEmptyAreasAndKillsElsewhere) {
   a.kill(a.members[0][1]);
   EXPECT_EQ(a.areas->currentArea, 2);  // the empty area is passed over
   EXPECT_TRUE(a.open(2));
+}
+
+TEST(Hostage, KneelsWithHandsTiedUntilFreed) {
+  World w;
+  eng::installAnimModule(*w.engine);
+  eng::Object* h = eng::World::instance().instantiate(
+      eng::Content::instance().loadTemplate("@templates/objective_hostage"), {0, 0, 5}, eng::Quat(1, 0, 0, 0));
+  w.seconds(0.5f);
+  eng::Transform* hips = h->transform().find("Model/Hips");
+  ASSERT_NE(hips, nullptr);
+  EXPECT_LT(hips->localPosition().y, 0.6f);  // on its knees
+  EXPECT_TRUE(h->transform().find("Model/Hips/Chest/Bonds")->gameObject().activeSelf());
 }
