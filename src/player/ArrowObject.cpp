@@ -1,6 +1,7 @@
 #include "player/ArrowObject.h"
 
 #include "platform/core/Object.h"
+#include "platform/core/RunReport.h"
 #include "platform/core/Time.h"
 #include "platform/core/Transform.h"
 #include "platform/core/World.h"
@@ -157,6 +158,8 @@ void ArrowObject::HitTarget(const eng::RaycastHit& h) {
     fx->ImpactEffects(h.collider, h.point, false, true, h.normal);
   hitTime = eng::Time::time();
   hit = true;
+  eng::RunReport::set("arrows.last_hit", struck.name());
+  eng::RunReport::set("arrows.last_damage", static_cast<double>(damageAmount()));
 }
 
 void ArrowObject::strike(eng::Object& struck, const eng::RaycastHit& h) {

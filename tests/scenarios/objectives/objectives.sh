@@ -77,6 +77,10 @@ run rifle 3 5 rifle.txt '.pickups.Rifle | startswith("taken")' '.player.weapon =
 # Looking at it shows what a use press would do.
 run rifle_prompt 3 3.4 rifle.txt '.hud.use_prompt == "Use: pick up AK47"'
 
+# The crossbow from the ground: drawn, and a fully drawn bolt strikes for 50 + 20.
+run crossbow 18 8 crossbow.txt '.pickups.Crossbow | startswith("taken")' '.player.weapon == "Crossbow"' \
+  '.arrows.last_damage == 70' '.player.magazine == 0'
+
 # The bot completes the objective missions: bombs, the hostage, servers, staged halls.
 bot() {  # bot MISSION CHECK...
   mission=$1
