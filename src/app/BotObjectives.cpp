@@ -19,15 +19,15 @@ namespace torvane {
 namespace {
 
 // Tuning of the errands.
-constexpr float kFightFirstDistance = 14;  // metres: an enemy this close is dealt with first
-constexpr float kHurrySeconds = 75;       // countdown seconds left at which objectives come first
-constexpr float kLowHealth = 70;          // hit points below which it looks for first aid
-constexpr float kDireHealth = 35;         // below this it goes for first aid even with enemies close
-constexpr int kLowMagazine = 5;           // rounds: with no reserve and this few, it restocks
-constexpr float kDefuseStand = 3.0f;      // metres from a bomb where it stops and looks
-constexpr float kShootStand = 9.0f;       // metres from a computer where it stops and shoots
-constexpr float kCollectStand = 0.9f;     // metres from a pick-up
-constexpr float kHostageMargin = 1.0f;     // metres a shot must pass clear of a hostage
+constexpr float kFightFirstDistance = 14;        // metres: an enemy this close is dealt with first
+constexpr float kHurrySeconds = 75;              // countdown seconds left at which objectives come first
+constexpr float kLowHealth = 70;                 // hit points below which it looks for first aid
+constexpr float kDireHealth = 35;                // below this it goes for first aid even with enemies close
+constexpr int kLowMagazine = 5;                  // rounds: with no reserve and this few, it restocks
+constexpr float kDefuseStand = 3.0f;             // metres from a bomb where it stops and looks
+constexpr float kShootStand = 9.0f;              // metres from a computer where it stops and shoots
+constexpr float kCollectStand = 0.9f;            // metres from a pick-up
+constexpr float kHostageMargin = 1.0f;           // metres a shot must pass clear of a hostage
 constexpr float kHostageMarginPerMetre = 0.08f;  // and this much more per metre of distance
 constexpr float kDefuseAllow = 45, kShootAllow = 40, kCollectAllow = 20;  // seconds per errand
 
@@ -84,7 +84,8 @@ bool BotObjectives::clearOfHostages(const eng::Vec3& eye, const eng::Vec3& aim) 
 int BotObjectives::objectivesLeft() {
   int n = 0;
   for (TimeBomb* b : eng::World::instance().findObjectsOfType<TimeBomb>()) n += b->IsDifuseBump ? 0 : 1;
-  for (ComputerDestroy* c : eng::World::instance().findObjectsOfType<ComputerDestroy>()) n += c->Firecomplete ? 0 : 1;
+  for (ComputerDestroy* c : eng::World::instance().findObjectsOfType<ComputerDestroy>())
+    n += c->Firecomplete ? 0 : 1;
   return n;
 }
 
@@ -93,7 +94,8 @@ bool BotObjectives::expired(const eng::Object& o, float allowSeconds) const {
   return it != spent_.end() && it->second > allowSeconds;
 }
 
-BotGoal BotObjectives::choose(const eng::Vec3& pos, const eng::Object* enemy, float enemyDistance, float now) {
+BotGoal BotObjectives::choose(const eng::Vec3& pos, const eng::Object* enemy, float enemyDistance,
+                              float now) {
   const float dt = now - lastNow_;
   lastNow_ = now;
   FPSPlayer* player = nullptr;
@@ -106,7 +108,8 @@ BotGoal BotObjectives::choose(const eng::Vec3& pos, const eng::Object* enemy, fl
   const bool fightFirst = enemy && enemyDistance < kFightFirstDistance && !hurry;
   const bool dire = player && player->hitPoints < kDireHealth;
   // An enemy at hand is fought first (with another weapon when this one is dry), unless health is dire.
-  BotGoal g = fightFirst ? (dire ? pickFor(pos, true, false) : BotGoal{}) : pickFor(pos, wantHealth, wantAmmo);
+  BotGoal g =
+      fightFirst ? (dire ? pickFor(pos, true, false) : BotGoal{}) : pickFor(pos, wantHealth, wantAmmo);
   if (fightFirst && g.kind != BotGoal::Kind::Collect) g = {};
   if (g) spent_[g.object] += dt;
   const eng::Object* errand = g ? g.object : nullptr;
@@ -121,7 +124,9 @@ BotGoal BotObjectives::choose(const eng::Vec3& pos, const eng::Object* enemy, fl
 
 BotGoal BotObjectives::pickFor(const eng::Vec3& pos, bool wantHealth, bool wantAmmo) {
   BotGoal g;
-  auto collectable = [&](auto& c) { return c.gameObject().compareTag("Usable") && !expired(c.gameObject(), kCollectAllow); };
+  auto collectable = [&](auto& c) {
+    return c.gameObject().compareTag("Usable") && !expired(c.gameObject(), kCollectAllow);
+  };
   if (wantHealth)
     if (HealthPickup* h = nearest<HealthPickup>(pos, collectable)) {
       g = {BotGoal::Kind::Collect, &h->gameObject(), centreOf(h->gameObject()), kCollectStand, false};
@@ -132,9 +137,8 @@ BotGoal BotObjectives::pickFor(const eng::Vec3& pos, bool wantHealth, bool wantA
       g = {BotGoal::Kind::Collect, &a->gameObject(), centreOf(a->gameObject()), kCollectStand, false};
       return g;
     }
-  if (TimeBomb* b = nearest<TimeBomb>(pos, [&](TimeBomb& t) {
-        return !t.IsDifuseBump && !expired(t.gameObject(), kDefuseAllow);
-      })) {
+  if (TimeBomb* b = nearest<TimeBomb>(
+          pos, [&](TimeBomb& t) { return !t.IsDifuseBump && !expired(t.gameObject(), kDefuseAllow); })) {
     g = {BotGoal::Kind::Defuse, &b->gameObject(), centreOf(b->gameObject()), kDefuseStand, false};
     return g;
   }

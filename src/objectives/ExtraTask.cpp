@@ -18,8 +18,8 @@ void complete(std::string_view label) {
   GP_manager* gp = GP_manager::ins.get();
   if (!gp) return;
   if (auto* notices = gp->getComponent<GP_animation>())
-    notices->ExtraTaskCompleteShow(std::string(label) + std::to_string(PlayerPref::ExtraTask_achivement) + "/" +
-                                   std::to_string(PlayerPref::TotalExtraTask));
+    notices->ExtraTaskCompleteShow(std::string(label) + std::to_string(PlayerPref::ExtraTask_achivement) +
+                                   "/" + std::to_string(PlayerPref::TotalExtraTask));
   gp->CheckMissionCompleteCondition();
 }
 

@@ -22,7 +22,8 @@ void Hostage::describe(eng::ClassBuilder<Hostage>& c) {
   c.field("bonds", &Hostage::bonds, "the rope on its wrists, hidden once it runs");
   c.field("safePointName", &Hostage::safePointName, "name of the safe point when Target is empty");
   c.field("guardsName", &Hostage::guardsName, "name of the group of guards when guards is empty");
-  c.field("RescueAfterKillEnemies", &Hostage::RescueAfterKillEnemies, "guards that must die first").range(0, 100);
+  c.field("RescueAfterKillEnemies", &Hostage::RescueAfterKillEnemies, "guards that must die first")
+      .range(0, 100);
   c.field("KillEnemies", &Hostage::KillEnemies, "guards killed so far");
   c.field("arriveDistance", &Hostage::arriveDistance, "metres from the safe point that count as there");
   c.field("gameOverDelay", &Hostage::gameOverDelay, "seconds from its death to game over");

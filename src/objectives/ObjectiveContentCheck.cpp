@@ -31,8 +31,8 @@ float number(const nlohmann::json& c, const char* field, float fallback) {
   return it != c.end() && it->is_number() ? it->get<float>() : fallback;
 }
 
-void walk(const nlohmann::json& node, const std::string& path, int depth, Placed& out, const std::string& file,
-          std::vector<eng::ContentError>& errors) {
+void walk(const nlohmann::json& node, const std::string& path, int depth, Placed& out,
+          const std::string& file, std::vector<eng::ContentError>& errors) {
   if (!node.is_object() || depth > kMaxDepth) return;
   std::string name = node.value("name", std::string());
   nlohmann::json merged = node;
@@ -62,7 +62,8 @@ void walk(const nlohmann::json& node, const std::string& path, int depth, Placed
       h.path = here;
       h.stoppingDistance = hasAgent ? stopping : 0;
       h.arriveDistance = number(c, "arriveDistance", 1.0f);
-      h.hasTarget = c.contains("Target") && c["Target"].is_string() && !c["Target"].get<std::string>().empty();
+      h.hasTarget =
+          c.contains("Target") && c["Target"].is_string() && !c["Target"].get<std::string>().empty();
       h.safePointName = c.value("safePointName", std::string("SafePoint"));
       out.hostages.push_back(h);
     }
@@ -88,7 +89,8 @@ void checkMission(const std::string& file, const Placed& placed, bool timed, int
   if (timed && required > placedTasks)
     error("/", "GP_MissionInfo", "TotalExtraItemPick",
           "the mission requires " + std::to_string(required) + " objectives but places " +
-              std::to_string(placed.bombs) + " time bombs and " + std::to_string(placed.computers) + " computers");
+              std::to_string(placed.bombs) + " time bombs and " + std::to_string(placed.computers) +
+              " computers");
   if (placed.bombs > 0 && (!timed || minutes < 1))
     error("/", "GP_MissionInfo", "TotalExtraItemTime",
           "the mission places " + std::to_string(placed.bombs) +
@@ -96,12 +98,15 @@ void checkMission(const std::string& file, const Placed& placed, bool timed, int
   for (const auto& h : placed.hostages) {
     if (h.stoppingDistance > h.arriveDistance)
       error(h.path, "NavMeshAgent", "stoppingDistance",
-            "the hostage stops " + eng::fmt::general(h.stoppingDistance) + " m short of its safe point, farther "
-                "than its arrival distance of " + eng::fmt::general(h.arriveDistance) + " m, so it never arrives");
+            "the hostage stops " + eng::fmt::general(h.stoppingDistance) +
+                " m short of its safe point, farther "
+                "than its arrival distance of " +
+                eng::fmt::general(h.arriveDistance) + " m, so it never arrives");
     if (!h.hasTarget &&
         std::find(placed.names.begin(), placed.names.end(), h.safePointName) == placed.names.end())
-      error(h.path, "Hostage", "Target", "the hostage has no safe point (no Target and no object \"" +
-                                             h.safePointName + "\" in the mission)");
+      error(h.path, "Hostage", "Target",
+            "the hostage has no safe point (no Target and no object \"" + h.safePointName +
+                "\" in the mission)");
   }
 }
 

@@ -33,7 +33,8 @@ bool Target::isDead(const eng::Object* enemy) {
 void Target::start() {
   // The controller reports kills to a Target on its own object; an areas object in the mission's
   // content introduces itself instead.
-  if (GP_manager* gp = GP_manager::ins.get(); gp && &gp->gameObject() != &gameObject()) gp->stagedAreas = this;
+  if (GP_manager* gp = GP_manager::ins.get(); gp && &gp->gameObject() != &gameObject())
+    gp->stagedAreas = this;
   TotalArea = static_cast<int>(GPTargetArea.size());
   currentArea = 0;
   for (int i = 0; i < TotalArea; ++i)

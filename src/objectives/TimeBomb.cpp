@@ -25,7 +25,8 @@ TORVANE_REGISTER_COMPONENT(TimeBomb)
 void TimeBomb::describe(eng::ClassBuilder<TimeBomb>& c) {
   c.field("TxtTimeBump", &TimeBomb::TxtTimeBump, "3-D text of the bomb's clock");
   c.field("Bar", &TimeBomb::Bar, "3-D text of the defusing bar");
-  c.field("RemainingTime", &TimeBomb::RemainingTime, "seconds of countdown until the mission's length is taken");
+  c.field("RemainingTime", &TimeBomb::RemainingTime,
+          "seconds of countdown until the mission's length is taken");
   c.field("defusetime", &TimeBomb::defusetime, "defusing progress; 6 takes 3 s").range(1, 60);
   c.field("mainCamera", &TimeBomb::mainCamera, "the player's view (the weapon camera replaces it)");
   c.field("AsBombDifuse", &TimeBomb::AsBombDifuse, "the defused sound");
@@ -33,7 +34,8 @@ void TimeBomb::describe(eng::ClassBuilder<TimeBomb>& c) {
   c.field("TxtDiffuse", &TimeBomb::TxtDiffuse, "text shown once the sparks are gone");
   c.field("MMIcon", &TimeBomb::MMIcon, "the bomb's mini-map mark");
   c.field("blinkLight", &TimeBomb::blinkLight, "lamp that blinks while the bomb counts");
-  c.field("remainingTimeDelay", &TimeBomb::remainingTimeDelay, "seconds after start before the length is taken");
+  c.field("remainingTimeDelay", &TimeBomb::remainingTimeDelay,
+          "seconds after start before the length is taken");
   c.field("lookRange", &TimeBomb::lookRange, "metres the look ray reaches").range(0.1, 100);
   c.field("defuseDistance", &TimeBomb::defuseDistance, "metres within which looking defuses").range(0.1, 100);
   c.field("defuseRate", &TimeBomb::defuseRate, "seconds of defusing per unit of progress").range(0.01, 10);
@@ -92,7 +94,8 @@ void TimeBomb::reportText(const char* what, const std::string& text) const {
 }
 
 void TimeBomb::onDestroy() {
-  eng::RunReport::set("bombs." + gameObject().name() + ".removed", static_cast<double>(eng::Time::timeSinceLevelLoad()));
+  eng::RunReport::set("bombs." + gameObject().name() + ".removed",
+                      static_cast<double>(eng::Time::timeSinceLevelLoad()));
 }
 
 void TimeBomb::blink() {
@@ -122,8 +125,10 @@ void TimeBomb::lookStep() {
                                    static_cast<eng::LayerMask>(lookMask), eng::QueryTriggers::Ignore);
   const bool near = playerDistance < defuseDistance;
   if (hit && hit->collider && isOwnCollider(hit->collider->gameObject())) {
-    if (near && !IsStartDufusingBomp) startDefusing();
-    else if (!near && IsStartDufusingBomp) stopDefusing();
+    if (near && !IsStartDufusingBomp)
+      startDefusing();
+    else if (!near && IsStartDufusingBomp)
+      stopDefusing();
   } else if (hit || !near) {
     // Another collider between the eye and the bomb, or the player walked off. Looking at the
     // sky (nothing hit) within reach keeps the defusing going.

@@ -13,7 +13,8 @@ TORVANE_REGISTER_COMPONENT(AmmoPickup)
 
 void AmmoPickup::describe(eng::ClassBuilder<AmmoPickup>& c) {
   c.field("weaponNumber", &AmmoPickup::weaponNumber, "slot it was placed for (the weapon in hand gets it)");
-  c.field("objectPoolIndex", &AmmoPickup::objectPoolIndex, "pool entry it returns to; 0: destroyed").range(0, 64);
+  c.field("objectPoolIndex", &AmmoPickup::objectPoolIndex, "pool entry it returns to; 0: destroyed")
+      .range(0, 64);
   c.field("removeOnUse", &AmmoPickup::removeOnUse, "disappears when collected");
   c.field("pickupSound", &AmmoPickup::pickupSound, "clip played when collected");
   c.field("ammoToAdd", &AmmoPickup::ammoToAdd, "rounds added to the reserve").range(0, 10000);

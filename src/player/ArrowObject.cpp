@@ -52,7 +52,9 @@ void ArrowObject::gatherParts() {
   if (!FPSPlayerComponent) FPSPlayerComponent = PickupItem::player();
 }
 
-void ArrowObject::awake() { gatherParts(); }
+void ArrowObject::awake() {
+  gatherParts();
+}
 
 void ArrowObject::InitializeProjectile() {
   gatherParts();
@@ -134,7 +136,8 @@ void ArrowObject::HitTarget(const eng::RaycastHit& h) {
   hitCol = h.collider;
   if (eng::Rigidbody* rb = myRigidbody.get()) rb->setIsKinematic(true);
   gameObject().setTag("Usable");
-  if (eng::BoxCollider* b = myBoxCol.get()) b->setSize({initialColSize.x * 2, initialColSize.y * 2, initialColSize.z});
+  if (eng::BoxCollider* b = myBoxCol.get())
+    b->setSize({initialColSize.x * 2, initialColSize.y * 2, initialColSize.z});
   if (AmmoPickup* a = AmmoPickupComponent.get()) a->setEnabled(true);
   transform().setPosition(h.point);
 

@@ -19,7 +19,7 @@ void ConsumablePickup::PickUpItem() {
   const float points = needPoints(*p);
   changeNeed(*p, points - pointsToRemove() > 0 ? -static_cast<float>(pointsToRemove()) : -points);
   const float h = p->hitPoints + healthToRestore >= p->maximumHitPoints ? p->maximumHitPoints - p->hitPoints
-                                                                       : static_cast<float>(healthToRestore);
+                                                                        : static_cast<float>(healthToRestore);
   p->HealPlayer(h, false);
   playSound(pickupSound, transform().position());
   if (removeOnUse) remove(gameObject());
@@ -27,6 +27,7 @@ void ConsumablePickup::PickUpItem() {
 
 std::string ConsumablePickup::usePrompt() const {
   FPSPlayer* p = FPSPlayerComponent ? FPSPlayerComponent.get() : player();
-  if (!p || !needUsed(*p) || needPoints(*p) <= 0) return std::string("Not ") + (itemName()[0] == 'd' ? "thirsty" : "hungry");
+  if (!p || !needUsed(*p) || needPoints(*p) <= 0)
+    return std::string("Not ") + (itemName()[0] == 'd' ? "thirsty" : "hungry");
   return std::string("Use: ") + itemName();
 }

@@ -53,7 +53,8 @@ void PickupItem::ignorePlayer(eng::Object& pickup) {
   FPSPlayer* p = player();
   if (!p || !p->gameObject().activeInHierarchy()) return;
   for (auto* pc : p->gameObject().getComponents<eng::Collider>())
-    for (auto* c : pickup.getComponentsInChildren<eng::Collider>(true)) eng::Physics::ignoreCollision(*pc, *c, true);
+    for (auto* c : pickup.getComponentsInChildren<eng::Collider>(true))
+      eng::Physics::ignoreCollision(*pc, *c, true);
 }
 
 void PickupItem::playSound(const std::string& clip, const eng::Vec3& at) {
@@ -93,5 +94,9 @@ void PickupItem::remove(eng::Object& pickup, int poolIndex) {
   eng::World::instance().destroy(&pickup);
 }
 
-int PickupItem::soundsPlayed() { return g_sounds; }
-void PickupItem::resetCounters() { g_sounds = 0; }
+int PickupItem::soundsPlayed() {
+  return g_sounds;
+}
+void PickupItem::resetCounters() {
+  g_sounds = 0;
+}

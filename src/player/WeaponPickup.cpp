@@ -3,18 +3,19 @@
 #include <algorithm>
 
 #include "platform/core/Log.h"
-#include "platform/physics/Collider.h"
 #include "platform/core/Object.h"
 #include "platform/core/Time.h"
 #include "platform/core/Transform.h"
 #include "platform/core/World.h"
+#include "platform/physics/Collider.h"
 #include "player/PlayerWeapons.h"
 #include "player/WeaponBehavior.h"
 
 TORVANE_REGISTER_COMPONENT(WeaponPickup)
 
 void WeaponPickup::describe(eng::ClassBuilder<WeaponPickup>& c) {
-  c.field("weaponNumber", &WeaponPickup::weaponNumber, "weapon number offered (its inventory slot)").range(0, 64);
+  c.field("weaponNumber", &WeaponPickup::weaponNumber, "weapon number offered (its inventory slot)")
+      .range(0, 64);
   c.field("weaponToDrop", &WeaponPickup::weaponToDrop, "slot last chosen to make room");
   c.field("removeOnUse", &WeaponPickup::removeOnUse, "disappears when taken; off: an endless source");
   c.field("pickupSound", &WeaponPickup::pickupSound, "clip played when taken");
@@ -103,7 +104,9 @@ void WeaponPickup::RemovePickup() {
   if (removeOnUse) remove(gameObject());
 }
 
-void WeaponPickup::startDestroyWeapon(float waitTime) { startRoutine(DestroyWeapon(waitTime), "DestroyWeapon"); }
+void WeaponPickup::startDestroyWeapon(float waitTime) {
+  startRoutine(DestroyWeapon(waitTime), "DestroyWeapon");
+}
 
 eng::Routine WeaponPickup::DestroyWeapon(float waitTime) {
   startTime = eng::Time::time();
@@ -119,8 +122,9 @@ std::string WeaponPickup::usePrompt() const {
   if (!w) return "";
   const std::string name = weaponObj ? weaponObj->name() : "weapon";
   if (w->haveWeapon)
-    return w->ammo < w->maxAmmo && removeOnUse && w->melee.meleeSwingDelay == 0 ? "Use: take " + name + " ammunition"
-                                                                            : name + ": ammo full";
+    return w->ammo < w->maxAmmo && removeOnUse && w->melee.meleeSwingDelay == 0
+               ? "Use: take " + name + " ammunition"
+               : name + ": ammo full";
   if (inv->totalWeapons >= inv->maxWeapons && w->addsToTotalWeaps) {
     int drop = slotToDrop(*inv);
     if (drop < 0) return "Cannot carry " + name;

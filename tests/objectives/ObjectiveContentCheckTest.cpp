@@ -33,7 +33,7 @@ TEST(ObjectiveContentCheck, RequiredObjectivesBombsWithoutCountdownAndUnreachabl
   };
   const Case cases[] = {
       {kTwoBombs, true, 3, 2, nullptr},
-      {kTwoBombs, true, 3, 3, "TotalExtraItemPick"},  // three required, two placed
+      {kTwoBombs, true, 3, 3, "TotalExtraItemPick"},   // three required, two placed
       {kTwoBombs, false, 0, 0, "TotalExtraItemTime"},  // bombs with no countdown
       {kTwoBombs, true, 0, 2, "TotalExtraItemTime"},
       {hostage("0.3", true), false, 0, 0, nullptr},

@@ -52,12 +52,14 @@ struct World {
     for (int i = 0, n = static_cast<int>(s * 60 + 0.5f); i < n; ++i) engine->frame(1.0f / 60.0f);
   }
   TimeBomb* bomb(eng::Vec3 at, const char* name = "TimeBomb") {
-    eng::Object* o = eng::World::instance().instantiate(eng::Content::instance().loadTemplate("@templates/objective_time_bomb"),
-                                                        at, eng::Quat(1, 0, 0, 0));
+    eng::Object* o = eng::World::instance().instantiate(
+        eng::Content::instance().loadTemplate("@templates/objective_time_bomb"), at, eng::Quat(1, 0, 0, 0));
     o->setName(name);
     return o->getComponent<TimeBomb>();
   }
-  void lookAt(eng::Vec3 p) { eye->transform().setRotation(eng::math::lookRotation(p - eye->transform().position())); }
+  void lookAt(eng::Vec3 p) {
+    eye->transform().setRotation(eng::math::lookRotation(p - eye->transform().position()));
+  }
   eng::Object* wall(eng::Vec3 at, int layer = 0, bool trigger = false) {
     eng::Object* w = eng::World::instance().createEmpty("Wall");
     w->setLayer(layer);
@@ -69,8 +71,12 @@ struct World {
   }
 };
 
-std::string clockOf(TimeBomb& b) { return b.TxtTimeBump->text; }
-eng::Vec3 centre(TimeBomb& b) { return b.transform().position() + eng::Vec3(0, 0.5f, 0); }
+std::string clockOf(TimeBomb& b) {
+  return b.TxtTimeBump->text;
+}
+eng::Vec3 centre(TimeBomb& b) {
+  return b.transform().position() + eng::Vec3(0, 0.5f, 0);
+}
 
 }  // namespace
 
@@ -178,7 +184,8 @@ TEST(TimeBomb, BarHasOneDashPerWholeUnitOfProgress) {
 TEST(ComputerDestroy, TheFirstHitCountsOnceTheScreenFlickersOffAndFireStarts) {
   World w;
   eng::Object* rack = eng::World::instance().instantiate(
-      eng::Content::instance().loadTemplate("@templates/objective_server_rack"), {0, 0, 6}, eng::Quat(1, 0, 0, 0));
+      eng::Content::instance().loadTemplate("@templates/objective_server_rack"), {0, 0, 6},
+      eng::Quat(1, 0, 0, 0));
   auto* c = rack->getComponent<ComputerDestroy>();
   w.seconds(0.1f);
   EXPECT_FALSE(c->fireEffect->activeSelf());
@@ -295,7 +302,8 @@ TEST(Hostage, KneelsWithHandsTiedUntilFreed) {
   World w;
   eng::installAnimModule(*w.engine);
   eng::Object* h = eng::World::instance().instantiate(
-      eng::Content::instance().loadTemplate("@templates/objective_hostage"), {0, 0, 5}, eng::Quat(1, 0, 0, 0));
+      eng::Content::instance().loadTemplate("@templates/objective_hostage"), {0, 0, 5},
+      eng::Quat(1, 0, 0, 0));
   w.seconds(0.5f);
   eng::Transform* hips = h->transform().find("Model/Hips");
   ASSERT_NE(hips, nullptr);

@@ -178,7 +178,8 @@ TEST(WeaponPickup, AFullInventoryDropsTheWeaponInHandOrRefusesWhenNothingMayGo) 
 TEST(WeaponPickup, ADroppedRifleVanishesAfterItsStayTime) {
   Pickups p;
   eng::Object* rifle = eng::World::instance().instantiate(
-      eng::Content::instance().loadTemplate("@templates/soldier_rifle_pickup"), {0, 0.2f, 2}, eng::Quat(1, 0, 0, 0));
+      eng::Content::instance().loadTemplate("@templates/soldier_rifle_pickup"), {0, 0.2f, 2},
+      eng::Quat(1, 0, 0, 0));
   eng::Ref<eng::Object> ref(rifle);
   rifle->getComponent<WeaponPickup>()->callOperation("DestroyWeapon", eng::Value(2.0f));
   p.rig.seconds(1.9f);
@@ -206,42 +207,46 @@ TEST(DrinkPickup, QuenchesThirstNeverBelowZeroAndHealsUpToFull) {
 }
 
 TEST(ArrowObject, SticksDealsFiftyPlusTwentyTimesThePullAndGoesBackToThePool) {
-  Pickups p;
-  eng::Object* poolObj = eng::World::instance().createEmpty("Object Pool");
-  poolObj->setActive(false);
-  auto* pool = poolObj->addComponent<PelObjectPool>();
-  for (int i = 0; i < 3; ++i) {
-    MultiDimensionalPool e;
-    if (i == 2) e.templateObject = eng::Content::instance().loadTemplate("@templates/pool_arrow");
-    e.poolSize = i == 2 ? 2 : 0;
-    pool->objRegistry.push_back(e);
+  // An armed character's body and a zombie take the arrow alike.
+  for (auto role : {WeaponHitReceiver::Role::CharacterDamage, WeaponHitReceiver::Role::AI_For_Zombie}) {
+    SCOPED_TRACE(WeaponHitReceiver::roleName(role));
+    Pickups p;
+    eng::Object* poolObj = eng::World::instance().createEmpty("Object Pool");
+    poolObj->setActive(false);
+    auto* pool = poolObj->addComponent<PelObjectPool>();
+    for (int i = 0; i < 3; ++i) {
+      MultiDimensionalPool e;
+      if (i == 2) e.templateObject = eng::Content::instance().loadTemplate("@templates/pool_arrow");
+      e.poolSize = i == 2 ? 2 : 0;
+      pool->objRegistry.push_back(e);
+    }
+    poolObj->setActive(true);
+    p.rig.frames(1);
+    eng::Object* target = p.rig.box("Target", {0, 1, 6}, {2, 2, 0.5f}, 13, "Flesh");
+    auto* receiver = target->addComponent<ReceiverDouble>();
+    receiver->role = role;
+    eng::Object* arrow = pool->SpawnPooledObj(2, {0, 1, 1}, eng::Quat(1, 0, 0, 0));
+    auto* a = arrow->getComponent<ArrowObject>();
+    a->InitializeProjectile();
+    a->launched(0.5f, 2, 0);
+    a->waitDuration = 2;
+    arrow->getComponent<eng::Rigidbody>()->setUseGravity(false);
+    arrow->getComponent<eng::Rigidbody>()->setVelocity({0, 0, 20});
+    p.rig.seconds(0.5f);
+    ASSERT_TRUE(a->hit);
+    EXPECT_EQ(receiver->calls, 1);
+    EXPECT_FLOAT_EQ(receiver->lastDamage, 60);
+    EXPECT_TRUE(arrow->compareTag("Usable"));
+    EXPECT_TRUE(arrow->getComponent<AmmoPickup>()->enabled());
+    // The struck body goes (a cleared corpse): the arrow drops instead of going with it.
+    eng::World::instance().destroy(target);
+    p.rig.seconds(0.2f);
+    EXPECT_TRUE(a->falling);
+    EXPECT_FALSE(arrow->isDestroyed());
+    p.rig.seconds(2.0f);
+    EXPECT_FALSE(arrow->activeSelf());  // back in the pool
+    EXPECT_EQ(arrow->transform().parent(), &poolObj->transform());
+    EXPECT_EQ(pool->objRegistry[2].pooledObjs.size(), 2u);
+    for (auto& copy : pool->objRegistry[2].pooledObjs) EXPECT_TRUE(copy);
   }
-  poolObj->setActive(true);
-  p.rig.frames(1);
-  eng::Object* target = p.rig.box("Target", {0, 1, 6}, {2, 2, 0.5f}, 13, "Flesh");
-  auto* receiver = target->addComponent<ReceiverDouble>();
-  receiver->role = WeaponHitReceiver::Role::CharacterDamage;
-  eng::Object* arrow = pool->SpawnPooledObj(2, {0, 1, 1}, eng::Quat(1, 0, 0, 0));
-  auto* a = arrow->getComponent<ArrowObject>();
-  a->InitializeProjectile();
-  a->launched(0.5f, 2, 0);
-  a->waitDuration = 2;
-  arrow->getComponent<eng::Rigidbody>()->setUseGravity(false);
-  arrow->getComponent<eng::Rigidbody>()->setVelocity({0, 0, 20});
-  p.rig.seconds(0.5f);
-  ASSERT_TRUE(a->hit);
-  EXPECT_EQ(receiver->calls, 1);
-  EXPECT_FLOAT_EQ(receiver->lastDamage, 60);
-  EXPECT_TRUE(arrow->compareTag("Usable"));
-  EXPECT_TRUE(arrow->getComponent<AmmoPickup>()->enabled());
-  // The struck body goes (a cleared corpse): the arrow drops instead of going with it.
-  eng::World::instance().destroy(target);
-  p.rig.seconds(0.2f);
-  EXPECT_TRUE(a->falling);
-  EXPECT_FALSE(arrow->isDestroyed());
-  p.rig.seconds(2.0f);
-  EXPECT_FALSE(arrow->activeSelf());  // back in the pool
-  EXPECT_EQ(arrow->transform().parent(), &poolObj->transform());
-  EXPECT_EQ(pool->objRegistry[2].pooledObjs.size(), 2u);
-  for (auto& copy : pool->objRegistry[2].pooledObjs) EXPECT_TRUE(copy);
 }
