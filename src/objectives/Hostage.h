@@ -38,9 +38,9 @@ class Hostage : public eng::Component, public WeaponHitReceiver {
   // the object named guardsName.
   std::string safePointName = "SafePoint", guardsName = "Guards";
 
-  float arriveDistance = 1.0f;     // metres from the safe point that count as there
-  float gameOverDelay = 2.0f;      // seconds from its death to game over
-  float removeDelay = 10.0f;       // seconds from its death to its removal
+  float arriveDistance = 1.0f;  // metres from the safe point that count as there
+  float gameOverDelay = 2.0f;   // seconds from its death to game over
+  float removeDelay = 10.0f;    // seconds from its death to its removal
   float crossFadeSeconds = 0.2f;
 
   static void describe(eng::ClassBuilder<Hostage>& c);

@@ -4,10 +4,9 @@
 // bombs and computers it places, a bomb needs a countdown to count down, and a hostage must be
 // able to reach its safe point (its agent's stopping distance within the arrival distance, and a
 // safe point there to reach).
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "platform/core/Content.h"
 

@@ -29,26 +29,26 @@ class TimeBomb : public eng::Component {
   float defusetime = 6.0f;              // progress: counts down toward 1 while defusing
   bool IsStartDufusingBomp = false;
   bool IsDifuseBump = false;
-  eng::Ref<eng::Camera> mainCamera;     // the view; "Weapon Camera" when the scene has one
-  eng::Ref<eng::Object> Target;         // the view camera's object
-  float playerDistance = 0;             // metres from the view to the bomb
+  eng::Ref<eng::Camera> mainCamera;  // the view; "Weapon Camera" when the scene has one
+  eng::Ref<eng::Object> Target;      // the view camera's object
+  float playerDistance = 0;          // metres from the view to the bomb
   eng::Ref<eng::AudioSource> AsBombDifuse;
   eng::Ref<eng::Object> SparkEffect, TxtDiffuse;
   eng::Ref<eng::MiniMapMarker> MMIcon;
-  eng::Ref<eng::Object> blinkLight;     // the red lamp on the casing
+  eng::Ref<eng::Object> blinkLight;  // the red lamp on the casing
 
   // ---- tuning ----
-  float remainingTimeDelay = 0.05f;   // game seconds after start before the countdown length is taken
-  float lookRange = 5.0f;             // metres the look ray reaches
-  float defuseDistance = 6.0f;        // metres: closer than this the look defuses
-  float defuseRate = 0.5f;            // game seconds of defusing per unit of progress
-  float sparkSeconds = 2.0f;          // sparks shown this long before the defused text
-  float removeDelay = 1.0f;           // seconds from defusing to removal of the bomb
-  float blinkInterval = 0.5f;         // seconds per on/off of the lamp while counting
+  float remainingTimeDelay = 0.05f;  // game seconds after start before the countdown length is taken
+  float lookRange = 5.0f;            // metres the look ray reaches
+  float defuseDistance = 6.0f;       // metres: closer than this the look defuses
+  float defuseRate = 0.5f;           // game seconds of defusing per unit of progress
+  float sparkSeconds = 2.0f;         // sparks shown this long before the defused text
+  float removeDelay = 1.0f;          // seconds from defusing to removal of the bomb
+  float blinkInterval = 0.5f;        // seconds per on/off of the lamp while counting
   // What the look ray can hit: everything but the player's own layers (8 weapon, 11 and 20 body,
   // 22 scope). Triggers never count.
   int lookMask = static_cast<int>(~((1u << 8) | (1u << 11) | (1u << 20) | (1u << 22)));
-  std::string lookTag = "timeBomb";   // the tag of the bomb's own collider
+  std::string lookTag = "timeBomb";  // the tag of the bomb's own collider
 
   static void describe(eng::ClassBuilder<TimeBomb>& c);
 

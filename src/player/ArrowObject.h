@@ -27,11 +27,11 @@ class ArrowObject : public eng::Component {
 
  public:
   float damage = 50.0f;
-  float damageAdd = 20.0f;     // extra damage at full pull
-  float damageAddAmt = 0;      // damageAdd x the weapon's pull strength, set at launch
-  float force = 3.0f;          // impulse on a struck rigid body
-  float velFactor = 0;         // pull strength, set at launch
-  float hitCheckDist = 0.4f;   // metres of look-ahead at no pull
+  float damageAdd = 20.0f;    // extra damage at full pull
+  float damageAddAmt = 0;     // damageAdd x the weapon's pull strength, set at launch
+  float force = 3.0f;         // impulse on a struck rigid body
+  float velFactor = 0;        // pull strength, set at launch
+  float hitCheckDist = 0.4f;  // metres of look-ahead at no pull
   int rayMask = static_cast<int>(~((1u << 8) | (1u << 11) | (1u << 20) | (1u << 22)));
   float visibleDelay = 0;      // seconds after launch before it is drawn
   float waitDuration = 30.0f;  // seconds a stuck arrow stays

@@ -14,6 +14,12 @@ void DrinkPickup::describe(eng::ClassBuilder<DrinkPickup>& c) {
   c.op("PickUpItem", &DrinkPickup::PickUpItem);
 }
 
-bool DrinkPickup::needUsed(const FPSPlayer& p) const { return p.usePlayerThirst; }
-float DrinkPickup::needPoints(const FPSPlayer& p) const { return p.thirstPoints; }
-void DrinkPickup::changeNeed(FPSPlayer& p, float amount) const { p.UpdateThirst(amount); }
+bool DrinkPickup::needUsed(const FPSPlayer& p) const {
+  return p.usePlayerThirst;
+}
+float DrinkPickup::needPoints(const FPSPlayer& p) const {
+  return p.thirstPoints;
+}
+void DrinkPickup::changeNeed(FPSPlayer& p, float amount) const {
+  p.UpdateThirst(amount);
+}

@@ -14,6 +14,12 @@ void FoodPickup::describe(eng::ClassBuilder<FoodPickup>& c) {
   c.op("PickUpItem", &FoodPickup::PickUpItem);
 }
 
-bool FoodPickup::needUsed(const FPSPlayer& p) const { return p.usePlayerHunger; }
-float FoodPickup::needPoints(const FPSPlayer& p) const { return p.hungerPoints; }
-void FoodPickup::changeNeed(FPSPlayer& p, float amount) const { p.UpdateHunger(amount); }
+bool FoodPickup::needUsed(const FPSPlayer& p) const {
+  return p.usePlayerHunger;
+}
+float FoodPickup::needPoints(const FPSPlayer& p) const {
+  return p.hungerPoints;
+}
+void FoodPickup::changeNeed(FPSPlayer& p, float amount) const {
+  p.UpdateHunger(amount);
+}

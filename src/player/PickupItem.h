@@ -26,8 +26,8 @@ class PickupItem {
   static PickupItem* findUp(eng::Object& obj);
 
   // ---- shared steps ----
-  static FPSPlayer* player();           // through the main camera's links, else "FPS Player"
-  static PlayerWeapons* inventory();    // the same way, the weapon holder's inventory
+  static FPSPlayer* player();         // through the main camera's links, else "FPS Player"
+  static PlayerWeapons* inventory();  // the same way, the weapon holder's inventory
   static void ignorePlayer(eng::Object& pickup);
   // The pick-up sound at a position (volume 0.75, fully positional, 1 to 500 m); "" plays nothing.
   static void playSound(const std::string& clip, const eng::Vec3& at);
