@@ -2,9 +2,12 @@
 
 #include "app/BotHazards.h"
 #include "app/BotMenu.h"
+#include "app/BotObjectives.h"
+#include "objectives/Target.h"
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 #include <vector>
 
 #include "app/BotCombat.h"
@@ -68,6 +71,7 @@ class AutoplayBotModule final : public eng::Module {
   void sceneLoaded(int) override {
     lastProgressTime_ = 0;
     lastKills_ = -1;
+    objectives_ = {};
     setStatus("idle");
   }
 
@@ -90,9 +94,12 @@ class AutoplayBotModule final : public eng::Module {
     const eng::Vec3 eye = cam->transform().position();
     const eng::Vec3 fwd = cam->transform().forward();
 
-    // The kill counter reads "10/10": the job is done, the completion panel is on its way.
+    // The kill counter reads "10/10": the job is done unless objectives remain.
     const bool targetMet = PlayerPref::TotalEnemy > 0 && PlayerPref::KillEnemy >= PlayerPref::TotalEnemy;
-    eng::Object* target = targetMet ? nullptr : botPickTarget(pos, nearest_, player);
+    eng::Object* enemy = targetMet ? nullptr : botPickTarget(pos, nearest_, player);
+    const float enemyDist = enemy ? glm::length(enemy->transform().position() - pos) : 1e30f;
+    const BotGoal goal = objectives_.choose(pos, enemy, enemyDist, now);
+    eng::Object* target = goal ? goal.object : enemy;
     if (!target) {
       release();
       setStatus("idle");
@@ -102,24 +109,28 @@ class AutoplayBotModule final : public eng::Module {
     if (gaveUp_) return;
 
     const eng::Vec3 aimPoint =
-        target->transform().position() + eng::Vec3(0, botAimHeight(*target, aimHeight(*target)), 0);
+        goal ? goal.aimPoint
+             : target->transform().position() + eng::Vec3(0, botAimHeight(*target, aimHeight(*target)), 0);
     const eng::Vec3 toTarget = aimPoint - eye;
     const float dist = glm::length(toTarget);
     // A shotgun's pellets spread: with one it walks up close to a zombie before it shoots.
     const bool closeIn = PlayerPref::CurrentWeaponName == "Shotgun" && target->getComponent("AI_For_Zombie");
     const float range = closeIn ? t_.shotgunRange : t_.engageRange;
     bool visible = dist < range && lineOfSight(eye, aimPoint, *target);
+    eng::Vec3 flat = target->transform().position() - pos;
+    flat.y = 0;
+    const bool closeEnough = !goal || glm::length(flat) <= goal.standDistance;
 
     // Where to look: at the enemy when it can be hit, else along the path.
     eng::Vec3 lookDir = toTarget;
     eng::Vec3 moveGoal = target->transform().position();
     // In sight it stands and shoots, backing off from one that comes too close; out of sight it
-    // walks toward it along the navmesh.
-    bool move = !visible;
-    bool backOff = visible && dist < t_.backOffDistance;
-    if (!visible) {
+    // walks toward it along the navmesh. An errand is walked up to its standing distance first.
+    bool move = !visible || !closeEnough;
+    bool backOff = !goal && visible && dist < t_.backOffDistance;
+    if (move) {
       eng::NavMeshPath path = eng::NavMesh::calculatePath(pos, moveGoal);
-      if (path.corners.size() >= 2) {
+      if (path.corners.size() >= 2 && !visible) {
         eng::Vec3 next = path.corners[1];
         if (glm::length(next - pos) < 0.6f && path.corners.size() >= 3) next = path.corners[2];
         lookDir = next - pos;
@@ -142,8 +153,9 @@ class AutoplayBotModule final : public eng::Module {
       errPitch_ = rng_.range(-spread, spread) * 0.6f;
       nextErrorAt_ = now + rng_.range(0.4f, 0.9f);
     }
-    const float wantYaw = yawOf(lookDir) + (visible ? errYaw_ : 0);
-    const float wantPitch = visible ? pitchOf(lookDir) + errPitch_ : 0.0f;
+    const bool steady = goal.kind == BotGoal::Kind::Defuse || goal.kind == BotGoal::Kind::Collect;
+    const float wantYaw = yawOf(lookDir) + (visible && !steady ? errYaw_ : 0);
+    const float wantPitch = visible ? pitchOf(lookDir) + (steady ? 0 : errPitch_) : 0.0f;
     const float yawErr = eng::math::deltaAngle(yawOf(fwd), wantYaw);
     const float pitchErr = wantPitch - pitchOf(fwd);
     look(yawErr, pitchErr);
@@ -162,6 +174,7 @@ class AutoplayBotModule final : public eng::Module {
     // Shoot, reload, switch.
     const float cone = botAimSpread(*target, dist, t_.fireCone, 1.0f);
     const bool aimed = visible && std::fabs(yawErr) < cone && std::fabs(pitchErr) < cone;
+    const bool shoot = aimed && (!goal || goal.fire) && BotObjectives::clearOfHostages(eye, aimPoint);
     const int mag = PlayerPref::BulletLeft, reserve = PlayerPref::Ammo;
     if (mag == 0 && reserve > 0) {
       if (now >= nextReloadAt_) {
@@ -176,7 +189,7 @@ class AutoplayBotModule final : public eng::Module {
       }
       fire(false);
     } else {
-      fire(aimed && !plan.holdFire);
+      fire(shoot && !plan.holdFire);
     }
   }
 
@@ -242,6 +255,8 @@ class AutoplayBotModule final : public eng::Module {
   }
 
   static bool alive(const eng::Object& o) {
+    // A soldier's colliders sit on its bones, so its damage state says whether it is dead.
+    if (Target::isDead(&o)) return false;
     auto* col = o.getComponent<eng::Collider>();
     return !col || col->enabled();
   }
@@ -310,6 +325,12 @@ class AutoplayBotModule final : public eng::Module {
       unstickDir_ = rng_.value() < 0.5f ? -1.0f : 1.0f;
       lastMoveTime_ = now;
     }
+    // An enemy it cannot get at (behind props, off the navmesh) is passed over for a while, so
+    // that the others are dealt with first.
+    if (now - lastProgressTime_ > t_.passOverSeconds && !passedOver(*target, now)) {
+      passedOver_[target->handle().index] = now + t_.passOverFor;
+      bestDistance_ = 1e30f;
+    }
     if (now - lastProgressTime_ > t_.giveUpSeconds) {
       gaveUp_ = true;
       setStatus("stuck");
@@ -322,8 +343,15 @@ class AutoplayBotModule final : public eng::Module {
     }
   }
 
+  bool passedOver(const eng::Object& o, float now) const {
+    auto it = passedOver_.find(o.handle().index);
+    return it != passedOver_.end() && it->second > now;
+  }
+
   BotRandom rng_;
   BotTuning t_;
+  std::unordered_map<uint32_t, float> passedOver_;  // object handle index -> game time it is tried again
+  BotObjectives objectives_;
   std::vector<uint32_t> skipped_;
   float errYaw_ = 0, errPitch_ = 0, nextErrorAt_ = 0;
   float degreesPerUnit_ = 1.0f;

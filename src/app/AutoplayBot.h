@@ -26,6 +26,8 @@ struct BotTuning {
   float lookGain = 0.35f;        // share of the aim error corrected each frame
   float maxLookPerFrame = 12;    // degrees per frame
   float stuckSeconds = 6;        // no progress for this long: try to get free
+  float passOverSeconds = 15;    // no progress on one enemy for this long: try the others first
+  float passOverFor = 30;        // seconds an enemy so passed over is left alone
   float giveUpSeconds = 40;      // no progress (no kill, no approach) for this long: give up
 };
 

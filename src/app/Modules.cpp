@@ -13,6 +13,7 @@
 #include "mission/GameLayers.h"
 #include "mission/LevelZombieInfo.h"
 #include "mission/MissionRun.h"
+#include "objectives/ObjectiveContentCheck.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/RunReport.h"
@@ -37,6 +38,7 @@ void registerContentChecks() {
   AllMissionInfo::registerContentCheck();
   StoreCatalogue::registerContentCheck();
   Quest::registerContentCheck();
+  ObjectiveContentCheck::registerContentCheck();
 }
 
 bool installModules(eng::Engine& engine, const Options& o) {

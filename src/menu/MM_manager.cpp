@@ -961,8 +961,7 @@ void MM_manager::MenuToScore() {
                       "; shown as 0");
     t = 0;
   }
-  const double minutes = std::floor(t / 60.0);
-  MissionUi::setText(OBScore.TxtTotalTime, eng::fmt::minSec2(minutes, t - minutes * 60.0));
+  MissionUi::setText(OBScore.TxtTotalTime, eng::fmt::minSec2(t, eng::fmt::ClockRounding::Elapsed));
 }
 
 void MM_manager::ShareLink(std::string body) {

@@ -242,7 +242,8 @@ void GP_manager::updateClock() {
 }
 
 void GP_manager::publishClock() {
-  std::string text = eng::fmt::minSec(minutes, seconds);
+  std::string text = PlayerPref::isExtraItemPick ? eng::fmt::minSec(tempt, eng::fmt::ClockRounding::Countdown)
+                                                 : eng::fmt::minSec(timer, eng::fmt::ClockRounding::Elapsed);
   MissionUi::setText(GPMain.TxtTime, text);
   reportText("hud.clock", text);
   MissionRun::setClock(timer);
@@ -259,7 +260,9 @@ void GP_manager::KillEnemy() {
   MissionRun::setKills(PlayerPref::KillEnemy);
   eng::RunReport::set("events.last_kill", static_cast<double>(gameSeconds()));
   CheckMissionCompleteCondition();
-  if (eng::Component* target = gameObject().getComponent("Target")) target->callOperation("checkClearArea");
+  eng::Component* target = gameObject().getComponent("Target");
+  if (!target) target = stagedAreas.get();
+  if (target) target->callOperation("checkClearArea");
 }
 
 void GP_manager::CheckMissionCompleteCondition() {

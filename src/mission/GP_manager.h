@@ -43,6 +43,8 @@ class GP_manager : public eng::Component {
   int bulletLeft = 0;             // magazine count last shown
   eng::Ref<eng::Component> info;  // the mission catalogue (AllMissionInfo), found by NextMission
   std::vector<std::string> hints;
+  // Staged areas kept outside this object (in the mission's content); they introduce themselves.
+  eng::Ref<eng::Component> stagedAreas;
   // Layers of the scope view: the weapon model leaves the weapon camera's layer while scoped.
   int scopeLayer = layers::Scope;
   int weaponLayer = layers::Weapon;

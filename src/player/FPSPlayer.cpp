@@ -1,5 +1,7 @@
 #include "player/FPSPlayer.h"
 
+#include <cstdio>
+
 #include "mission/GameLayers.h"
 #include <algorithm>
 #include <cmath>
@@ -19,6 +21,7 @@
 #include "platform/core/World.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
+#include "platform/physics/Rigidbody.h"
 #include "platform/render/ColorCorrection.h"
 #include "platform/render/Input.h"
 #include "platform/render/ScreenOverlay.h"
@@ -26,6 +29,7 @@
 #include "player/HealthText.h"
 #include "player/InputControl.h"
 #include "player/LevelLoadFade.h"
+#include "player/PickupItem.h"
 #include "player/PainFade.h"
 #include "player/SmoothMouseLook.h"
 #include "profile/PlayerPref.h"
@@ -95,6 +99,8 @@ void FPSPlayer::describe(eng::ClassBuilder<FPSPlayer>& c) {
           "seconds: a longer zoom press unzooms on release (both mode)");
   c.field("zoomDelayToggle", &FPSPlayer::zoomDelayToggle, "seconds: toggle mode (never unzooms on release)");
   c.field("crosshairEnabled", &FPSPlayer::crosshairEnabled, "show the crosshair");
+  c.field("usePromptFontSize", &FPSPlayer::usePromptFontSize, "pixels of the pick-up prompt");
+  c.field("usePromptColor", &FPSPlayer::usePromptColor, "colour of the pick-up prompt");
   c.field("useSwapReticle", &FPSPlayer::useSwapReticle,
           "show the swap picture over a weapon that needs a swap");
   c.field("pickupReticleColor", &FPSPlayer::pickupReticleColor, "colour of the pick-up picture");
@@ -120,6 +126,7 @@ void FPSPlayer::describe(eng::ClassBuilder<FPSPlayer>& c) {
   c.field("weaponCameraObj", &FPSPlayer::weaponCameraObj, "the weapon camera");
   c.op("ApplyDamage", &FPSPlayer::ApplyDamageAmount);
   c.op("HealPlayer", &FPSPlayer::HealAmount);
+  c.op("Teleport", &FPSPlayer::Teleport);
   c.op("UpdateHunger", &FPSPlayer::UpdateHunger);
   c.op("UpdateThirst", &FPSPlayer::UpdateThirst);
   c.op("UpdateHitTime", &FPSPlayer::UpdateHitTime);
@@ -361,6 +368,23 @@ bool FPSPlayer::ApplyDamageEmerald(const std::vector<eng::Value>& args) {
   }
   eng::Object* a = args[1].toObject();
   ApplyDamage(args[0].toFloat(), a ? &a->transform() : nullptr, args[2].toBool());
+  return true;
+}
+
+bool FPSPlayer::Teleport(std::string where) {
+  float x = 0, z = 0, yaw = 0, pitch = 0;
+  if (std::sscanf(where.c_str(), "%f %f %f %f", &x, &z, &yaw, &pitch) != 4) {
+    eng::Log::warning("FPSPlayer.Teleport: expected \"x z yaw pitch\", got \"" + where + "\"");
+    return false;
+  }
+  eng::Vec3 p = transform().position();
+  transform().setPosition({x, p.y, z});
+  if (auto* rb = getComponent<eng::Rigidbody>()) rb->setVelocity({0, 0, 0});
+  if (SmoothMouseLook* look = MouseLookComponent.get()) {
+    look->setrotation(yaw);
+    look->rotationY = -pitch;
+    look->playerMovedTime = eng::Time::time();
+  }
   return true;
 }
 
@@ -628,7 +652,9 @@ void FPSPlayer::update() {
     useState = false;
   }
   prevUseHold_ = useHold;
+  usePrompt_.clear();
   useRay(now);
+  showUsePrompt();
   pickUpBtnState = !useHold;
 }
 
@@ -732,8 +758,11 @@ void FPSPlayer::useRay(float now) {
     return;
   }
   eng::Object& obj = hit->collider->gameObject();
-  bool pressAccepted = in && in->useHold && pickUpBtnState && usePressTime - useReleaseTime < useWindow &&
-                       now - usePressTime < useWindow && objToPickup.get() == hit->collider;
+  // A quick press: held less than useWindow so far, on the collider it began on. (Measuring the
+  // press from the previous release instead would refuse every tap of the touch control, whose
+  // taps are a second apart at least.)
+  bool pressAccepted = in && in->useHold && pickUpBtnState && now - usePressTime < useWindow &&
+                       objToPickup.get() == hit->collider;
   eng::Component* ai = obj.layer() == layers::Characters ? commandableCharacter(obj) : nullptr;
   canBackstab = false;
   if (obj.compareTag("Usable")) {
@@ -754,6 +783,7 @@ void FPSPlayer::useRay(float now) {
           }
       }
       UpdateReticle(false);
+      if (PickupItem* item = PickupItem::findUp(obj)) usePrompt_ = item->usePrompt();
     }
   } else if (ai) {
     UpdateReticle(false);
@@ -791,6 +821,24 @@ void FPSPlayer::moveOrder(InputControl* in, float now) {
   if (!ground) return;
   moveCommandedTime = now;
   onMoveOrder(ground->point);
+}
+
+void FPSPlayer::showUsePrompt() {
+  if (usePrompt_ == shownPrompt_) return;
+  shownPrompt_ = usePrompt_;
+  eng::RunReport::set("hud.use_prompt", shownPrompt_);
+  if (!usePromptObj) {
+    if (shownPrompt_.empty()) return;
+    eng::Object* o = eng::World::instance().createEmpty("Use Prompt");
+    auto* text = o->addComponent<eng::ScreenOverlay>();
+    text->rect = {0, 0.36f, 1, 0.05f};
+    text->fontSize = usePromptFontSize;
+    text->color = usePromptColor;
+    text->order = 12;
+    usePromptObj = o;
+  }
+  if (auto* text = usePromptObj->getComponent<eng::ScreenOverlay>()) text->text = shownPrompt_;
+  usePromptObj->setActive(!shownPrompt_.empty());
 }
 
 void FPSPlayer::lateUpdate() {

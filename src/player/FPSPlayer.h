@@ -105,6 +105,10 @@ class FPSPlayer : public eng::Component {
   float usePressTime = 0, useReleaseTime = -8.0f, useWindow = 0.4f;
   bool useState = false, pressButtonUpState = false;
   eng::Ref<eng::Collider> objToPickup;
+  // The line under the crosshair while the use ray rests on a pick-up ("Use: pick up Shotgun").
+  eng::Ref<eng::Object> usePromptObj;
+  float usePromptFontSize = 20;  // pixels
+  eng::Color usePromptColor{1, 1, 1, 0.9f};
 
   // ---- zoom ----
   bool zoomBtnState = true;
@@ -160,6 +164,9 @@ class FPSPlayer : public eng::Component {
   static eng::Component* commandableCharacter(eng::Object& struck);
   // QA and scenario scripts: a player who takes hits without losing hit points.
   void SetInvulnerable(bool on) { invulnerable = on; }
+  // QA and scenario scripts: "x z yaw pitch" (metres, degrees; looking down is a positive pitch)
+  // puts the player there at its current height, still, looking that way. False when malformed.
+  bool Teleport(std::string where);
   void ApplyDamageAmount(float damage) { ApplyDamage(damage, nullptr, false); }  // by name
   // Message-style call: exactly three values (damage, attacker object or none, melee flag). False
   // (with a log line, nothing changed) otherwise.
@@ -209,6 +216,7 @@ class FPSPlayer : public eng::Component {
   void useRay(float now);
   // Step 4 of the use ray: a press with nothing in reach sends the following allies there.
   void moveOrder(InputControl* in, float now);
+  void showUsePrompt();
   void updateCrosshair(float now);
   void sniperZoomChanged(bool zoomedNow);
 
@@ -216,6 +224,7 @@ class FPSPlayer : public eng::Component {
   bool gameoverPending_ = false;
   eng::Ref<eng::Object> deathCover_;  // the cover laid over the view on death
   bool prevUseHold_ = false;
+  std::string usePrompt_, shownPrompt_;
   bool prevZoomedForStop_ = true;
   int lastScreenWidth_ = 0;
   float bulletTimeStarted_ = 0;

@@ -60,6 +60,8 @@ void WeaponBehavior::describe(eng::ClassBuilder<WeaponBehavior>& c) {
   c.field("projectileCount", &WeaponBehavior::projectileCount, "rays (pellets) per shot").range(1, 64);
   c.field("projectilePoolIndex", &WeaponBehavior::projectilePoolIndex,
           "object pool entry of the projectile; 0: rays");
+  c.field("arrowVisibleDelay", &WeaponBehavior::arrowVisibleDelay,
+          "seconds an arrow stays undrawn with a near camera or the third-person view");
   c.field("projSpawnForward", &WeaponBehavior::projSpawnForward,
           "metres ahead of the camera a projectile starts");
   c.field("projectileForce", &WeaponBehavior::projectileForce, "launch impulse");

@@ -20,6 +20,7 @@ class Light;
 class MeshRenderer;
 class ParticleSystem;
 }  // namespace eng
+class ArrowObject;
 class FPSPlayer;
 class FPSRigidBodyWalker;
 class InputControl;
@@ -127,6 +128,7 @@ class WeaponBehavior : public eng::Component {
   // ---- projectiles ----
   int projectilePoolIndex = 0;  // non-zero: launches pooled projectiles
   float projSpawnForward = 0.5f;
+  float arrowVisibleDelay = 0.2f;  // seconds an arrow stays undrawn when the camera is very near
   float projectileForce = 0;
   bool pullProjectileForce = false;
   float minimumProjForce = 1.5f, projectileForceAmt = 0, projRotUp = 0, projRotSide = 0;
@@ -283,6 +285,7 @@ class WeaponBehavior : public eng::Component {
   void fireRay(const eng::Vec3& dir);
   void fireMelee(const eng::Vec3& dir);
   void fireProjectile(const eng::Vec3& dir);
+  void launchArrow(ArrowObject& arrow);
   eng::Transform* cameraTransform() const;
   float capsuleRadius() const;
 

@@ -1,6 +1,7 @@
 // WeaponBehavior: one shot. Paces it on the audio clock, spends the round, traces each ray, melee
 // sweep or projectile, and hands what was struck its damage by the layer it is on.
 #include "player/WeaponBehavior.h"
+
 #include "player/WeaponRules.h"
 
 #include <algorithm>
@@ -16,12 +17,15 @@
 #include "platform/core/Time.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/render/Camera.h"
+#include "player/ArrowObject.h"
 #include "player/CameraControl.h"
 #include "player/FPSPlayer.h"
 #include "player/FPSRigidBodyWalker.h"
 #include "player/InputControl.h"
 #include "player/PelObjectPool.h"
 #include "player/PlayerWeapons.h"
+#include "player/SmoothMouseLook.h"
 #include "player/WeaponEffects.h"
 #include "player/WeaponHitReceiver.h"
 #include "profile/PlayerPref.h"
@@ -186,6 +190,16 @@ void WeaponBehavior::fireMelee(const eng::Vec3& dir) {
     HitObject(*hit, dir, false);
 }
 
+void WeaponBehavior::launchArrow(ArrowObject& arrow) {
+  arrow.InitializeProjectile();
+  // Drawn a moment late where a near camera would show it inside the view.
+  eng::Camera* cam = eng::Camera::main();
+  const bool third = CameraControlComponent && CameraControlComponent->thirdPersonActive;
+  const bool dz = MouseLookComponent && MouseLookComponent->dzAiming;
+  const float delay = ((cam && cam->nearClip < 0.1f) || third) && !dz ? arrowVisibleDelay : 0.0f;
+  arrow.launched(pullProjectileForce ? fireHoldMult : 1.0f, projectilePoolIndex, delay);
+}
+
 void WeaponBehavior::fireProjectile(const eng::Vec3& dir) {
   PelObjectPool* pool = PelObjectPool::instance.get();
   eng::Transform* cam = cameraTransform();
@@ -199,6 +213,7 @@ void WeaponBehavior::fireProjectile(const eng::Vec3& dir) {
         eng::Physics::ignoreCollision(*pc, *c, true);
   projectileForceAmt =
       pullProjectileForce ? projectileForce * fireHoldMult + minimumProjForce : projectileForce;
+  if (auto* arrow = p->getComponent<ArrowObject>()) launchArrow(*arrow);
   if (auto* rb = p->getComponent<eng::Rigidbody>()) {
     rb->setVelocity({0, 0, 0});
     rb->setAngularVelocity({0, 0, 0});
@@ -261,7 +276,8 @@ void WeaponBehavior::HitObject(const eng::RaycastHit& hit, const eng::Vec3& dire
         r->ApplyDamage(damageAmt, directionArg, camPos, &transform(), true, false, nullptr, 0);
         hitTime();
       }
-      if (WeaponHitReceiver::deliver(o.root(), Role::Hostage, damageAmt)) hitTime();
+      if (eng::Object* hostage = WeaponHitReceiver::nearestWith(o, Role::Hostage))
+        if (WeaponHitReceiver::deliver(*hostage, Role::Hostage, damageAmt)) hitTime();
       if (WeaponHitReceiver::deliver(o, Role::AI_For_Zombie, damageAmt)) hitTime();
       WeaponHitReceiver::deliver(o, Role::HeadShoot, damageAmt);
       WeaponHitReceiver::deliver(o, Role::ComputerDestroy, damageAmt);

@@ -62,6 +62,12 @@ bool WeaponHitReceiver::has(const eng::Object& obj, Role role) {
   return find(obj, role) != nullptr || obj.getComponent(roleName(role)) != nullptr;
 }
 
+eng::Object* WeaponHitReceiver::nearestWith(eng::Object& obj, Role role) {
+  for (eng::Object* o = &obj; o; o = o->parent())
+    if (has(*o, role)) return o;
+  return nullptr;
+}
+
 bool WeaponHitReceiver::deliver(eng::Object& obj, Role role, float damage) {
   if (WeaponHitReceiver* r = find(obj, role)) {
     switch (role) {

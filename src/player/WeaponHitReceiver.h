@@ -52,6 +52,9 @@ class WeaponHitReceiver {
   // Calls the role's one-argument (or no-argument) operation: through the interface when the object
   // has it, else by class name and operation name. True when a receiver took the call.
   static bool deliver(eng::Object& obj, Role role, float damage);
+  // The object or its nearest ancestor with a receiver of the role (either way), or nullptr: a
+  // hostage's collider may sit below it, and the mission content groups objects under a root.
+  static eng::Object* nearestWith(eng::Object& obj, Role role);
   // Whether the object has a receiver of the role (either way).
   static bool has(const eng::Object& obj, Role role);
 };

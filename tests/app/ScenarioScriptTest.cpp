@@ -10,8 +10,8 @@
 #include "platform/ui/UIModule.h"
 
 namespace scenariotest {
-class Target : public eng::Component {
-  TORVANE_COMPONENT(Target, eng::Component)
+class ScriptTarget : public eng::Component {
+  TORVANE_COMPONENT(ScriptTarget, eng::Component)
  public:
   std::vector<std::string> got;
   void Die() { got.push_back("Die"); }
@@ -19,9 +19,9 @@ class Target : public eng::Component {
   void Take(eng::Value v) {
     got.push_back(v.isString() ? "s:" + v.toString() : v.isInt() ? "i:" + v.toString() : "f:" + v.toString());
   }
-  static void describe(eng::ClassBuilder<Target>& c) { c.op("Die", &Target::Die).op("Take", &Target::Take).op("Count", &Target::Count); }
+  static void describe(eng::ClassBuilder<ScriptTarget>& c) { c.op("Die", &ScriptTarget::Die).op("Take", &ScriptTarget::Take).op("Count", &ScriptTarget::Count); }
 };
-TORVANE_REGISTER_COMPONENT(Target)
+TORVANE_REGISTER_COMPONENT(ScriptTarget)
 }  // namespace scenariotest
 
 namespace {
@@ -38,7 +38,7 @@ TEST(ScenarioScript, ParsesEveryVerbWithQuotesAndComments) {
       "\n"
       "3 click /Canvas/Pause\n"
       "4 call \"/FPS Player\" FPSPlayer.Die\n"
-      "4 call /X Target.Take \"12\"\n"
+      "4 call /X ScriptTarget.Take \"12\"\n"
       "5 quit\n",
       "s.txt", errors);
   ASSERT_TRUE(errors.empty()) << errors.front();
@@ -88,11 +88,11 @@ TEST(ScenarioScript, MalformedLinesNameFileAndLine) {
 TEST(ScenarioScript, PlayerAppliesDueEventsInOrderAndKeepsTimeWhilePaused) {
   eng::Engine engine;
   eng::installUIModule(engine, eng::UIOptions{true});
-  auto* t = eng::World::instance().createEmpty("X")->addComponent<scenariotest::Target>();
+  auto* t = eng::World::instance().createEmpty("X")->addComponent<scenariotest::ScriptTarget>();
   std::vector<std::string> errors;
   auto ev = ScenarioScript::parseText(
-      "0.1 tap Jump\n0.2 call /X Target.Take 3\n0.2 call /X Target.Take 2.5\n0.3 call /X Target.Take \"7\"\n"
-      "1 call /X Target.Die\n1 call /Missing Target.Die\n1 call /X Target.Count many\n",
+      "0.1 tap Jump\n0.2 call /X ScriptTarget.Take 3\n0.2 call /X ScriptTarget.Take 2.5\n0.3 call /X ScriptTarget.Take \"7\"\n"
+      "1 call /X ScriptTarget.Die\n1 call /Missing ScriptTarget.Die\n1 call /X ScriptTarget.Count many\n",
       "p.txt", errors);
   ASSERT_TRUE(errors.empty());
   ScenarioPlayer player(ev, "p.txt");

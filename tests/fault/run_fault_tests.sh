@@ -70,8 +70,9 @@ soak() {
   [ "$(jq '."Total Enemies Kills In All Missions"' <<<"$final")" = "$kills" ] || fail "soak: lifetime kills $(jq '."Total Enemies Kills In All Missions"' <<<"$final") != $kills"
   [ "$(jq .TotalDoller <<<"$final")" = "$cash" ] || fail "soak: cash $(jq .TotalDoller <<<"$final") != $cash"
   # Time played takes the mission clock when the mission ends; the report's clock runs on a few
-  # seconds to the end of the run.
-  jq -e --argjson c "$clock" '."Total Time Played" <= $c and ."Total Time Played" > $c - 5 * '"$SOAK" <<<"$final" >/dev/null ||
+  # seconds to the end of the run. The stored sum is a single-precision float, so it may lie a
+  # hair above the exact sum of the clocks.
+  jq -e --argjson c "$clock" '."Total Time Played" <= $c + 0.01 and ."Total Time Played" > $c - 5 * '"$SOAK" <<<"$final" >/dev/null ||
     fail "soak: time played $(jq '."Total Time Played"' <<<"$final") against report clocks $clock"
   # Peak memory of the last missions within 10 % (and 16 MB) of the first ones.
   [ "$last" -le $((first + first / 10 + 16384)) ] || fail "soak: peak memory grew from $first KB to $last KB"

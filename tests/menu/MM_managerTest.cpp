@@ -270,8 +270,13 @@ TEST_F(MenuScene, StatisticsShowTheLifetimeFiguresAndABadTimeAsZero) {
   const struct {
     float seconds;
     const char* shown;
-  } cases[] = {{0, "00:00"},     {75, "01:15"},  {725, "12:05"},
-               {6000, "100:00"}, {-30, "00:00"}, {std::numeric_limits<float>::infinity(), "00:00"}};
+  } cases[] = {{0, "00:00"},
+               {75, "01:15"},
+               {725, "12:05"},
+               {59.6f, "00:59"},  // time played is rounded down, never "00:60"
+               {6000, "100:00"},
+               {-30, "00:00"},
+               {std::numeric_limits<float>::infinity(), "00:00"}};
   load();
   ProfileStore::setInt(keys::TotalEnemiesKillsInAllMissions, 42);
   ProfileStore::setInt(keys::TotalHeadShot, 7);

@@ -36,12 +36,12 @@ TEST_F(MissionScene, StartResetsTheMissionAndFillsTheHud) {
   EXPECT_EQ(GP_manager::ins.get(), &gp());
 }
 
-TEST_F(MissionScene, ClockCountsUpAndRoundsSecondsForDisplay) {
+TEST_F(MissionScene, ClockCountsUpInWholeSeconds) {
   load();
   run(59.6f);
-  EXPECT_EQ(label("/HUD/TxtTime"), "0:60");  // the format rounds the seconds
+  EXPECT_EQ(label("/HUD/TxtTime"), "0:59");
   run(1.0f);
-  EXPECT_EQ(label("/HUD/TxtTime"), "1:01");
+  EXPECT_EQ(label("/HUD/TxtTime"), "1:00");  // 60.6 s gone
 }
 
 TEST_F(MissionScene, CompletingKillShowsThePanelAfterTwoSecondsAndPaysOnce) {
@@ -116,13 +116,17 @@ TEST_F(MissionScene, GameOverWithNoKillsPaysTwelveAndTimeoutReachesItOnce) {
   EXPECT_EQ(ProfileStore::getInt(keys::Total_unlock_levels), 0);  // a lost mission unlocks nothing
 }
 
-TEST_F(MissionScene, CountdownOfTwoMinutesTurnsRedAndEndsOneSecondAfterZero) {
-  load(6, 20, true);  // mission 6 has timed objectives: 2 minutes
+TEST_F(MissionScene, CountdownOfThreeMinutesTurnsRedAndEndsOneSecondAfterZero) {
+  load(6, 20, true);  // mission 6 has timed objectives: 3 minutes
   ASSERT_TRUE(PlayerPref::isExtraItemPick);
-  EXPECT_EQ(label("/HUD/TxtTime"), "2:00");
+  EXPECT_EQ(label("/HUD/TxtTime"), "3:00");
   frame();
-  EXPECT_EQ(label("/HUD/TxtTime"), "1:60");  // 119.98 s left: the format rounds the seconds
-  run(109.0f);
+  EXPECT_EQ(label("/HUD/TxtTime"), "3:00");  // 179.98 s left: a countdown rounds up
+  run(0.5f);
+  EXPECT_EQ(label("/HUD/TxtTime"), "3:00");
+  run(0.6f);
+  EXPECT_EQ(label("/HUD/TxtTime"), "2:59");
+  run(167.9f);
   EXPECT_EQ(MissionUi::textColor(find("/HUD/TxtTime")), eng::Color::white());
   run(1.05f);
   EXPECT_EQ(MissionUi::textColor(find("/HUD/TxtTime")), eng::Color::red());

@@ -128,10 +128,10 @@ TEST(WeaponInventory, TheHolderTemplateBuildsEverySlotInCatalogueOrder) {
   ASSERT_NE(h, nullptr);
   auto* pw = h->getComponent<PlayerWeapons>();
   ASSERT_NE(pw, nullptr);
-  const char* names[] = {"Unarmed", "Knife", "Sniper", "M1911", "Shotgun",
-                         "AK47",    "M4",    "MP5",    "FNP",   "Grenade"};
-  ASSERT_EQ(pw->slotCount(), 10);
-  for (int i = 0; i < 10; ++i) {
+  const char* names[] = {"Unarmed", "Knife", "Sniper", "M1911", "Shotgun", "AK47",
+                         "M4",      "MP5",   "FNP",    "Grenade", "Crossbow"};
+  ASSERT_EQ(pw->slotCount(), 11);
+  for (int i = 0; i < 11; ++i) {
     EXPECT_EQ(pw->slotObject(i)->name(), names[i]);
     EXPECT_EQ(pw->weaponAt(i)->weaponNumber, i);
   }
@@ -142,6 +142,9 @@ TEST(WeaponInventory, TheHolderTemplateBuildsEverySlotInCatalogueOrder) {
   EXPECT_TRUE(ak->muzzle.muzzleFlash);
   EXPECT_TRUE(pw->weaponAt(9)->IsGarnade);
   EXPECT_EQ(pw->GrenadeWeaponBehaviorComponent.get(), pw->weaponAt(9));
+  // The crossbow comes only from pick-ups and launches arrows from pool entry 2.
+  EXPECT_FALSE(pw->weaponAt(10)->haveWeapon);
+  EXPECT_EQ(pw->weaponAt(10)->projectilePoolIndex, 2);
 }
 
 TEST(WeaponInventory, AGrenadePressShorterThanTheDrawStillThrowsAndReturnsToTheWeapon) {

@@ -47,7 +47,26 @@ std::string general(double v) {
 
 std::string integer(long long v) { return std::to_string(v); }
 
-std::string minSec(double minutes, double seconds) { return fixed0(minutes) + ":" + pad2(seconds); }
-std::string minSec2(double minutes, double seconds) { return pad2(minutes) + ":" + pad2(seconds); }
+long long clockSeconds(double seconds, ClockRounding rounding) {
+  if (!std::isfinite(seconds) || seconds <= 0) return 0;
+  // A hair of tolerance so that 180 s computed as 179.9999 on a countdown still reads 3:00 and
+  // not 3:01 when it is meant to be exact.
+  constexpr double kEps = 1e-4;
+  double whole = rounding == ClockRounding::Elapsed ? std::floor(seconds + kEps) : std::ceil(seconds - kEps);
+  return whole < 0 ? 0 : static_cast<long long>(whole);
+}
+
+namespace {
+std::string clockText(double seconds, ClockRounding rounding, bool padMinutes) {
+  long long s = clockSeconds(seconds, rounding);
+  long long m = s / 60;
+  char buf[48];
+  std::snprintf(buf, sizeof buf, padMinutes ? "%02lld:%02lld" : "%lld:%02lld", m, s % 60);
+  return buf;
+}
+}  // namespace
+
+std::string minSec(double seconds, ClockRounding rounding) { return clockText(seconds, rounding, false); }
+std::string minSec2(double seconds, ClockRounding rounding) { return clockText(seconds, rounding, true); }
 
 }  // namespace eng::fmt

@@ -19,9 +19,15 @@ int roundAway(double v);
 std::string general(double v);
 // Plain decimal integer, no grouping.
 std::string integer(long long v);
-// "{0:0}:{1:00}" of two numbers (the mission clock: minutes 2, seconds 0 -> "2:00").
-std::string minSec(double minutes, double seconds);
-// "{0:00}:{1:00}" of two numbers (the bomb and the statistics panel: "02:00").
-std::string minSec2(double minutes, double seconds);
+// How a clock turns fractional seconds into the whole seconds it shows: time gone by is rounded
+// down (59.6 s reads 0:59), time left is rounded up (0.4 s left reads 0:01, so a countdown reads
+// 0:00 only once it has run out). Negative or non-finite values read 0:00.
+enum class ClockRounding { Elapsed, Countdown };
+// Whole seconds a clock shows for `seconds`.
+long long clockSeconds(double seconds, ClockRounding rounding);
+// "m:ss" (the mission clock: 120 s -> "2:00"). Every m:ss clock of the game goes through here.
+std::string minSec(double seconds, ClockRounding rounding);
+// "mm:ss" (the bomb and the statistics panel: 120 s -> "02:00", 6000 s -> "100:00").
+std::string minSec2(double seconds, ClockRounding rounding);
 
 }  // namespace eng::fmt

@@ -25,9 +25,31 @@ TEST(Format, RoundingRulesOnBoundaries) {
   }
   EXPECT_EQ(fmt::pad2(3), "03");
   EXPECT_EQ(fmt::pad2(123), "123");
-  EXPECT_EQ(fmt::minSec(2, 0), "2:00");
-  EXPECT_EQ(fmt::minSec(0, 59.6), "0:60");  // the clock format rounds seconds on their own
-  EXPECT_EQ(fmt::minSec2(100, 5), "100:05");
+}
+
+TEST(Format, ClocksShowWholeSecondsElapsedDownCountdownUp) {
+  using fmt::ClockRounding;
+  struct Case {
+    double seconds;
+    ClockRounding rounding;
+    const char* mSs;
+    const char* mmSs;
+  };
+  const Case cases[] = {
+      {120, ClockRounding::Elapsed, "2:00", "02:00"},
+      {59.6, ClockRounding::Elapsed, "0:59", "00:59"},    // never "0:60"
+      {119.6, ClockRounding::Elapsed, "1:59", "01:59"},   // never "1:60"
+      {179.98, ClockRounding::Countdown, "3:00", "03:00"},  // a countdown just started
+      {119.6, ClockRounding::Countdown, "2:00", "02:00"},
+      {0.4, ClockRounding::Countdown, "0:01", "00:01"},   // 0:00 only once it has run out
+      {0, ClockRounding::Countdown, "0:00", "00:00"},
+      {-3, ClockRounding::Countdown, "0:00", "00:00"},
+      {6005, ClockRounding::Elapsed, "100:05", "100:05"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(fmt::minSec(c.seconds, c.rounding), c.mSs) << c.seconds;
+    EXPECT_EQ(fmt::minSec2(c.seconds, c.rounding), c.mmSs) << c.seconds;
+  }
 }
 
 TEST(Format, GeneralNumbersKeepSevenSignificantDigits) {
