@@ -1,5 +1,8 @@
 #include "enemies/EnemyTestWorld.h"
 
+#include <stdexcept>
+#include <string>
+
 #include "mission/GP_manager.h"
 #include "mission/GameLayers.h"
 #include "platform/anim/AnimModule.h"
@@ -49,8 +52,12 @@ World::~World() {
 }
 
 eng::Object* World::spawn(const char* templateRef, eng::Vec3 pos) {
-  return eng::World::instance().instantiate(eng::Content::instance().loadTemplate(templateRef), pos,
-                                            eng::Quat(1, 0, 0, 0));
+  eng::Object* o = eng::World::instance().instantiate(eng::Content::instance().loadTemplate(templateRef), pos,
+                                                      eng::Quat(1, 0, 0, 0));
+  // A template that does not build fails the test here (its errors are logged above), not later
+  // as a crash on a missing object.
+  if (!o) throw std::runtime_error(std::string("content: ") + templateRef + " does not build");
+  return o;
 }
 
 void World::run(float seconds) {

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <set>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
@@ -835,7 +836,12 @@ std::vector<ContentError> Content::checkAll() {
       for (Object* o : roots) delete o;
   }
   for (auto& [file, check] : cache_->dataFiles) check(errors);
-  return errors;
+  // A template built by many others reports the same error each time: keep the first of each.
+  std::vector<ContentError> unique;
+  std::set<std::string> seen;
+  for (auto& e : errors)
+    if (seen.insert(e.text()).second) unique.push_back(std::move(e));
+  return unique;
 }
 
 }  // namespace eng

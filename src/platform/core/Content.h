@@ -67,7 +67,8 @@ class Content {
   std::string dumpFields(const Component& c) const;
   // Declares a data file's record type so that checkAll validates it.
   void registerDataFile(std::string file, std::function<void(std::vector<ContentError>&)> check);
-  // Validates every scene, template and registered data file under the content folder.
+  // Validates every scene, template and registered data file under the content folder; each
+  // distinct error once, however many templates and scenes build the faulty one.
   std::vector<ContentError> checkAll();
   void clearCache();
 

@@ -1,6 +1,12 @@
 // Templates and scenes from JSON: references inside copies, loud errors, confined paths.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include <unistd.h>
+
 #include "CoreTestSupport.h"
 #include "platform/core/Content.h"
 #include "platform/core/Text.h"
@@ -188,4 +194,22 @@ TEST(Content, AValueOutsideItsDeclaredRangeIsRefusedAndTheFieldKeepsItsValue) {
   errors.clear();
   EXPECT_TRUE(Content::instance().applyFields(*r, R"({"volume": 1})", errors));
   EXPECT_FLOAT_EQ(r->volume, 1.0f);  // the bounds themselves are inside
+}
+
+TEST(Content, CheckAllReportsAnErrorOnceHoweverOftenItsTemplateIsBuilt) {
+  EngineFixture f;
+  const std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("torvane-check-content-" + std::to_string(::getpid()));
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir / "templates");
+  std::filesystem::create_directories(dir / "scenes");
+  auto write = [&](const char* rel, const char* text) { std::ofstream(dir / rel) << text; };
+  write("templates/bad.json", R"({"name":"Bad","components":[{"type":"Recorder","lable":"x"}]})");
+  write("templates/pair.json", R"({"name":"Pair","children":[{"instance":"@templates/bad"},{"instance":"@templates/bad"}]})");
+  write("scenes/s.json", R"({"objects":[{"instance":"@templates/pair"},{"instance":"@templates/bad"}]})");
+  Content::instance().setRoot(dir.string());
+  const auto errors = Content::instance().checkAll();
+  std::filesystem::remove_all(dir);
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_EQ(errors[0].text(), "templates/bad.json: /Bad: Recorder.lable: unknown field");
 }
