@@ -44,11 +44,10 @@ class AI_For_Zombie : public eng::Component, public WeaponHitReceiver {
   void start() override;
   void update() override;
 
-  void ApplyDemange(float demage) override;
+  void ApplyDemange(float demage);
   void Hit();
 
-  // WeaponHitReceiver
-  Role hitRole() const override { return Role::AI_For_Zombie; }
+  void takeHit(const WeaponHit& h) override { ApplyDemange(h.damage); }
 
   bool hasDestination() const { return destinationSet_; }
 

@@ -127,7 +127,7 @@ FPSPlayer* CharacterDamage::player() const {
   return p ? p->getComponent<FPSPlayer>() : nullptr;
 }
 
-bool CharacterDamage::hitAIEnabled() const {
+bool CharacterDamage::acceptsHits() const {
   AI* ai = AIComponent.get();
   return !ai || ai->enabled();
 }

@@ -87,12 +87,14 @@ class CharacterDamage : public eng::Component, public WeaponHitReceiver {
   void onEnable() override;
   void update() override;
 
-  // WeaponHitReceiver
-  Role hitRole() const override { return Role::CharacterDamage; }
-  bool hitAIEnabled() const override;
+  // WeaponHitReceiver: the whole hit goes to ApplyDamage; hits count while the AI is enabled.
+  void takeHit(const WeaponHit& h) override {
+    ApplyDamage(h.damage, h.direction, h.attackerPosition, h.attacker, h.byPlayer, h.explosion, h.body, h.bodyForce);
+  }
+  bool acceptsHits() const override;
   void ApplyDamage(float damage, const eng::Vec3& attackDir, const eng::Vec3& attackerPos,
                    eng::Transform* attacker, bool isPlayer, bool isExplosion, eng::Rigidbody* hitBody,
-                   float bodyForce) override;
+                   float bodyForce);
 
   void SetRagdollAnimation();
   void setpowerbar();

@@ -12,11 +12,10 @@ class HeadShoot : public eng::Component, public WeaponHitReceiver {
  public:
   static void describe(eng::ClassBuilder<HeadShoot>& c);
 
-  void HeadShotf(float demange) override;
+  void HeadShotf(float demange);
 
   // The zombie this head belongs to: the nearest one at or above the head collider.
   AI_For_Zombie* zombie() const;
 
-  // WeaponHitReceiver
-  Role hitRole() const override { return Role::HeadShoot; }
+  void takeHit(const WeaponHit& h) override { HeadShotf(h.damage); }
 };

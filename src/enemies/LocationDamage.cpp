@@ -42,15 +42,9 @@ void LocationDamage::onEnable() {
       Ob_GPmanaer = o->getComponent<GP_manager>();
 }
 
-bool LocationDamage::hitAIEnabled() const {
+bool LocationDamage::acceptsHits() const {
   AI* ai = AIComponent.get();
   return ai && ai->enabled();
-}
-
-void LocationDamage::ApplyDamage(float damage, const eng::Vec3& attackDir, const eng::Vec3& attackerPos,
-                                 eng::Transform* attacker, bool isPlayer, bool isExplosion, eng::Rigidbody*,
-                                 float) {
-  ApplyDamage(damage, attackDir, attackerPos, attacker, isPlayer, isExplosion);
 }
 
 void LocationDamage::ApplyDamageAmount(float damage) {

@@ -40,12 +40,11 @@ class LocationDamage : public eng::Component, public WeaponHitReceiver {
   void ApplyDamage(float damage, const eng::Vec3& attackDir, const eng::Vec3& attackerPos,
                    eng::Transform* attacker, bool isPlayer, bool isExplosion);
 
-  // WeaponHitReceiver: the part takes the first six arguments.
-  Role hitRole() const override { return Role::LocationDamage; }
-  bool hitAIEnabled() const override;
-  void ApplyDamage(float damage, const eng::Vec3& attackDir, const eng::Vec3& attackerPos,
-                   eng::Transform* attacker, bool isPlayer, bool isExplosion, eng::Rigidbody* hitBody,
-                   float bodyForce) override;
+  // WeaponHitReceiver: the part takes the first six values; hits count while the AI is enabled.
+  void takeHit(const WeaponHit& h) override {
+    ApplyDamage(h.damage, h.direction, h.attackerPosition, h.attacker, h.byPlayer, h.explosion);
+  }
+  bool acceptsHits() const override;
 
  private:
   void ApplyDamageAmount(float damage);  // by name: an unscaled hit from no one in particular

@@ -178,7 +178,6 @@ bool NPCAttack::deliver(const eng::RaycastHit& h) {
   const int layer = obj.layer();
   damageAmt = eng::Random::Range(damage, damage + 0.5f);
   const eng::Vec3 me = transform().position();
-  using Role = WeaponHitReceiver::Role;
   if (layer == layers::Characters) {
     if (auto* cd = obj.getComponent<CharacterDamage>())
       cd->ApplyDamage(damageAmt, eng::Vec3(0), me, &transform(), false, false, nullptr, 0);
@@ -190,9 +189,10 @@ bool NPCAttack::deliver(const eng::RaycastHit& h) {
     if (auto* p = obj.getComponent<FPSPlayer>()) p->ApplyDamage(damageAmt, &transform(), isMeleeAttack);
     if (auto* lean = obj.getComponent<LeanColliderDamage>()) lean->ApplyDamage(damageAmt);
   } else if (layer == layers::Default) {
-    WeaponHitReceiver::deliver(obj, Role::AppleFall, damageAmt);
-    for (Role r : {Role::BreakableObject, Role::ExplosiveObject, Role::MineExplosion})
-      if (WeaponHitReceiver::deliver(obj, r, damageAmt)) break;
+    const WeaponHit hit{damageAmt, eng::Vec3(0), me, &transform(), false, false, nullptr, 0};
+    WeaponHitReceiver::deliver(obj, "AppleFall", "ApplyDamage", hit);
+    for (const char* receiver : {"BreakableObject", "ExplosiveObject", "MineExplosion"})
+      if (WeaponHitReceiver::deliver(obj, receiver, "ApplyDamage", hit)) break;
   } else {
     return false;
   }

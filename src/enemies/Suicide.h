@@ -33,6 +33,6 @@ class Suicide : public eng::Component, public WeaponHitReceiver {
   void awake() override;
   void update() override;
 
-  Role hitRole() const override { return Role::Suicide; }
-  void Attack() override;
+  void takeHit(const WeaponHit&) override { Attack(); }
+  void Attack();
 };

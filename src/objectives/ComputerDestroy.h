@@ -23,8 +23,8 @@ class ComputerDestroy : public eng::Component, public WeaponHitReceiver {
   static void describe(eng::ClassBuilder<ComputerDestroy>& c);
   void start() override;
 
-  Role hitRole() const override { return Role::ComputerDestroy; }
-  void FireAtComputer() override;
+  void takeHit(const WeaponHit&) override { FireAtComputer(); }
+  void FireAtComputer();
 
  private:
   void setScreen(bool on);

@@ -48,8 +48,8 @@ class Hostage : public eng::Component, public WeaponHitReceiver {
   void update() override;
 
   void Rescue_hostage();
-  Role hitRole() const override { return Role::Hostage; }
-  void Die() override;
+  void takeHit(const WeaponHit&) override { Die(); }  // any hit that reaches the hostage kills it
+  void Die();
   void CallGameOver();  // delayed from Die
 
   // "waiting", "running", "safe" or "dead".

@@ -1,5 +1,6 @@
 #include "player/ArrowObject.h"
 
+#include "mission/GameLayers.h"
 #include "platform/core/Object.h"
 #include "platform/core/RunReport.h"
 #include "platform/core/Time.h"
@@ -20,8 +21,6 @@
 TORVANE_REGISTER_COMPONENT(ArrowObject)
 
 namespace {
-constexpr int kCharacterLayer = 13, kBreakableLayer = 1, kDefaultLayer = 0;
-using Role = WeaponHitReceiver::Role;
 
 eng::Transform* poolTransform() {
   PelObjectPool* pool = PelObjectPool::instance.get();
@@ -149,7 +148,7 @@ void ArrowObject::HitTarget(const eng::RaycastHit& h) {
   strike(struck, h);
 
   // Characters move and bodies tumble: anchor on them so the arrow goes along.
-  if (body || struck.layer() == kCharacterLayer) {
+  if (body || struck.layer() == layers::Characters) {
     eng::Object* anchor = eng::World::instance().createEmpty("ArrowAnchor", &struck.transform());
     anchor->transform().setPositionAndRotation(transform().position(), struck.transform().rotation());
     emptyObject = anchor;
@@ -171,35 +170,31 @@ void ArrowObject::strike(eng::Object& struck, const eng::RaycastHit& h) {
   eng::Camera* cam = eng::Camera::main();
   const eng::Vec3 camPos = cam ? cam->transform().position() : transform().position();
   bool damaged = false;
+  const WeaponHit hit{amount, dir, camPos, &transform(), true, false, nullptr, 0};
+  auto hand = [&hit](eng::Object& target, const char* receiver, const char* operation) {
+    return WeaponHitReceiver::deliver(target, receiver, operation, hit);
+  };
   switch (struck.layer()) {
-    case kCharacterLayer: {
-      if (auto* r = WeaponHitReceiver::find(struck, Role::CharacterDamage); r && r->hitAIEnabled()) {
-        r->ApplyDamage(amount, dir, camPos, &transform(), true, false, nullptr, 0);
-        damaged = true;
-      }
-      if (auto* r = WeaponHitReceiver::find(struck, Role::LocationDamage); r && r->hitAIEnabled()) {
-        r->ApplyDamage(amount, dir, camPos, &transform(), true, false, nullptr, 0);
-        damaged = true;
-      }
+    case layers::Characters: {
+      damaged |= hand(struck, "CharacterDamage", "ApplyDamage");
+      damaged |= hand(struck, "LocationDamage", "ApplyDamage");
       // Zombies, their heads, hostages and objective computers take an arrow as they take a bullet.
-      if (eng::Object* hostage = WeaponHitReceiver::nearestWith(struck, Role::Hostage))
-        damaged |= WeaponHitReceiver::deliver(*hostage, Role::Hostage, amount);
-      damaged |= WeaponHitReceiver::deliver(struck, Role::AI_For_Zombie, amount);
-      WeaponHitReceiver::deliver(struck, Role::HeadShoot, amount);
-      WeaponHitReceiver::deliver(struck, Role::ComputerDestroy, amount);
+      if (eng::Object* hostage = WeaponHitReceiver::nearestWith(struck, "Hostage"))
+        damaged |= hand(*hostage, "Hostage", "Die");
+      damaged |= hand(struck, "AI_For_Zombie", "ApplyDemange");
+      hand(struck, "HeadShoot", "HeadShotf");
+      hand(struck, "ComputerDestroy", "FireAtComputer");
       eng::Vec3 centre = h.collider->bounds().center;
       eng::Vec3 toEntry = h.point - centre;
       if (glm::length(toEntry) > 1e-4f) transform().setPosition(centre + glm::normalize(toEntry) * sinkDepth);
       break;
     }
-    case kBreakableLayer:
-      damaged = WeaponHitReceiver::deliver(struck, Role::BreakableObject, amount);
+    case layers::Breakable:
+      damaged = hand(struck, "BreakableObject", "ApplyDamage");
       break;
-    case kDefaultLayer:
-      damaged = WeaponHitReceiver::deliver(struck, Role::AppleFall, amount) ||
-                WeaponHitReceiver::deliver(struck, Role::BreakableObject, amount) ||
-                WeaponHitReceiver::deliver(struck, Role::ExplosiveObject, amount) ||
-                WeaponHitReceiver::deliver(struck, Role::MineExplosion, amount);
+    case layers::Default:
+      damaged = hand(struck, "AppleFall", "ApplyDamage") || hand(struck, "BreakableObject", "ApplyDamage") ||
+                hand(struck, "ExplosiveObject", "ApplyDamage") || hand(struck, "MineExplosion", "ApplyDamage");
       break;
     default:
       break;

@@ -36,10 +36,10 @@ void GrenadeObject::update() {
     if (const eng::FieldDesc* f = ex->componentClass().findField("hitPoints");
         f && f->type && f->type->kind == eng::Kind::Float)
       hp = *static_cast<float*>(f->access(ex));
-    if (auto* r = WeaponHitReceiver::find(gameObject(), WeaponHitReceiver::Role::ExplosiveObject))
-      r->ApplyDamage(hp + 1.0f, {}, {}, nullptr, true, true, nullptr, 0);
-    else
-      ex->callOperation("ApplyDamage", eng::Value(hp + 1.0f));
+    WeaponHit fuse;
+    fuse.damage = hp + 1.0f;
+    fuse.byPlayer = fuse.explosion = true;
+    WeaponHitReceiver::deliver(ex->gameObject(), "ExplosiveObject", "ApplyDamage", fuse);
     return;
   }
   if (detonated) return;

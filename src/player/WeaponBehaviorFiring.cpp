@@ -1,7 +1,6 @@
 // WeaponBehavior: one shot. Paces it on the audio clock, spends the round, traces each ray, melee
 // sweep or projectile, and hands what was struck its damage by the layer it is on.
 #include "player/WeaponBehavior.h"
-
 #include "player/WeaponRules.h"
 
 #include <algorithm>
@@ -17,23 +16,16 @@
 #include "platform/core/Time.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
-#include "platform/render/Camera.h"
-#include "player/ArrowObject.h"
 #include "player/CameraControl.h"
 #include "player/FPSPlayer.h"
 #include "player/FPSRigidBodyWalker.h"
 #include "player/InputControl.h"
 #include "player/PelObjectPool.h"
 #include "player/PlayerWeapons.h"
-#include "player/SmoothMouseLook.h"
 #include "player/WeaponEffects.h"
 #include "player/WeaponHitReceiver.h"
 #include "profile/PlayerPref.h"
 #include "profile/ProfileKeys.h"
-
-namespace {
-using Role = WeaponHitReceiver::Role;
-}  // namespace
 
 void WeaponBehavior::Fire() {
   float now = eng::Time::time();
@@ -190,16 +182,6 @@ void WeaponBehavior::fireMelee(const eng::Vec3& dir) {
     HitObject(*hit, dir, false);
 }
 
-void WeaponBehavior::launchArrow(ArrowObject& arrow) {
-  arrow.InitializeProjectile();
-  // Drawn a moment late where a near camera would show it inside the view.
-  eng::Camera* cam = eng::Camera::main();
-  const bool third = CameraControlComponent && CameraControlComponent->thirdPersonActive;
-  const bool dz = MouseLookComponent && MouseLookComponent->dzAiming;
-  const float delay = ((cam && cam->nearClip < 0.1f) || third) && !dz ? arrowVisibleDelay : 0.0f;
-  arrow.launched(pullProjectileForce ? fireHoldMult : 1.0f, projectilePoolIndex, delay);
-}
-
 void WeaponBehavior::fireProjectile(const eng::Vec3& dir) {
   PelObjectPool* pool = PelObjectPool::instance.get();
   eng::Transform* cam = cameraTransform();
@@ -213,7 +195,6 @@ void WeaponBehavior::fireProjectile(const eng::Vec3& dir) {
         eng::Physics::ignoreCollision(*pc, *c, true);
   projectileForceAmt =
       pullProjectileForce ? projectileForce * fireHoldMult + minimumProjForce : projectileForce;
-  if (auto* arrow = p->getComponent<ArrowObject>()) launchArrow(*arrow);
   if (auto* rb = p->getComponent<eng::Rigidbody>()) {
     rb->setVelocity({0, 0, 0});
     rb->setAngularVelocity({0, 0, 0});
@@ -266,38 +247,35 @@ void WeaponBehavior::HitObject(const eng::RaycastHit& hit, const eng::Vec3& dire
     ++damagesDealt_;
     if (FPSPlayer* p = FPSPlayerComponent.get()) p->UpdateHitTime();
   };
+  // Who a shot reaches, by the layer it strikes; each hit that counts is timed for the reticle.
+  const WeaponHit h{damageAmt, directionArg, camPos, &transform(), true, false, nullptr, 0};
+  auto hand = [&h](eng::Object& target, const char* receiver, const char* operation) {
+    return WeaponHitReceiver::deliver(target, receiver, operation, h);
+  };
   switch (o.layer()) {
-    case layers::Characters: {
-      if (auto* r = WeaponHitReceiver::find(o, Role::CharacterDamage); r && r->hitAIEnabled()) {
-        r->ApplyDamage(damageAmt, directionArg, camPos, &transform(), true, false, nullptr, 0);
-        hitTime();
-      }
-      if (auto* r = WeaponHitReceiver::find(o, Role::LocationDamage); r && r->hitAIEnabled()) {
-        r->ApplyDamage(damageAmt, directionArg, camPos, &transform(), true, false, nullptr, 0);
-        hitTime();
-      }
-      if (eng::Object* hostage = WeaponHitReceiver::nearestWith(o, Role::Hostage))
-        if (WeaponHitReceiver::deliver(*hostage, Role::Hostage, damageAmt)) hitTime();
-      if (WeaponHitReceiver::deliver(o, Role::AI_For_Zombie, damageAmt)) hitTime();
-      WeaponHitReceiver::deliver(o, Role::HeadShoot, damageAmt);
-      WeaponHitReceiver::deliver(o, Role::ComputerDestroy, damageAmt);
+    case layers::Characters:
+      if (hand(o, "CharacterDamage", "ApplyDamage")) hitTime();
+      if (hand(o, "LocationDamage", "ApplyDamage")) hitTime();
+      if (eng::Object* hostage = WeaponHitReceiver::nearestWith(o, "Hostage"))
+        if (hand(*hostage, "Hostage", "Die")) hitTime();
+      if (hand(o, "AI_For_Zombie", "ApplyDemange")) hitTime();
+      hand(o, "HeadShoot", "HeadShotf");
+      hand(o, "ComputerDestroy", "FireAtComputer");
       break;
-    }
     case layers::Bomber:
-      if (WeaponHitReceiver::deliver(o, Role::Suicide, damageAmt)) hitTime();
+      if (hand(o, "Suicide", "Attack")) hitTime();
       break;
     case layers::HostageDummy:
       eng::Log::info("Die Hostage");
       break;
     case layers::Default:
-      if (WeaponHitReceiver::deliver(o, Role::AppleFall, damageAmt)) hitTime();
-      if (WeaponHitReceiver::deliver(o, Role::BreakableObject, damageAmt) ||
-          WeaponHitReceiver::deliver(o, Role::ExplosiveObject, damageAmt) ||
-          WeaponHitReceiver::deliver(o, Role::MineExplosion, damageAmt))
+      if (hand(o, "AppleFall", "ApplyDamage")) hitTime();
+      if (hand(o, "BreakableObject", "ApplyDamage") || hand(o, "ExplosiveObject", "ApplyDamage") ||
+          hand(o, "MineExplosion", "ApplyDamage"))
         hitTime();
       break;
     case layers::Breakable:
-      if (WeaponHitReceiver::deliver(o, Role::BreakableObject, damageAmt)) hitTime();
+      if (hand(o, "BreakableObject", "ApplyDamage")) hitTime();
       break;
     default:
       break;

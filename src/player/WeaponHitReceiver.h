@@ -1,10 +1,10 @@
 #pragma once
-// What a weapon's hit can reach on the object struck. Enemies, objectives and props implement this
-// next to their component (class X : public eng::Component, public WeaponHitReceiver) and say which
-// receiver they are; the weapons, arrows and enemy shots then hand a hit over without knowing the
-// receiver's class. A receiver that does not implement it is still reached by its class name and
-// operation name when the operation takes at most one argument (ApplyDemange, HeadShotf, Die,
-// FireAtComputer, Attack, ApplyDamage(damage) of props).
+// What a weapon's hit can reach on the object struck. A component that takes hits implements this
+// next to its class (class X : public eng::Component, public WeaponHitReceiver) and applies a hit in
+// its own way (damage to a character, a headshot, a hostage's death, a prop wearing down). Who is
+// reached on which layer is the hitting side's rule (weapons, blasts, enemy shots); it names the
+// receiver by its component class. A component that does not implement the interface is still
+// reached by its class name and an operation name when the operation takes at most one argument.
 #include <string_view>
 
 #include "platform/core/Math.h"
@@ -15,46 +15,37 @@ class Transform;
 class Rigidbody;
 }  // namespace eng
 
+// One hit as the hitting side hands it over.
+struct WeaponHit {
+  float damage = 0;
+  eng::Vec3 direction{0};         // of the shot; zero for a blast
+  eng::Vec3 attackerPosition{0};  // where it came from
+  eng::Transform* attacker = nullptr;
+  bool byPlayer = false, explosion = false;
+  eng::Rigidbody* body = nullptr;  // the body part struck, if any
+  float bodyForce = 0;
+};
+
 class WeaponHitReceiver {
  public:
-  enum class Role {
-    CharacterDamage,  // an armed character's body
-    LocationDamage,   // one body part of an armed character
-    Hostage,
-    AI_For_Zombie,
-    HeadShoot,        // a zombie's head
-    ComputerDestroy,  // an objective computer
-    Suicide,          // the bomber
-    AppleFall,
-    BreakableObject,
-    ExplosiveObject,
-    MineExplosion,
-  };
-
   virtual ~WeaponHitReceiver() = default;
-  virtual Role hitRole() const = 0;
-  // CharacterDamage / LocationDamage: whether the character's AI is enabled (hits count only then).
-  virtual bool hitAIEnabled() const { return true; }
+  // The one entry point: the receiver applies the hit.
+  virtual void takeHit(const WeaponHit& hit) = 0;
+  // False while hits do not count (an armed character whose AI is switched off).
+  virtual bool acceptsHits() const { return true; }
+  // The component class this receiver stands for; empty: its own class.
+  virtual std::string_view receiverName() const { return {}; }
 
-  // CharacterDamage (all arguments), LocationDamage (the first six) and props (damage only).
-  virtual void ApplyDamage(float /*damage*/, const eng::Vec3& /*attackDir*/, const eng::Vec3& /*attackerPos*/,
-                           eng::Transform* /*attacker*/, bool /*isPlayer*/, bool /*isExplosion*/,
-                           eng::Rigidbody* /*hitBody*/, float /*bodyForce*/) {}
-  virtual void ApplyDemange(float /*damage*/) {}  // AI_For_Zombie
-  virtual void HeadShotf(float /*damage*/) {}     // HeadShoot
-  virtual void Die() {}                           // Hostage
-  virtual void FireAtComputer() {}                // ComputerDestroy
-  virtual void Attack() {}                        // Suicide
-
-  static const char* roleName(Role r);
-  // The receiver of that role on the object (first found), or nullptr.
-  static WeaponHitReceiver* find(const eng::Object& obj, Role role);
-  // Calls the role's one-argument (or no-argument) operation: through the interface when the object
-  // has it, else by class name and operation name. True when a receiver took the call.
-  static bool deliver(eng::Object& obj, Role role, float damage);
-  // The object or its nearest ancestor with a receiver of the role (either way), or nullptr: a
-  // hostage's collider may sit below it, and the mission content groups objects under a root.
-  static eng::Object* nearestWith(eng::Object& obj, Role role);
-  // Whether the object has a receiver of the role (either way).
-  static bool has(const eng::Object& obj, Role role);
+  // The receiver on the object that stands for the component class `className`, or nullptr.
+  static WeaponHitReceiver* find(const eng::Object& obj, std::string_view className);
+  // Hands the hit to the object's `className`: through takeHit when it implements the interface
+  // (and accepts hits now), else by its operation `operation` with the damage as the argument.
+  // True when a receiver took the hit.
+  static bool deliver(eng::Object& obj, std::string_view className, std::string_view operation,
+                      const WeaponHit& hit);
+  // Whether the object has a `className` receiver (either way).
+  static bool has(const eng::Object& obj, std::string_view className);
+  // The object or its nearest ancestor with a `className` receiver, or nullptr: a hostage's
+  // collider may sit below it, and the mission content groups objects under a root.
+  static eng::Object* nearestWith(eng::Object& obj, std::string_view className);
 };

@@ -11,11 +11,7 @@ class AppleFall : public eng::Component, public WeaponHitReceiver {
   static void describe(eng::ClassBuilder<AppleFall>& c);
   void onCollisionEnter(const eng::Collision& c) override;
 
-  Role hitRole() const override { return Role::AppleFall; }
-  void ApplyDamage(float damage, const eng::Vec3&, const eng::Vec3&, eng::Transform*, bool, bool, eng::Rigidbody*,
-                   float) override {
-    ApplyDamageAmount(damage);
-  }
+  void takeHit(const WeaponHit& h) override { ApplyDamageAmount(h.damage); }
   void ApplyDamageAmount(float damage);
 
   bool fallen() const { return fallen_; }

@@ -21,11 +21,7 @@ class BreakableObject : public eng::Component, public WeaponHitReceiver {
   static void describe(eng::ClassBuilder<BreakableObject>& c);
   void awake() override;
 
-  Role hitRole() const override { return Role::BreakableObject; }
-  void ApplyDamage(float damage, const eng::Vec3&, const eng::Vec3&, eng::Transform*, bool, bool, eng::Rigidbody*,
-                   float) override {
-    ApplyDamageAmount(damage);
-  }
+  void takeHit(const WeaponHit& h) override { ApplyDamageAmount(h.damage); }
   void ApplyDamageAmount(float damage);
 
  private:

@@ -135,10 +135,11 @@ void ExplosiveObject::blast(const eng::Vec3& at) {
     hitCollider = obj.getComponent<eng::Collider>();
     explosionDamageAmt = damageAt(dist);
     if (explosionDamageAmt < 1.0f || hit->collider != hitCollider.get()) continue;
+    const WeaponHit blastHit{explosionDamageAmt, eng::Vec3(0), at, &transform(), false, true, nullptr, 0};
     switch (obj.layer()) {
       case layers::Default:
-        for (Role r : {Role::BreakableObject, Role::AppleFall, Role::ExplosiveObject, Role::MineExplosion})
-          if (WeaponHitReceiver::deliver(obj, r, explosionDamageAmt)) break;
+        for (const char* receiver : {"BreakableObject", "AppleFall", "ExplosiveObject", "MineExplosion"})
+          if (WeaponHitReceiver::deliver(obj, receiver, "ApplyDamage", blastHit)) break;
         break;
       case layers::Player:
         PlayerPref::IsPickArmor = false;  // the blast costs the armour, not hit points

@@ -37,11 +37,7 @@ class ExplosiveObject : public eng::Component, public WeaponHitReceiver {
   static void describe(eng::ClassBuilder<ExplosiveObject>& c);
   void awake() override;
 
-  Role hitRole() const override { return Role::ExplosiveObject; }
-  void ApplyDamage(float damage, const eng::Vec3&, const eng::Vec3&, eng::Transform*, bool, bool, eng::Rigidbody*,
-                   float) override {
-    ApplyDamageAmount(damage);
-  }
+  void takeHit(const WeaponHit& h) override { ApplyDamageAmount(h.damage); }
   void ApplyDamageAmount(float damage);
   void ExplosionBarral() { ApplyDamageAmount(200); }
   void ResetExplosiveObject();

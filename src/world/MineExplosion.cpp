@@ -154,10 +154,11 @@ void MineExplosion::blast(const eng::Vec3& at) {
     auto hit = eng::Physics::linecast(col->bounds().center, target, mask, eng::QueryTriggers::Ignore);
     if (!hit || hit->collider != own) continue;
     eng::Object& obj = col->gameObject();
+    const WeaponHit blastHit{explosionDamage, eng::Vec3(0), at, nullptr, false, true, nullptr, 0};
     switch (obj.layer()) {
       case layers::Default:
-        for (Role r : {Role::BreakableObject, Role::ExplosiveObject, Role::MineExplosion, Role::AppleFall})
-          if (WeaponHitReceiver::deliver(obj, r, explosionDamage)) break;
+        for (const char* receiver : {"BreakableObject", "ExplosiveObject", "MineExplosion", "AppleFall"})
+          if (WeaponHitReceiver::deliver(obj, receiver, "ApplyDamage", blastHit)) break;
         break;
       case layers::Player:
         if (auto* p = obj.getComponent<FPSPlayer>()) p->ApplyDamage(explosionDamage, nullptr, false);

@@ -39,11 +39,7 @@ class MineExplosion : public eng::Component, public WeaponHitReceiver {
   void awake() override;
   void onTriggerEnter(eng::Collider& other) override;
 
-  Role hitRole() const override { return Role::MineExplosion; }
-  void ApplyDamage(float damage, const eng::Vec3&, const eng::Vec3&, eng::Transform*, bool, bool, eng::Rigidbody*,
-                   float) override {
-    ApplyDamageAmount(damage);
-  }
+  void takeHit(const WeaponHit& h) override { ApplyDamageAmount(h.damage); }
   void ApplyDamageAmount(float damage);
 
   bool blasted() const { return blasted_; }

@@ -189,7 +189,7 @@ TEST(ComputerDestroy, TheFirstHitCountsOnceTheScreenFlickersOffAndFireStarts) {
   auto* c = rack->getComponent<ComputerDestroy>();
   w.seconds(0.1f);
   EXPECT_FALSE(c->fireEffect->activeSelf());
-  for (int i = 0; i < 3; ++i) WeaponHitReceiver::deliver(*rack, WeaponHitReceiver::Role::ComputerDestroy, 30);
+  for (int i = 0; i < 3; ++i) WeaponHitReceiver::deliver(*rack, "ComputerDestroy", "FireAtComputer", WeaponHit{30});
   EXPECT_EQ(PlayerPref::ExtraTask_achivement, 1);
   EXPECT_TRUE(c->Firecomplete);
   EXPECT_TRUE(c->fireEffect->activeSelf());
@@ -219,9 +219,9 @@ TEST(Hostage, RunsAfterTheSecondGuardAndAShotFindsItUnderAMissionRoot) {
   w.seconds(0.1f);
   EXPECT_EQ(hostage->state(), "safe");
   // A shot strikes a collider below the hostage; the mission root above it is not the hostage.
-  eng::Object* struck = WeaponHitReceiver::nearestWith(*body, WeaponHitReceiver::Role::Hostage);
+  eng::Object* struck = WeaponHitReceiver::nearestWith(*body, "Hostage");
   ASSERT_EQ(struck, h);
-  WeaponHitReceiver::deliver(*struck, WeaponHitReceiver::Role::Hostage, 50);
+  WeaponHitReceiver::deliver(*struck, "Hostage", "Die", WeaponHit{50});
   EXPECT_TRUE(hostage->isDead);
   EXPECT_EQ(hostage->state(), "dead");
   hostage->Rescue_hostage();  // a guard dying afterwards changes nothing

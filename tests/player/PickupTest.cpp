@@ -208,8 +208,8 @@ TEST(DrinkPickup, QuenchesThirstNeverBelowZeroAndHealsUpToFull) {
 
 TEST(ArrowObject, SticksDealsFiftyPlusTwentyTimesThePullAndGoesBackToThePool) {
   // An armed character's body and a zombie take the arrow alike.
-  for (auto role : {WeaponHitReceiver::Role::CharacterDamage, WeaponHitReceiver::Role::AI_For_Zombie}) {
-    SCOPED_TRACE(WeaponHitReceiver::roleName(role));
+  for (const char* role : {"CharacterDamage", "AI_For_Zombie"}) {
+    SCOPED_TRACE(role);
     Pickups p;
     eng::Object* poolObj = eng::World::instance().createEmpty("Object Pool");
     poolObj->setActive(false);
@@ -224,7 +224,7 @@ TEST(ArrowObject, SticksDealsFiftyPlusTwentyTimesThePullAndGoesBackToThePool) {
     p.rig.frames(1);
     eng::Object* target = p.rig.box("Target", {0, 1, 6}, {2, 2, 0.5f}, 13, "Flesh");
     auto* receiver = target->addComponent<ReceiverDouble>();
-    receiver->role = role;
+    receiver->standsFor = role;
     eng::Object* arrow = pool->SpawnPooledObj(2, {0, 1, 1}, eng::Quat(1, 0, 0, 0));
     auto* a = arrow->getComponent<ArrowObject>();
     a->InitializeProjectile();

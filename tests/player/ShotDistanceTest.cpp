@@ -13,8 +13,8 @@ class Mortal : public eng::Component, public WeaponHitReceiver {
   TORVANE_COMPONENT(Mortal, eng::Component)
  public:
   int hitsToDie = 1, hits = 0;
-  Role hitRole() const override { return Role::AI_For_Zombie; }
-  void ApplyDemange(float) override {
+  std::string_view receiverName() const override { return "AI_For_Zombie"; }
+  void takeHit(const WeaponHit&) override {
     if (++hits == hitsToDie) PlayerPref::KillEnemy += 1;
   }
   static void describe(eng::ClassBuilder<Mortal>&) {}

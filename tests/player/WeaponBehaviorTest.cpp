@@ -11,7 +11,6 @@
 #include "profile/PlayerPref.h"
 
 using namespace weapontest;
-using Role = WeaponHitReceiver::Role;
 
 TEST(WeaponUpgrades, LevelsScaleDamageForceAndRange) {
   struct Case {
@@ -224,7 +223,7 @@ TEST(WeaponHits, ShotgunPelletsOnOneZombieDamageEachTimeButShowAtMostThreeFleshB
   Rig rig;
   eng::Object* zombie = rig.box("Zombie", {0, 0, 10}, {2, 2, 1}, 13, "Flesh");
   auto* ai = zombie->addComponent<ReceiverDouble>();
-  ai->role = Role::AI_For_Zombie;
+  ai->standsFor = "AI_For_Zombie";
   WeaponBehavior* w = rig.loneWeapon();
   w->projectileCount = 8;
   w->shotSpread = 0.02f;
@@ -248,33 +247,33 @@ TEST(WeaponHits, ShotgunPelletsOnOneZombieDamageEachTimeButShowAtMostThreeFleshB
 TEST(WeaponHits, EachLayerReachesItsReceivers) {
   struct Case {
     int layer;
-    Role role;
+    const char* receiver;
     bool aiEnabled;
     int expectedCalls;
   } cases[] = {
-      {13, Role::CharacterDamage, true, 1},
-      {13, Role::CharacterDamage, false, 0},
-      {13, Role::LocationDamage, true, 1},
-      {13, Role::HeadShoot, true, 1},
-      {13, Role::ComputerDestroy, true, 1},
-      {23, Role::Suicide, true, 1},
-      {0, Role::BreakableObject, true, 1},
-      {1, Role::BreakableObject, true, 1},
-      {0, Role::ExplosiveObject, true, 1},
-      {13, Role::BreakableObject, true, 0},  // props answer on their own layers only
+      {13, "CharacterDamage", true, 1},
+      {13, "CharacterDamage", false, 0},
+      {13, "LocationDamage", true, 1},
+      {13, "HeadShoot", true, 1},
+      {13, "ComputerDestroy", true, 1},
+      {23, "Suicide", true, 1},
+      {0, "BreakableObject", true, 1},
+      {1, "BreakableObject", true, 1},
+      {0, "ExplosiveObject", true, 1},
+      {13, "BreakableObject", true, 0},  // props answer on their own layers only
   };
   for (const Case& c : cases) {
     Rig rig;
     eng::Object* target = rig.box("Target", {0, 0, 5}, {2, 2, 1}, c.layer, "Untagged");
     auto* r = target->addComponent<ReceiverDouble>();
-    r->role = c.role;
+    r->standsFor = c.receiver;
     r->aiEnabled = c.aiEnabled;
     WeaponBehavior* w = rig.loneWeapon();
     w->bulletsLeft = 5;
     w->semiAuto = true;
     rig.input->fireHold = true;
     rig.frames(1);
-    EXPECT_EQ(r->calls, c.expectedCalls) << "layer " << c.layer << " " << WeaponHitReceiver::roleName(c.role);
+    EXPECT_EQ(r->calls, c.expectedCalls) << "layer " << c.layer << " " << c.receiver;
   }
   Rig rig;
   rig.box("Dummy", {0, 0, 5}, {2, 2, 1}, 24, "Untagged");

@@ -18,30 +18,19 @@
 
 namespace weapontest {
 
-// Counts what reaches it; answers as the role it is given.
+// Counts the hits that reach it; stands for the receiver class it is given.
 class ReceiverDouble : public eng::Component, public WeaponHitReceiver {
   TORVANE_COMPONENT(ReceiverDouble, eng::Component)
  public:
-  Role role = Role::AI_For_Zombie;
+  std::string standsFor = "AI_For_Zombie";
   bool aiEnabled = true;
   int calls = 0;
   float lastDamage = 0;
-  Role hitRole() const override { return role; }
-  bool hitAIEnabled() const override { return aiEnabled; }
-  void ApplyDamage(float d, const eng::Vec3&, const eng::Vec3&, eng::Transform*, bool, bool, eng::Rigidbody*,
-                   float) override {
-    note(d);
-  }
-  void ApplyDemange(float d) override { note(d); }
-  void HeadShotf(float d) override { note(d); }
-  void Die() override { note(0); }
-  void FireAtComputer() override { note(0); }
-  void Attack() override { note(0); }
-
- private:
-  void note(float d) {
+  std::string_view receiverName() const override { return standsFor; }
+  bool acceptsHits() const override { return aiEnabled; }
+  void takeHit(const WeaponHit& h) override {
     ++calls;
-    lastDamage = d;
+    lastDamage = h.damage;
   }
 };
 
