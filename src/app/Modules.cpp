@@ -10,7 +10,6 @@
 #include "app/ScenarioScript.h"
 #include "menu/StoreCatalogue.h"
 #include "mission/AllMissionInfo.h"
-#include "mission/GameLayers.h"
 #include "mission/LevelZombieInfo.h"
 #include "mission/MissionRun.h"
 #include "objectives/ObjectiveContentCheck.h"
@@ -49,7 +48,6 @@ bool installModules(eng::Engine& engine, const Options& o) {
   eng::installRenderModule(engine);  // samples the devices first in every frame
   eng::installAudioModule(engine);
   eng::installPhysicsModule(engine);
-  layers::applyCollisionMatrix();
   eng::installNavModule(engine);
   eng::installTweenModule(engine);
   eng::installAnimModule(engine);

@@ -1,5 +1,7 @@
 #include "mission/GameLayers.h"
 
+#include <vector>
+
 #include "platform/physics/Physics.h"
 
 namespace layers {
@@ -28,13 +30,12 @@ constexpr std::array<std::string_view, kCount> kNames = [] {
 
 std::string_view name(int layer) { return layer >= 0 && layer < kCount ? kNames[layer] : std::string_view{}; }
 
-void applyCollisionMatrix() {
-  for (int a = 0; a < kCount; ++a)
-    for (int b = a; b < kCount; ++b) {
-      bool ignored = false;
-      for (const auto& [x, y] : kIgnoredPairs) ignored |= (x == a && y == b) || (x == b && y == a);
-      eng::Physics::ignoreLayerCollision(a, b, ignored);
-    }
-}
+namespace {
+[[maybe_unused]] const bool kMatrix = [] {
+  std::vector<std::pair<int, int>> pairs(kIgnoredPairs.begin(), kIgnoredPairs.end());
+  eng::Physics::setProjectIgnoredLayerPairs(std::move(pairs));
+  return true;
+}();
+}  // namespace
 
 }  // namespace layers

@@ -38,7 +38,8 @@ constexpr uint32_t bit(int layer) { return 1u << (layer & 31); }
 // Name of a layer ("" when the layer has no meaning of its own).
 std::string_view name(int layer);
 
-// The pairs of layers that never collide; every other pair collides.
+// The pairs of layers that never collide; every other pair collides. Every physics world the game
+// makes starts from this matrix.
 constexpr std::array<std::pair<Layer, Layer>, 7> kIgnoredPairs{{
     {Player, BlastProof},
     {BlastProof, BlastProof},
@@ -48,9 +49,5 @@ constexpr std::array<std::pair<Layer, Layer>, 7> kIgnoredPairs{{
     {Weapon, Player},
     {Weapon, SightBlocker},
 }};
-
-// Sets the physics module's collision matrix to this table (every pair collides except the
-// ignored ones). Called once when the game's modules are installed, and by the test fixtures.
-void applyCollisionMatrix();
 
 }  // namespace layers

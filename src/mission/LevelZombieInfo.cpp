@@ -7,6 +7,7 @@
 #include "mission/Skip.h"
 #include "platform/core/Log.h"
 #include "platform/core/RunReport.h"
+#include "platform/core/StateReset.h"
 #include "platform/core/Time.h"
 #include "platform/core/World.h"
 #include "platform/nav/NavMesh.h"
@@ -191,3 +192,7 @@ void LevelZombieInfo::SetEnvironment() {
     eng::RunReport::set("intro.state", std::string("play"));
   }
 }
+
+namespace {
+[[maybe_unused]] const bool kReset = eng::addStateReset([] { LevelZombieInfo::skipIntro = false; });
+}  // namespace

@@ -1,6 +1,7 @@
 #include "mission/MissionRun.h"
 
 #include "platform/core/RunReport.h"
+#include "platform/core/StateReset.h"
 #include "platform/core/Time.h"
 
 namespace {
@@ -90,3 +91,7 @@ void MissionRun::reset() {
 bool missionRunFinished() {
   return MissionRun::finished();
 }
+
+namespace {
+[[maybe_unused]] const bool kReset = eng::addStateReset([] { MissionRun::reset(); });
+}  // namespace

@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "platform/core/StateReset.h"
+
 void PlayerPref::resetToInitial() {
 #define TORVANE_PLAYERPREF_RESET(type, name, initial, meaning) \
   {                                                            \
@@ -11,3 +13,7 @@ void PlayerPref::resetToInitial() {
   TORVANE_PLAYERPREF_FIELDS(TORVANE_PLAYERPREF_RESET)
 #undef TORVANE_PLAYERPREF_RESET
 }
+
+namespace {
+[[maybe_unused]] const bool kReset = eng::addStateReset([] { PlayerPref::resetToInitial(); });
+}  // namespace

@@ -4,9 +4,9 @@
 #include <string>
 
 #include "mission/GP_manager.h"
-#include "mission/GameLayers.h"
 #include "platform/anim/AnimModule.h"
 #include "platform/core/Content.h"
+#include "platform/core/StateReset.h"
 #include "platform/core/World.h"
 #include "platform/nav/NavMesh.h"
 #include "platform/nav/NavModule.h"
@@ -20,11 +20,9 @@
 namespace enemytest {
 
 World::World(bool withController) {
-  eng::ProfileStore::close();  // the in-memory store
-  PlayerPref::resetToInitial();
+  eng::resetProcessState();  // the profile store in memory, the game's values at their start
   engine = std::make_unique<eng::Engine>();
   eng::installPhysicsModule(*engine);
-  layers::applyCollisionMatrix();
   eng::installNavModule(*engine);
   eng::installAnimModule(*engine);
   eng::Content::instance().setRoot(std::string(TORVANE_SOURCE_DIR) + "/content");
@@ -46,9 +44,7 @@ World::World(bool withController) {
 
 World::~World() {
   engine.reset();
-  eng::NavMesh::clear();
-  eng::ProfileStore::close();
-  PlayerPref::resetToInitial();
+  eng::resetProcessState();
 }
 
 eng::Object* World::spawn(const char* templateRef, eng::Vec3 pos) {

@@ -1,9 +1,9 @@
 #include "MissionSceneFixture.h"
 
-#include "mission/GameLayers.h"
 #include "mission/MissionUi.h"
 #include "platform/core/Content.h"
 #include "platform/core/Format.h"
+#include "platform/core/StateReset.h"
 #include "platform/host/Network.h"
 #include "platform/nav/NavModule.h"
 #include "platform/physics/PhysicsModule.h"
@@ -13,10 +13,7 @@
 namespace missiontest {
 
 void MissionScene::SetUp() {
-  eng::ProfileStore::close();  // in memory
-  PlayerPref::resetToInitial();
-  MissionRun::reset();
-  eng::RunReport::clear();
+  eng::resetProcessState();  // the profile store in memory, the game's values at their start
   eng::Network::setOverride(true);
   eng::EngineConfig cfg;
   cfg.contentRoot = std::string(TORVANE_SOURCE_DIR) + "/content";
@@ -27,19 +24,14 @@ void MissionScene::SetUp() {
 void MissionScene::installPlayModules() {
   eng::Engine& e = *eng::Engine::current();
   eng::installPhysicsModule(e);
-  layers::applyCollisionMatrix();
   eng::installNavModule(e);
   eng::installTweenModule(e);
   eng::installUIModule(e);
 }
 
 void MissionScene::TearDown() {
-  eng::World::instance().clearAll();
   engine_.reset();
-  eng::Time::setTimeScale(1);
-  eng::Network::setOverride(std::nullopt);
-  eng::ProfileStore::close();
-  PlayerPref::resetToInitial();
+  eng::resetProcessState();
 }
 
 void MissionScene::load(int mission, int target, bool startOnly) {

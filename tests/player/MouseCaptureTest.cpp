@@ -7,13 +7,14 @@
 #include "platform/core/World.h"
 #include "platform/render/Input.h"
 #include "platform/render/RenderModule.h"
+#include "platform/core/StateReset.h"
 #include "platform/ui/TouchInput.h"
 #include "platform/ui/UIModule.h"
 #include "player/MouseCapture.h"
 #include "profile/PlayerPref.h"
 
 TEST(MouseCapture, AClickCapturesEscOrAPauseFrees) {
-  PlayerPref::resetToInitial();
+  eng::resetProcessState();
   eng::Engine engine;
   eng::installRenderModule(engine);  // samples the devices every frame
   eng::World::instance().createEmpty("Player")->addComponent<MouseCapture>();
@@ -56,7 +57,7 @@ TORVANE_REGISTER_COMPONENT(HideSelf)
 TEST(MouseCapture, AClickOnAControlIsTheControlsEvenWhenItHidesItself) {
   // A full-screen button that hides itself when clicked (as the intro's skip button does): the
   // click must not also capture the mouse for looking.
-  PlayerPref::resetToInitial();
+  eng::resetProcessState();
   eng::Engine engine;
   eng::installRenderModule(engine);
   eng::installUIModule(engine);
@@ -82,7 +83,7 @@ TEST(MouseCapture, AClickOnAControlIsTheControlsEvenWhenItHidesItself) {
 }
 
 TEST(MouseCapture, TheClickThatCapturesIsNotAShot) {
-  PlayerPref::resetToInitial();
+  eng::resetProcessState();
   eng::Engine engine;
   eng::installRenderModule(engine);
   eng::installUIModule(engine);  // the touch-control layer reads the mouse

@@ -1,8 +1,8 @@
 #include "PlayerTestSupport.h"
 
-#include "mission/GameLayers.h"
 #include "player/FPSRigidBodyWalker.h"
 #include "player/Footsteps.h"
+#include "platform/core/StateReset.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/CapsuleCollider.h"
 #include "platform/physics/Physics.h"
@@ -33,12 +33,9 @@ int ControllerProbe::count(const std::string& c) const {
 }
 
 Fixture::Fixture(bool physics) {
-  PlayerPref::resetToInitial();
+  eng::resetProcessState();
   engine = std::make_unique<eng::Engine>();
-  if (physics) {
-    eng::installPhysicsModule(*engine);
-    layers::applyCollisionMatrix();
-  }
+  if (physics) eng::installPhysicsModule(*engine);
   eng::Time::setFixedDeltaTime(1.0f / 60.0f);
   previous = InputSource::setCurrent(&input);
   eng::Object* gp = eng::World::instance().createEmpty("Controller Probe");
@@ -48,7 +45,7 @@ Fixture::Fixture(bool physics) {
 Fixture::~Fixture() {
   InputSource::setCurrent(previous);
   engine.reset();
-  PlayerPref::resetToInitial();
+  eng::resetProcessState();
 }
 
 void Fixture::frames(int n, float dt) {

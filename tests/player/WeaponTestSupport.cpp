@@ -1,8 +1,8 @@
 #include "WeaponTestSupport.h"
 
-#include "mission/GameLayers.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Log.h"
+#include "platform/core/StateReset.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/PhysicsModule.h"
 #include "platform/render/Camera.h"
@@ -23,13 +23,11 @@ void ControllerDouble::describe(eng::ClassBuilder<ControllerDouble>& c) {
 }
 
 Rig::Rig() {
-  PlayerPref::resetToInitial();
+  eng::resetProcessState();
   PlayerPref::is_apply_chang = false;
   PlayerPref::IsSoundOn = false;
-  eng::ProfileStore::deleteAll();
   engine = std::make_unique<eng::Engine>();
   eng::installPhysicsModule(*engine);
-  layers::applyCollisionMatrix();
   eng::World& w = eng::World::instance();
   camera = w.createEmpty("Main Camera");
   camera->setTag("MainCamera");
@@ -48,10 +46,8 @@ Rig::Rig() {
 }
 
 Rig::~Rig() {
-  eng::World::instance().clearAll();
   engine.reset();
-  PlayerPref::resetToInitial();
-  eng::ProfileStore::deleteAll();
+  eng::resetProcessState();
 }
 
 WeaponBehavior* Rig::addSlot(const std::string& name) {

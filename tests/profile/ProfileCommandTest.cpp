@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/ProfileCommand.h"
+#include "platform/core/StateReset.h"
 #include "platform/store/ProfileStore.h"
 
 namespace {
@@ -13,7 +14,7 @@ namespace {
 class ProfileCommandTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    eng::ProfileStore::close();
+    eng::resetProcessState();
     char tmpl[] = "/tmp/torvane-profile-cmd-XXXXXX";
     ASSERT_NE(mkdtemp(tmpl), nullptr);
     dir_ = tmpl;

@@ -5,6 +5,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/store/ProfileStore.h"
+#include "platform/core/StateReset.h"
 #include "profile/PlayerPref.h"
 #include "profile/ProfileKeys.h"
 
@@ -15,14 +16,8 @@ namespace {
 // Every case runs on the in-memory store.
 class ProfileKeysTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    ProfileStore::close();
-    PlayerPref::resetToInitial();
-  }
-  void TearDown() override {
-    ProfileStore::close();
-    PlayerPref::resetToInitial();
-  }
+  void SetUp() override { eng::resetProcessState(); }
+  void TearDown() override { eng::resetProcessState(); }
 };
 
 TEST_F(ProfileKeysTest, ComputedKeysKeepTheirExactText) {

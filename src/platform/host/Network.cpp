@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/core/Log.h"
+#include "platform/core/StateReset.h"
 
 namespace eng {
 namespace {
@@ -68,5 +69,9 @@ void Network::setOverride(std::optional<bool> online) {
 std::optional<bool> Network::override() {
   return g_override ? g_override : fromEnvironment();
 }
+
+namespace {
+[[maybe_unused]] const bool kReset = addStateReset([] { Network::setOverride(std::nullopt); });
+}  // namespace
 
 }  // namespace eng

@@ -4,6 +4,7 @@
 #include <array>
 
 #include "platform/core/Log.h"
+#include "platform/core/StateReset.h"
 #include "platform/core/World.h"
 #include "platform/nav/NavMeshAgent.h"
 #include "platform/nav/NavMeshObstacle.h"
@@ -150,5 +151,9 @@ NavMeshPath NavMesh::calculatePath(Vec3 from, Vec3 to) {
 void NavMesh::debugLines(std::vector<DebugLine>& out) {
   if (NavWorld* w = NavWorld::current()) w->debugLines(out);
 }
+
+namespace {
+[[maybe_unused]] const bool kReset = addStateReset([] { NavMesh::clear(); });
+}  // namespace
 
 }  // namespace eng

@@ -120,6 +120,19 @@ std::vector<Collider*> Physics::overlapSphere(Vec3 c, float r, LayerMask mask, Q
   return w->overlap(s, btTransform(btQuaternion::getIdentity(), bt(c)), mask, t, false);
 }
 
+namespace {
+std::vector<std::pair<int, int>>& projectPairs() {
+  static std::vector<std::pair<int, int>> p;
+  return p;
+}
+}  // namespace
+
+void Physics::setProjectIgnoredLayerPairs(std::vector<std::pair<int, int>> pairs) {
+  projectPairs() = std::move(pairs);
+}
+
+const std::vector<std::pair<int, int>>& Physics::projectIgnoredLayerPairs() { return projectPairs(); }
+
 void Physics::ignoreLayerCollision(int a, int b, bool ignore) {
   if (PhysicsWorld* w = world()) w->ignoreLayerCollision(a, b, ignore);
 }

@@ -6,6 +6,7 @@
 #include "platform/core/DebugLine.h"
 #include <cstdint>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "platform/core/Math.h"
@@ -59,7 +60,10 @@ class Physics {
   static std::vector<Collider*> overlapSphere(Vec3 centre, float radius, LayerMask mask = kAllLayers,
                                               QueryTriggers t = QueryTriggers::Hit);
 
-  // Layer collision matrix (symmetric; all pairs collide by default).
+  // Layer collision matrix (symmetric). A physics world starts from the project's matrix: every
+  // pair collides except those given here (the game's layer table sets them once).
+  static void setProjectIgnoredLayerPairs(std::vector<std::pair<int, int>> pairs);
+  static const std::vector<std::pair<int, int>>& projectIgnoredLayerPairs();
   static void ignoreLayerCollision(int layerA, int layerB, bool ignore = true);
   static bool getIgnoreLayerCollision(int layerA, int layerB);
   // Collider pair ignoring; lasts until either collider is destroyed.

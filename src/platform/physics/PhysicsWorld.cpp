@@ -180,6 +180,11 @@ PhysicsWorld::PhysicsWorld() {
   world_->setGravity(bt(gravity_));
   gContactAddedCallback = &contactAdded;
   std::fill(std::begin(collideMask_), std::end(collideMask_), ~0u);
+  for (const auto& [a, b] : Physics::projectIgnoredLayerPairs())
+    if (a >= 0 && a < 32 && b >= 0 && b < 32) {
+      collideMask_[a] &= ~(1u << b);
+      collideMask_[b] &= ~(1u << a);
+    }
   if (g_world) Log::warning("physics: a second physics world replaces the first");
   g_world = this;
 }

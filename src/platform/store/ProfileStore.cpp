@@ -13,6 +13,7 @@
 #include <variant>
 
 #include "platform/core/Log.h"
+#include "platform/core/StateReset.h"
 #include "platform/core/Text.h"
 
 namespace eng {
@@ -646,5 +647,9 @@ std::string ProfileStore::defaultPath(const std::string& cliPath) {
   }
   return p;
 }
+
+namespace {
+[[maybe_unused]] const bool kReset = addStateReset([] { ProfileStore::close(); });
+}  // namespace
 
 }  // namespace eng

@@ -1,6 +1,7 @@
 #include "CoreTestSupport.h"
 
 #include "platform/core/Content.h"
+#include "platform/core/StateReset.h"
 
 namespace coretest {
 
@@ -25,6 +26,7 @@ void Recorder::describe(eng::ClassBuilder<Recorder>& c) {
 TORVANE_REGISTER_COMPONENT(Recorder)
 
 static eng::EngineConfig fixtureConfig() {
+  eng::resetProcessState();  // before the fixture's engine is built
   eng::EngineConfig c;
   c.contentRoot = std::string(TORVANE_SOURCE_DIR) + "/tests/fixtures/content";
   return c;

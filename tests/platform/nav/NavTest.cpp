@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "platform/core/Engine.h"
+#include "platform/core/StateReset.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
 #include "platform/core/World.h"
@@ -26,9 +27,11 @@ using eng::Vec3;
 namespace {
 
 struct Level {
-  std::unique_ptr<eng::Engine> engine = std::make_unique<eng::Engine>();
+  std::unique_ptr<eng::Engine> engine;
   eng::NavMeshBuildSettings settings;
   Level(bool withWall = true) {
+    eng::resetProcessState();
+    engine = std::make_unique<eng::Engine>();
     eng::installPhysicsModule(*engine);
     eng::installNavModule(*engine);
     block("Floor", {0, -0.5f, 0}, {30, 1, 30});

@@ -1,5 +1,7 @@
 #include "PhysicsTestSupport.h"
 
+#include "platform/core/StateReset.h"
+
 namespace phystest {
 
 std::vector<std::string>& ContactRecorder::journal() {
@@ -14,6 +16,7 @@ void ContactRecorder::note(const char* what, eng::Collider& other) {
 TORVANE_REGISTER_COMPONENT(ContactRecorder)
 
 World::World() {
+  eng::resetProcessState();
   engine = std::make_unique<eng::Engine>();
   eng::installPhysicsModule(*engine);
   eng::Time::setFixedDeltaTime(0.02f);
