@@ -468,6 +468,24 @@ struct GLRenderer::Impl {
     sprites.clear();
   }
 
+  // One camera's view, shared by its passes.
+  struct View {
+    const Camera& cam;
+    GLint x = 0, y = 0;
+    GLsizei w = 1, h = 1;
+    Mat4 vp{1};
+    Vec3 camPos{0}, sunDir{0}, sunColor{0};
+    bool shadowOn = false;
+  };
+  View beginView(const Camera& cam, const Light* sun, bool shadowOn);
+  void clearView(const View& v, const RenderLook& look, const Light* sun, RenderStats& stats);
+  void setLitUniforms(const View& v, const RenderLook& look);
+  void drawGeometry(const View& v, const std::vector<MeshRenderer*>& visible, RenderStats& stats);
+  void drawText(const View& v, RenderStats& stats);
+  void drawParticles(const View& v, RenderStats& stats);
+  void drawLines(const View& v, const std::vector<DebugLine>& lines, RenderStats& stats);
+  void correctColour(const View& v, RenderStats& stats);
+
   void shadowPass(const Camera& cam, const Light& sun, const RenderLook& look, const std::vector<MeshRenderer*>& all) {
     const Vec3 dir = glm::normalize(sun.transform().forward());
     const float r = look.shadowDistance * 0.5f;
@@ -629,33 +647,36 @@ void GLRenderer::beginFrame(int w, int h) {
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 }
 
-void GLRenderer::drawCamera(const Camera& cam, const std::vector<MeshRenderer*>& visible, const RenderLook& look,
-                            bool shadows, const std::vector<DebugLine>* lines, RenderStats& stats) {
-  Impl& d = *d_;
-  ++stats.cameras;
-  const Light* sun = Light::sun();
-  const bool drawsScene = cam.clearFlags == CameraClear::Skybox || cam.clearFlags == CameraClear::SolidColor;
-  bool shadowOn = false;
-  if (shadows && sun && sun->shadows && d.shadowFbo && drawsScene) {
-    d.shadowPass(cam, *sun, look, MeshRenderer::all());
-    shadowOn = true;
-  }
+// ---- the passes of one camera ----------------------------------------------------------------
 
-  // Viewport in drawable pixels.
+// The camera's viewport in drawable pixels, and what its passes share.
+GLRenderer::Impl::View GLRenderer::Impl::beginView(const Camera& cam, const Light* sun, bool shadowOn) {
   const Vec4 pr = cam.pixelRect();
-  const float sx = static_cast<float>(d.width) / std::max(1, Input::windowWidth());
-  const float sy = static_cast<float>(d.height) / std::max(1, Input::windowHeight());
-  const GLint vx = static_cast<GLint>(pr.x * sx), vy = static_cast<GLint>(pr.y * sy);
-  const GLsizei vw = std::max(1, static_cast<GLsizei>(pr.z * sx)), vh = std::max(1, static_cast<GLsizei>(pr.w * sy));
-  glViewport(vx, vy, vw, vh);
-  glScissor(vx, vy, vw, vh);
+  const float sx = static_cast<float>(width) / std::max(1, Input::windowWidth());
+  const float sy = static_cast<float>(height) / std::max(1, Input::windowHeight());
+  View v{cam};
+  v.x = static_cast<GLint>(pr.x * sx);
+  v.y = static_cast<GLint>(pr.y * sy);
+  v.w = std::max(1, static_cast<GLsizei>(pr.z * sx));
+  v.h = std::max(1, static_cast<GLsizei>(pr.w * sy));
+  glViewport(v.x, v.y, v.w, v.h);
+  glScissor(v.x, v.y, v.w, v.h);
   glEnable(GL_SCISSOR_TEST);
   glDepthMask(GL_TRUE);
-  const Mat4 vp = cam.viewProjection();
-  const Vec3 camPos = cam.transform().position();
-  const Vec3 sunDir = sun ? glm::normalize(sun->transform().forward()) : glm::normalize(Vec3(0.3f, -1, 0.4f));
-  const Vec3 sunColor = sun ? linear(sun->color) * sun->intensity : Vec3(0);
+  v.vp = cam.viewProjection();
+  v.camPos = cam.transform().position();
+  v.sunDir = sun ? glm::normalize(sun->transform().forward()) : glm::normalize(Vec3(0.3f, -1, 0.4f));
+  v.sunColor = sun ? linear(sun->color) * sun->intensity : Vec3(0);
+  v.shadowOn = shadowOn;
+  return v;
+}
 
+// The camera's clear: a solid colour, the sky gradient with the sun, depth only, or nothing.
+void GLRenderer::Impl::clearView(const View& v, const RenderLook& look, const Light* sun, RenderStats& stats) {
+  const Camera& cam = v.cam;
+  const Mat4& vp = v.vp;
+  const Vec3& camPos = v.camPos;
+  const Vec3& sunDir = v.sunDir;
   switch (cam.clearFlags) {
     case CameraClear::SolidColor:
       glClearColor(cam.backgroundColor.r, cam.backgroundColor.g, cam.backgroundColor.b, 1);
@@ -667,17 +688,17 @@ void GLRenderer::drawCamera(const Camera& cam, const std::vector<MeshRenderer*>&
       glDepthMask(GL_FALSE);
       glDisable(GL_BLEND);
       glDisable(GL_CULL_FACE);
-      glUseProgram(d.sky);
-      glUniformMatrix4fv(Impl::loc(d.sky, "uInvViewProj"), 1, GL_FALSE, glm::value_ptr(glm::inverse(vp)));
-      glUniform3fv(Impl::loc(d.sky, "uCamPos"), 1, glm::value_ptr(camPos));
-      glUniform3fv(Impl::loc(d.sky, "uTop"), 1, glm::value_ptr(rgb(look.skyTop)));
-      glUniform3fv(Impl::loc(d.sky, "uHorizon"), 1, glm::value_ptr(rgb(look.skyHorizon)));
+      glUseProgram(sky);
+      glUniformMatrix4fv(Impl::loc(sky, "uInvViewProj"), 1, GL_FALSE, glm::value_ptr(glm::inverse(vp)));
+      glUniform3fv(Impl::loc(sky, "uCamPos"), 1, glm::value_ptr(camPos));
+      glUniform3fv(Impl::loc(sky, "uTop"), 1, glm::value_ptr(rgb(look.skyTop)));
+      glUniform3fv(Impl::loc(sky, "uHorizon"), 1, glm::value_ptr(rgb(look.skyHorizon)));
       Vec3 ground = rgb(look.fogMode != FogMode::Off ? look.fogColor : look.ambientGround) * 0.9f;
-      glUniform3fv(Impl::loc(d.sky, "uGround"), 1, glm::value_ptr(ground));
-      glUniform3fv(Impl::loc(d.sky, "uSunDir"), 1, glm::value_ptr(sunDir));
+      glUniform3fv(Impl::loc(sky, "uGround"), 1, glm::value_ptr(ground));
+      glUniform3fv(Impl::loc(sky, "uSunDir"), 1, glm::value_ptr(sunDir));
       Vec3 sc = sun ? rgb(sun->color) * std::min(sun->intensity, 1.5f) : Vec3(0);
-      glUniform3fv(Impl::loc(d.sky, "uSunColor"), 1, glm::value_ptr(sc));
-      glBindVertexArray(d.quadVao);
+      glUniform3fv(Impl::loc(sky, "uSunColor"), 1, glm::value_ptr(sc));
+      glBindVertexArray(quadVao);
       glDrawArrays(GL_TRIANGLES, 0, 3);
       ++stats.drawCalls;
       glDepthMask(GL_TRUE);
@@ -687,16 +708,25 @@ void GLRenderer::drawCamera(const Camera& cam, const std::vector<MeshRenderer*>&
     case CameraClear::Nothing: break;
   }
 
-  // ---- lit geometry ----
+}
+
+// The lit program with its uniforms: camera, sun and shadow map, ambient, fog and the point lights
+// nearest to the camera.
+void GLRenderer::Impl::setLitUniforms(const View& v, const RenderLook& look) {
+  const Mat4& vp = v.vp;
+  const Vec3& camPos = v.camPos;
+  const Vec3& sunDir = v.sunDir;
+  const Vec3& sunColor = v.sunColor;
+  const bool shadowOn = v.shadowOn;
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
   glEnable(GL_CULL_FACE);
   glCullFace(GL_BACK);
   glFrontFace(GL_CW);  // left-handed world: outward faces wind clockwise on screen
-  glUseProgram(d.lit);
-  GLuint p = d.lit;
+  glUseProgram(lit);
+  GLuint p = lit;
   glUniformMatrix4fv(Impl::loc(p, "uViewProj"), 1, GL_FALSE, glm::value_ptr(vp));
-  glUniformMatrix4fv(Impl::loc(p, "uShadowVP"), 1, GL_FALSE, glm::value_ptr(d.shadowVP));
+  glUniformMatrix4fv(Impl::loc(p, "uShadowVP"), 1, GL_FALSE, glm::value_ptr(shadowVP));
   glUniform1i(Impl::loc(p, "uShadowOn"), shadowOn ? 1 : 0);
   glUniform3fv(Impl::loc(p, "uSunDir"), 1, glm::value_ptr(sunDir));
   glUniform3fv(Impl::loc(p, "uSunColor"), 1, glm::value_ptr(sunColor));
@@ -725,18 +755,23 @@ void GLRenderer::drawCamera(const Camera& cam, const std::vector<MeshRenderer*>&
   glUniform4fv(Impl::loc(p, "uPointPos"), kMaxPointLights, glm::value_ptr(pp[0]));
   glUniform3fv(Impl::loc(p, "uPointColor"), kMaxPointLights, glm::value_ptr(pc[0]));
   glActiveTexture(GL_TEXTURE0);
-  glBindTexture(GL_TEXTURE_2D_ARRAY, d.textureArray);
+  glBindTexture(GL_TEXTURE_2D_ARRAY, textureArray);
   glUniform1i(Impl::loc(p, "uTex"), 0);
   glActiveTexture(GL_TEXTURE1);
-  glBindTexture(GL_TEXTURE_2D, d.shadowTex);
+  glBindTexture(GL_TEXTURE_2D, shadowTex);
   glUniform1i(Impl::loc(p, "uShadowMap"), 1);
   glActiveTexture(GL_TEXTURE0);
 
+}
+
+// Opaque renderers batched by mesh, then transparent ones back to front in runs of one blend mode.
+void GLRenderer::Impl::drawGeometry(const View& v, const std::vector<MeshRenderer*>& visible, RenderStats& stats) {
+  const Vec3& camPos = v.camPos;
   std::vector<const MeshRenderer*> opaque, blended;
   for (const MeshRenderer* m : visible) (m->material.transparent() ? blended : opaque).push_back(m);
   std::sort(opaque.begin(), opaque.end(), [](auto* a, auto* b) { return a->meshData().serial < b->meshData().serial; });
   glDisable(GL_BLEND);
-  d.drawList(opaque, stats);
+  drawList(opaque, stats);
 
   if (!blended.empty()) {
     std::vector<std::pair<float, const MeshRenderer*>> byDist;
@@ -751,20 +786,25 @@ void GLRenderer::drawCamera(const Camera& cam, const std::vector<MeshRenderer*>&
       std::vector<const MeshRenderer*> run;
       while (i < byDist.size() && byDist[i].second->material.additive == add) run.push_back(byDist[i++].second);
       glBlendFunc(GL_SRC_ALPHA, add ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA);
-      d.drawList(run, stats);
+      drawList(run, stats);
     }
     glDepthMask(GL_TRUE);
   }
 
-  // ---- 3-D text ----
+}
+
+// 3-D text meshes on the camera's layers.
+void GLRenderer::Impl::drawText(const View& v, RenderStats& stats) {
+  const Camera& cam = v.cam;
+  const Mat4& vp = v.vp;
   glDisable(GL_CULL_FACE);
   glEnable(GL_BLEND);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   glDepthMask(GL_FALSE);
-  const FontAtlas& font = FontAtlas::instance();
+  const FontAtlas& atlas = FontAtlas::instance();
   for (const TextMesh* t : TextMesh::all()) {
     if (t->text.empty() || !cam.drawsLayer(t->gameObject().layer())) continue;
-    TextLayout lay = font.layout(t->text, static_cast<int>(t->alignment), t->lineSpacing);
+    TextLayout lay = atlas.layout(t->text, static_cast<int>(t->alignment), t->lineSpacing);
     const int a = static_cast<int>(t->anchor);
     const float ox = (a % 3) * 0.5f * lay.width, oy = -(a / 3) * 0.5f * lay.height;
     const Mat4& m = t->transform().localToWorld();
@@ -772,12 +812,17 @@ void GLRenderer::drawCamera(const Camera& cam, const std::vector<MeshRenderer*>&
     // Text reads left to right for a viewer looking along +Z: local x to the right.
     auto P = [&](float x, float y) { return Vec3(m * Vec4((x - ox) * s, (y - oy) * s, 0, 1)); };
     for (const GlyphQuad& q : lay.quads)
-      d.quad(P(q.min.x, q.min.y), P(q.max.x, q.min.y), P(q.max.x, q.max.y), P(q.min.x, q.max.y), q.uvMin, q.uvMax,
+      quad(P(q.min.x, q.min.y), P(q.max.x, q.min.y), P(q.max.x, q.max.y), P(q.min.x, q.max.y), q.uvMin, q.uvMax,
              t->color);
   }
-  d.flushSprites(d.font, vp, stats);
+  flushSprites(font, vp, stats);
 
-  // ---- particles ----
+}
+
+// Particles as camera-facing quads: alpha-blended systems first, then additive ones.
+void GLRenderer::Impl::drawParticles(const View& v, RenderStats& stats) {
+  const Camera& cam = v.cam;
+  const Mat4& vp = v.vp;
   const Quat camRot = cam.transform().rotation();
   const Vec3 right = camRot * Vec3(1, 0, 0), up = camRot * Vec3(0, 1, 0);
   for (int pass = 0; pass < 2; ++pass) {
@@ -795,56 +840,83 @@ void GLRenderer::drawCamera(const Camera& cam, const std::vector<MeshRenderer*>&
         const Vec3 pos = local ? Vec3(m * Vec4(pt.position, 1)) : pt.position;
         const float ca = std::cos(glm::radians(pt.rotation)) * size, sa = std::sin(glm::radians(pt.rotation)) * size;
         const Vec3 r = right * ca + up * sa, u = -right * sa + up * ca;
-        d.quad(pos - r - u, pos + r - u, pos + r + u, pos - r + u, {0, 0}, {1, 1}, c);
+        quad(pos - r - u, pos + r - u, pos + r + u, pos - r + u, {0, 0}, {1, 1}, c);
         ++stats.particles;
       }
     }
     glBlendFunc(GL_SRC_ALPHA, blend == ParticleBlend::Additive ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA);
-    d.flushSprites(d.disc, vp, stats);
+    flushSprites(disc, vp, stats);
   }
 
-  // ---- debug lines ----
-  if (lines && !lines->empty()) {
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    for (const DebugLine& l : *lines) {
-      d.sprites.push_back({l.from, {0, 0}, l.color});
-      d.sprites.push_back({l.to, {0, 0}, l.color});
-    }
-    d.flushSprites(d.white, vp, stats, true);
-  }
-  glDepthMask(GL_TRUE);
-  glDisable(GL_BLEND);
+}
 
-  // ---- colour correction of this camera's picture ----
+void GLRenderer::Impl::drawLines(const View& v, const std::vector<DebugLine>& lines, RenderStats& stats) {
+  const Mat4& vp = v.vp;
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  for (const DebugLine& l : lines) {
+    sprites.push_back({l.from, {0, 0}, l.color});
+    sprites.push_back({l.to, {0, 0}, l.color});
+  }
+  flushSprites(white, vp, stats, true);
+}
+
+// The camera's colour correction (desaturate, tint, brightness) over its own picture.
+void GLRenderer::Impl::correctColour(const View& v, RenderStats& stats) {
+  const Camera& cam = v.cam;
+  const GLint vx = v.x, vy = v.y;
+  const GLsizei vw = v.w, vh = v.h;
   const ColorCorrection* cc = cam.gameObject().getComponent<ColorCorrection>();
   if (cc && cc->enabled()) {
-    if (d.sceneCopyW != d.width || d.sceneCopyH != d.height) {
-      if (!d.sceneCopy) glGenTextures(1, &d.sceneCopy);
-      glBindTexture(GL_TEXTURE_2D, d.sceneCopy);
-      glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, d.width, d.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    if (sceneCopyW != width || sceneCopyH != height) {
+      if (!sceneCopy) glGenTextures(1, &sceneCopy);
+      glBindTexture(GL_TEXTURE_2D, sceneCopy);
+      glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
       glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
       glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
       glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
       glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-      d.sceneCopyW = d.width;
-      d.sceneCopyH = d.height;
+      sceneCopyW = width;
+      sceneCopyH = height;
     }
-    glBindTexture(GL_TEXTURE_2D, d.sceneCopy);
+    glBindTexture(GL_TEXTURE_2D, sceneCopy);
     glCopyTexSubImage2D(GL_TEXTURE_2D, 0, vx, vy, vx, vy, vw, vh);
     glDisable(GL_DEPTH_TEST);
-    glUseProgram(d.post);
-    glUniform4f(Impl::loc(d.post, "uRect"), static_cast<float>(vx) / d.width, static_cast<float>(vy) / d.height,
-                static_cast<float>(vw) / d.width, static_cast<float>(vh) / d.height);
-    glUniform1i(Impl::loc(d.post, "uScene"), 0);
-    glUniform1f(Impl::loc(d.post, "uDesaturate"), std::clamp(cc->desaturate, 0.0f, 1.0f));
-    glUniform3f(Impl::loc(d.post, "uTint"), cc->tint.r, cc->tint.g, cc->tint.b);
-    glUniform1f(Impl::loc(d.post, "uBrightness"), cc->brightness);
-    glBindVertexArray(d.quadVao);
+    glUseProgram(post);
+    glUniform4f(Impl::loc(post, "uRect"), static_cast<float>(vx) / width, static_cast<float>(vy) / height,
+                static_cast<float>(vw) / width, static_cast<float>(vh) / height);
+    glUniform1i(Impl::loc(post, "uScene"), 0);
+    glUniform1f(Impl::loc(post, "uDesaturate"), std::clamp(cc->desaturate, 0.0f, 1.0f));
+    glUniform3f(Impl::loc(post, "uTint"), cc->tint.r, cc->tint.g, cc->tint.b);
+    glUniform1f(Impl::loc(post, "uBrightness"), cc->brightness);
+    glBindVertexArray(quadVao);
     glDrawArrays(GL_TRIANGLES, 0, 3);
     glBindVertexArray(0);
     ++stats.drawCalls;
     glEnable(GL_DEPTH_TEST);
   }
+}
+
+void GLRenderer::drawCamera(const Camera& cam, const std::vector<MeshRenderer*>& visible, const RenderLook& look,
+                            bool shadows, const std::vector<DebugLine>* lines, RenderStats& stats) {
+  Impl& d = *d_;
+  ++stats.cameras;
+  const Light* sun = Light::sun();
+  const bool drawsScene = cam.clearFlags == CameraClear::Skybox || cam.clearFlags == CameraClear::SolidColor;
+  bool shadowOn = false;
+  if (shadows && sun && sun->shadows && d.shadowFbo && drawsScene) {
+    d.shadowPass(cam, *sun, look, MeshRenderer::all());
+    shadowOn = true;
+  }
+  const Impl::View v = d.beginView(cam, sun, shadowOn);
+  d.clearView(v, look, sun, stats);
+  d.setLitUniforms(v, look);
+  d.drawGeometry(v, visible, stats);
+  d.drawText(v, stats);
+  d.drawParticles(v, stats);
+  if (lines && !lines->empty()) d.drawLines(v, *lines, stats);
+  glDepthMask(GL_TRUE);
+  glDisable(GL_BLEND);
+  d.correctColour(v, stats);
   glDisable(GL_SCISSOR_TEST);
 }
 
