@@ -73,30 +73,36 @@ int NavWorld::polygonCount() const {
   return n;
 }
 
-bool NavWorld::bake(const NavMeshBuildSettings& s, const std::vector<NavTriangle>& tris) {
-  clear();
-  settings_ = s;
-  if (tris.empty()) {
-    Log::warning("nav: bake found no walkable geometry");
-    return false;
-  }
+namespace {
+
+// The triangles to bake as Recast wants them: a vertex array, an index array and their bounds.
+struct BakeInput {
   std::vector<float> verts;
   std::vector<int> idx;
-  verts.reserve(tris.size() * 9);
-  idx.reserve(tris.size() * 3);
   float bmin[3] = {1e30f, 1e30f, 1e30f}, bmax[3] = {-1e30f, -1e30f, -1e30f};
+  int nverts = 0, ntris = 0;
+};
+
+BakeInput bakeInput(const std::vector<NavTriangle>& tris) {
+  BakeInput in;
+  in.verts.reserve(tris.size() * 9);
+  in.idx.reserve(tris.size() * 3);
   for (const NavTriangle& t : tris) {
     for (const Vec3* v : {&t.a, &t.b, &t.c}) {
-      idx.push_back(static_cast<int>(verts.size() / 3));
+      in.idx.push_back(static_cast<int>(in.verts.size() / 3));
       for (int k = 0; k < 3; ++k) {
-        verts.push_back((*v)[k]);
-        bmin[k] = std::min(bmin[k], (*v)[k]);
-        bmax[k] = std::max(bmax[k], (*v)[k]);
+        in.verts.push_back((*v)[k]);
+        in.bmin[k] = std::min(in.bmin[k], (*v)[k]);
+        in.bmax[k] = std::max(in.bmax[k], (*v)[k]);
       }
     }
   }
-  const int nverts = static_cast<int>(verts.size() / 3), ntris = static_cast<int>(tris.size());
+  in.nverts = static_cast<int>(in.verts.size() / 3);
+  in.ntris = static_cast<int>(tris.size());
+  return in;
+}
 
+rcConfig recastConfig(const NavMeshBuildSettings& s, const BakeInput& in) {
   rcConfig cfg;
   std::memset(&cfg, 0, sizeof(cfg));
   cfg.cs = s.cellSize;
@@ -114,30 +120,41 @@ bool NavWorld::bake(const NavMeshBuildSettings& s, const std::vector<NavTriangle
   cfg.maxVertsPerPoly = 6;
   cfg.detailSampleDist = cfg.cs * 6;
   cfg.detailSampleMaxError = cfg.ch;
-  rcVcopy(cfg.bmin, bmin);
-  rcVcopy(cfg.bmax, bmax);
+  rcVcopy(cfg.bmin, in.bmin);
+  rcVcopy(cfg.bmax, in.bmax);
   cfg.bmax[1] += s.agentHeight;
   rcCalcGridSize(cfg.bmin, cfg.bmax, cfg.cs, &cfg.width, &cfg.height);
 
+  return cfg;
+}
+
+// Recast's intermediate results, freed together.
+struct RecastBuild {
+  rcHeightfield* hf = nullptr;
+  rcCompactHeightfield* chf = nullptr;
+  rcContourSet* cset = nullptr;
+  rcPolyMesh* pm = nullptr;
+  rcPolyMeshDetail* dm = nullptr;
+  ~RecastBuild() {
+    rcFreeHeightField(hf);
+    rcFreeCompactHeightfield(chf);
+    rcFreeContourSet(cset);
+    rcFreePolyMesh(pm);
+    rcFreePolyMeshDetail(dm);
+  }
+};
+
+bool fail(const char* step) {
+  Log::error(std::string("nav: bake failed at ") + step);
+  return false;
+}
+
+// Heightfield, filters, regions, contours, the polygon mesh and its detail mesh.
+bool buildPolygons(const rcConfig& cfg, const BakeInput& in, RecastBuild& m) {
   rcContext ctx(false);
-  struct Cleanup {
-    rcHeightfield* hf = nullptr;
-    rcCompactHeightfield* chf = nullptr;
-    rcContourSet* cset = nullptr;
-    rcPolyMesh* pm = nullptr;
-    rcPolyMeshDetail* dm = nullptr;
-    ~Cleanup() {
-      rcFreeHeightField(hf);
-      rcFreeCompactHeightfield(chf);
-      rcFreeContourSet(cset);
-      rcFreePolyMesh(pm);
-      rcFreePolyMeshDetail(dm);
-    }
-  } m;
-  auto fail = [](const char* step) {
-    Log::error(std::string("nav: bake failed at ") + step);
-    return false;
-  };
+  const std::vector<float>& verts = in.verts;
+  const std::vector<int>& idx = in.idx;
+  const int nverts = in.nverts, ntris = in.ntris;
   m.hf = rcAllocHeightfield();
   if (!m.hf || !rcCreateHeightfield(&ctx, *m.hf, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs, cfg.ch))
     return fail("heightfield");
@@ -165,32 +182,54 @@ bool NavWorld::bake(const NavMeshBuildSettings& s, const std::vector<NavTriangle
   if (!m.dm ||
       !rcBuildPolyMeshDetail(&ctx, *m.pm, *m.chf, cfg.detailSampleDist, cfg.detailSampleMaxError, *m.dm))
     return fail("detail mesh");
+  return true;
+}
+
+}  // namespace
+
+bool NavWorld::bake(const NavMeshBuildSettings& s, const std::vector<NavTriangle>& tris) {
+  clear();
+  settings_ = s;
+  if (tris.empty()) {
+    Log::warning("nav: bake found no walkable geometry");
+    return false;
+  }
+  const BakeInput in = bakeInput(tris);
+  const rcConfig cfg = recastConfig(s, in);
+  RecastBuild m;
+  if (!buildPolygons(cfg, in, m)) return false;
   if (m.pm->npolys == 0) {
     Log::warning("nav: bake produced no walkable polygons");
     return false;
   }
   for (int i = 0; i < m.pm->npolys; ++i)
     if (m.pm->areas[i] == RC_WALKABLE_AREA) m.pm->flags[i] = kWalkFlag;
+  if (!createDetourMesh(s, cfg, *m.pm, *m.dm) || !createCrowd(s)) return false;
+  placeWaiting();
+  return true;
+}
 
+bool NavWorld::createDetourMesh(const NavMeshBuildSettings& s, const rcConfig& cfg, const rcPolyMesh& pm,
+                                const rcPolyMeshDetail& dm) {
   dtNavMeshCreateParams p;
   std::memset(&p, 0, sizeof(p));
-  p.verts = m.pm->verts;
-  p.vertCount = m.pm->nverts;
-  p.polys = m.pm->polys;
-  p.polyAreas = m.pm->areas;
-  p.polyFlags = m.pm->flags;
-  p.polyCount = m.pm->npolys;
-  p.nvp = m.pm->nvp;
-  p.detailMeshes = m.dm->meshes;
-  p.detailVerts = m.dm->verts;
-  p.detailVertsCount = m.dm->nverts;
-  p.detailTris = m.dm->tris;
-  p.detailTriCount = m.dm->ntris;
+  p.verts = pm.verts;
+  p.vertCount = pm.nverts;
+  p.polys = pm.polys;
+  p.polyAreas = pm.areas;
+  p.polyFlags = pm.flags;
+  p.polyCount = pm.npolys;
+  p.nvp = pm.nvp;
+  p.detailMeshes = dm.meshes;
+  p.detailVerts = dm.verts;
+  p.detailVertsCount = dm.nverts;
+  p.detailTris = dm.tris;
+  p.detailTriCount = dm.ntris;
   p.walkableHeight = s.agentHeight;
   p.walkableRadius = s.agentRadius;
   p.walkableClimb = s.maxClimb;
-  rcVcopy(p.bmin, m.pm->bmin);
-  rcVcopy(p.bmax, m.pm->bmax);
+  rcVcopy(p.bmin, pm.bmin);
+  rcVcopy(p.bmax, pm.bmax);
   p.cs = cfg.cs;
   p.ch = cfg.ch;
   p.buildBvTree = true;
@@ -208,6 +247,10 @@ bool NavWorld::bake(const NavMeshBuildSettings& s, const std::vector<NavTriangle
     clear();
     return fail("Detour query");
   }
+  return true;
+}
+
+bool NavWorld::createCrowd(const NavMeshBuildSettings& s) {
   crowd_.reset(dtAllocCrowd());
   if (!crowd_ || !crowd_->init(s.maxAgents, s.maxAgentRadius, mesh_.get())) {
     clear();
@@ -222,8 +265,11 @@ bool NavWorld::bake(const NavMeshBuildSettings& s, const std::vector<NavTriangle
   ap.adaptiveDepth = 2;
   crowd_->setObstacleAvoidanceParams(0, &ap);
   byIndex_.assign(s.maxAgents, nullptr);
+  return true;
+}
 
-  // Everything enabled before the bake takes its place now.
+// Everything enabled before the bake takes its place now.
+void NavWorld::placeWaiting() {
   std::erase_if(obstacles_, [](auto& r) { return !r; });
   for (auto& r : obstacles_) placeObstacle(*r);
   std::erase_if(agents_, [](auto& r) { return !r; });
@@ -231,7 +277,6 @@ bool NavWorld::bake(const NavMeshBuildSettings& s, const std::vector<NavTriangle
     NavMeshAgent& a = *r;
     if (place(a, a.transform().position()) && a.hasDestination_) a.setDestination(a.destination_);
   }
-  return true;
 }
 
 Vec3 NavWorld::placeExtents(float radius) const {

@@ -13,6 +13,10 @@
 #include "platform/nav/NavMeshAgent.h"
 #include "platform/nav/NavMeshObstacle.h"
 
+struct rcConfig;
+struct rcPolyMesh;
+struct rcPolyMeshDetail;
+
 namespace eng::nav_detail {
 
 struct NavMeshDeleter {
@@ -55,6 +59,12 @@ class NavWorld {
   Vec3 placeExtents(float radius) const;
 
  private:
+  // The steps of a bake after Recast's polygons: Detour's mesh and query, the crowd, and placing
+  // the agents and obstacles enabled before it.
+  bool createDetourMesh(const NavMeshBuildSettings& s, const rcConfig& cfg, const rcPolyMesh& pm,
+                        const rcPolyMeshDetail& dm);
+  bool createCrowd(const NavMeshBuildSettings& s);
+  void placeWaiting();
   dtCrowdAgentParams paramsOf(const NavMeshAgent& a) const;
   void placeObstacle(NavMeshObstacle& o);
 
