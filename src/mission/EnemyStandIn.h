@@ -1,7 +1,7 @@
 #pragma once
-// Stand-in for an enemy until zombies and soldiers exist: Die() reports a kill the way their death
-// code does (PlayerPref.KillEnemy raised first, then the controller's KillEnemy), and HeadShot() a
-// head hit.
+// A stand-in enemy for scenes and tests that need kills without real enemies: Die() reports a kill
+// the way the enemies' death code does (PlayerPref.KillEnemy raised first, then the controller's
+// KillEnemy), and HeadShot() a head hit.
 #include <string>
 
 #include "platform/core/Component.h"

@@ -28,8 +28,8 @@ namespace {
 constexpr int kMenuScene = 0;
 constexpr int kMissionScene = 1;
 
-// Components of later subsystems are reached through their class tables, by the names their owners
-// give them, so that the controller builds and runs without them.
+// The camera control and the player live in a folder that depends on this one: the controller
+// reaches them through their class tables, by the names their owners give their fields.
 eng::Entity* refField(const eng::Component* c, std::string_view field) {
   if (!c) return nullptr;
   const eng::FieldDesc* f = c->componentClass().findField(field);
@@ -38,16 +38,6 @@ eng::Entity* refField(const eng::Component* c, std::string_view field) {
   // Every Ref<T> is one handle; read it as an object reference and resolve the handle.
   auto* ref = static_cast<const eng::Ref<eng::Object>*>(f->access(const_cast<eng::Component*>(c)));
   return eng::HandleTable::instance().get(ref->id());
-}
-
-template <class V>
-const std::vector<V>* arrayField(const eng::Component* c, std::string_view field, eng::Kind element) {
-  if (!c) return nullptr;
-  const eng::FieldDesc* f = c->componentClass().findField(field);
-  if (!f || !f->type || f->type->kind != eng::Kind::Array || !f->type->element ||
-      f->type->element->kind != element)
-    return nullptr;
-  return static_cast<const std::vector<V>*>(f->access(const_cast<eng::Component*>(c)));
 }
 
 eng::Object* childNamed(const eng::Ref<eng::Object>& parent, std::string_view name) {
@@ -483,16 +473,15 @@ void GP_manager::Replay() {
   eng::World::instance().loadScene(eng::World::instance().activeSceneName());
 }
 
-eng::Component* GP_manager::findCatalogue() const {
+AllMissionInfo* GP_manager::findCatalogue() const {
   eng::Object* o = eng::World::instance().find("AllMissionInfo");
-  return o ? o->getComponent("AllMissionInfo") : nullptr;
+  return o ? o->getComponent<AllMissionInfo>() : nullptr;
 }
 
 bool GP_manager::hasNextMission() const {
-  const eng::Component* cat = info ? info.get() : findCatalogue();
+  const AllMissionInfo* cat = info ? info.get() : findCatalogue();
   if (!cat) return true;  // no catalogue in this scene: nothing says this was the last mission
-  const auto* names = arrayField<std::string>(cat, "MissionName", eng::Kind::String);
-  return names && PlayerPref::MissionNo >= 0 && static_cast<size_t>(PlayerPref::MissionNo) < names->size();
+  return PlayerPref::MissionNo >= 0 && static_cast<size_t>(PlayerPref::MissionNo) < cat->MissionName.size();
 }
 
 void GP_manager::NextMission() {
@@ -502,19 +491,17 @@ void GP_manager::NextMission() {
   PlayerPref::IsComeFromMenu = true;
   info = findCatalogue();
   if (info) {
-    const auto* tasks = arrayField<std::string>(info.get(), "MissionTask", eng::Kind::String);
-    const auto* names = arrayField<std::string>(info.get(), "MissionName", eng::Kind::String);
-    const auto* kills = arrayField<int>(info.get(), "TotalKillInMission", eng::Kind::Int);
+    const AllMissionInfo& cat = *info;
     size_t i = static_cast<size_t>(std::max(n, 0));
-    if (!tasks || !names || !kills || i >= tasks->size() || i >= names->size() || i >= kills->size()) {
+    if (i >= cat.MissionTask.size() || i >= cat.MissionName.size() || i >= cat.TotalKillInMission.size()) {
       // After the last mission there is nothing to start; the button is hidden then.
       eng::Log::warning("GP_manager.NextMission: the mission catalogue has no mission " +
                         std::to_string(n + 1));
       return;
     }
-    PlayerPref::MissionTask = (*tasks)[i];
-    PlayerPref::MissionName = (*names)[i];
-    PlayerPref::TotalEnemy = (*kills)[i];
+    PlayerPref::MissionTask = cat.MissionTask[i];
+    PlayerPref::MissionName = cat.MissionName[i];
+    PlayerPref::TotalEnemy = cat.TotalKillInMission[i];
   } else {
     eng::Log::warning(
         "GP_manager.NextMission: no \"AllMissionInfo\" in the scene; task and target stay as they are");

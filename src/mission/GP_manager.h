@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "mission/AllMissionInfo.h"
 #include "mission/GameLayers.h"
 #include "mission/GP_GameComplete.h"
 #include "mission/GP_GameOver.h"
@@ -41,7 +42,7 @@ class GP_manager : public eng::Component {
   std::vector<float> armorSeconds{10, 13, 16, 20};
   eng::Ref<eng::Object> obj;      // overlay that SetTime hides
   int bulletLeft = 0;             // magazine count last shown
-  eng::Ref<eng::Component> info;  // the mission catalogue (AllMissionInfo), found by NextMission
+  eng::Ref<AllMissionInfo> info;  // the mission catalogue, found by NextMission
   std::vector<std::string> hints;
   // Staged areas kept outside this object (in the mission's content); they introduce themselves.
   eng::Ref<eng::Component> stagedAreas;
@@ -142,7 +143,7 @@ class GP_manager : public eng::Component {
   void endMissionHud();
   std::string randomHint() const;
   void scheduleCompletion();
-  eng::Component* findCatalogue() const;
+  AllMissionInfo* findCatalogue() const;
 
   bool timeSaved_ = false;
   bool completionScheduled_ = false;

@@ -190,7 +190,7 @@ class FPSPlayer : public eng::Component {
   static int joltAngle(int r);
   // Fraction of the jolt applied for a hit.
   float joltFraction(float damage, bool blocked, bool zoomedNonBlocking) const;
-  // The clip a hit would play, or "" (step D.8), ignoring the time gate.
+  // The clip a hit would play, or "", ignoring the time gate.
   std::string painSoundFor(float damage, bool blocked) const;
   // The zoom button step (B.8, B.9) for this frame.
   void zoomStep(bool zoomHeld, float now, float timeScale);

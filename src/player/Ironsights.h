@@ -71,11 +71,11 @@ class Ironsights : public eng::Component {
     bool crouched = false;
     bool moving = false;
   };
-  // Whether the aiming pose holds this frame (step 1's conditions) for the weapon in hand.
+  // Whether the aiming pose holds this frame for the weapon in hand.
   bool aimingPoseHolds(const Inputs& in) const;
-  // The field-of-view target for this frame (steps 1.4 and 2).
+  // The field-of-view target for this frame.
   float fovTarget(const Inputs& in) const;
-  // One frame of the field of view (step 3): the main camera glides toward the target.
+  // One frame of the field of view: the main camera glides toward the target.
   void stepFov(const Inputs& in, float dt);
   int sightsSoundsPlayed() const { return sightsSounds_; }
 

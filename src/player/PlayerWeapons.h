@@ -85,7 +85,8 @@ class PlayerWeapons : public eng::Component {
   eng::Object* slotObject(int slot) const;
   int slotCount() const { return static_cast<int>(weaponOrder.size()); }
   WeaponBehavior* current() const;
-  // The input step (steps 4.1 to 4.7) for this frame.
+  // This frame's weapon controls: grenade select and the off-hand throw, dropping, cycling,
+  // holstering and choosing a slot directly.
   void inputStep(InputControl& in, float now);
   // Nearest owned cycleSelect slot below / above `from`, wrapping; `skipBackup` skips the backup
   // weapon (right after a drop). -1 when there is none.

@@ -42,7 +42,7 @@ class SmoothMouseLook : public eng::Component {
   static float scopeSensitivity(int fov, float previous);
   // The sensitivity for this frame from the scope state, the field of view and the settings value.
   float currentSensitivity(bool scoped, int fov, float settingsSensitivity) const;
-  // One look step (steps 3 to 5): look values in, rotationX / rotationY / inputY out.
+  // One look step: look values in, rotationX / rotationY / inputY out.
   void applyLook(float lookX, float lookY, float timeScale);
   // The rotation the rig turns toward.
   eng::Quat targetRotation() const;

@@ -76,7 +76,7 @@ class WeaponEffects : public eng::Component {
   int impactsShown = 0, marksPlaced = 0, tracersDrawn = 0, soundsPlayed = 0;
   std::string lastImpactGroup;
   float lastVolume = 0;
-  // The impact-sound volume for the player's own shot with the weapon in hand (step 1.5).
+  // The impact-sound volume for the player's own shot with the weapon in hand.
   static float impactVolume(const WeaponBehavior* w, bool npcAttack);
 
  private:
