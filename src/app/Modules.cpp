@@ -28,6 +28,7 @@
 #include "platform/store/StoreModule.h"
 #include "platform/tween/Tween.h"
 #include "platform/ui/UIModule.h"
+#include "player/DesktopMap.h"
 #include "profile/PlayerPref.h"
 #include "quests/Quest.h"
 
@@ -38,6 +39,7 @@ void registerContentChecks() {
   StoreCatalogue::registerContentCheck();
   Quest::registerContentCheck();
   ObjectiveContentCheck::registerContentCheck();
+  DesktopMap::registerContentCheck();
 }
 
 bool installModules(eng::Engine& engine, const Options& o) {
@@ -52,6 +54,8 @@ bool installModules(eng::Engine& engine, const Options& o) {
   eng::installTweenModule(engine);
   eng::installAnimModule(engine);
   eng::installUIModule(engine);
+  if (std::vector<eng::ContentError> errors; !DesktopMap::apply(errors))
+    for (const auto& e : errors) eng::Log::error(e.text());
   eng::installHostModule(engine);
   // A share goes to the desktop clipboard in a window; headless it is only recorded.
   if (!o.headless) eng::ShareSheet::setClipboardWriter(&eng::Window::setClipboardText);

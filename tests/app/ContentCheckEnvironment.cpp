@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/Modules.h"
+#include "player/DesktopMap.h"
 #include "platform/core/Content.h"
 #include "platform/core/Engine.h"
 
@@ -21,6 +22,9 @@ class ContentCheck : public ::testing::Environment {
     std::string all;
     for (const auto& e : eng::Content::instance().checkAll()) all += "\n  " + e.text();
     ASSERT_TRUE(all.empty()) << "the game's content has errors; no game test runs until they are mended:" << all;
+    // The game's keyboard, mouse and gamepad map, as the game installs it.
+    std::vector<eng::ContentError> errors;
+    ASSERT_TRUE(DesktopMap::apply(errors));
   }
 };
 

@@ -28,7 +28,7 @@ struct State {
   bool devices = false;
   bool mouseFires = false;  // the left button's current press began while the mouse looked
   bool canvasVisible = true;
-  DesktopBindings desktop = DesktopBindings::defaults();
+  DesktopBindings desktop;
 };
 
 State& st() {
@@ -36,8 +36,10 @@ State& st() {
   return s;
 }
 
-bool isStickAxis(std::string_view n) {
-  return n.starts_with("Joystick") || n == "Horizontal" || n == "Vertical" || n.starts_with("Xbox");
+bool isClamped(const DesktopBindings& d, std::string_view n) {
+  for (const std::string& prefix : d.clampedAxes)
+    if (!prefix.empty() && n.starts_with(prefix)) return true;
+  return false;
 }
 
 }  // namespace
@@ -48,32 +50,32 @@ void KeyBinding::describe(RecordBuilder<KeyBinding>& b) {
 }
 
 void DesktopBindings::describe(RecordBuilder<DesktopBindings>& b) {
-  b.field("keys", &DesktopBindings::keys);
-  b.field("moveXAxis", &DesktopBindings::moveXAxis);
+  b.field("keys", &DesktopBindings::keys, "keyboard key -> virtual button");
+  b.field("padButtons", &DesktopBindings::padButtons, "gamepad button -> virtual button");
+  b.field("moveXAxis", &DesktopBindings::moveXAxis, "W/A/S/D and the left stick");
   b.field("moveYAxis", &DesktopBindings::moveYAxis);
-  b.field("lookXAxis", &DesktopBindings::lookXAxis);
+  b.field("moveXUnitAxis", &DesktopBindings::moveXUnitAxis, "W/A/S/D as a unit vector");
+  b.field("moveYUnitAxis", &DesktopBindings::moveYUnitAxis);
+  b.field("lookXAxis", &DesktopBindings::lookXAxis, "the right stick");
   b.field("lookYAxis", &DesktopBindings::lookYAxis);
   b.field("mouseXAxis", &DesktopBindings::mouseXAxis);
   b.field("mouseYAxis", &DesktopBindings::mouseYAxis);
   b.field("wheelAxis", &DesktopBindings::wheelAxis);
-  b.field("sprintButton", &DesktopBindings::sprintButton);
+  b.field("wheelUpButton", &DesktopBindings::wheelUpButton, "held for a frame the wheel turns up");
+  b.field("wheelDownButton", &DesktopBindings::wheelDownButton);
+  b.field("sprintButton", &DesktopBindings::sprintButton, "with it held, W/A/S/D push the stick all the way");
+  b.field("primaryButton", &DesktopBindings::primaryButton, "left mouse button, while the mouse looks");
+  b.field("secondaryButton", &DesktopBindings::secondaryButton, "right mouse button");
+  b.field("rightTriggerAxis", &DesktopBindings::rightTriggerAxis);
+  b.field("leftTriggerAxis", &DesktopBindings::leftTriggerAxis);
+  b.field("dpadXAxis", &DesktopBindings::dpadXAxis);
+  b.field("dpadYAxis", &DesktopBindings::dpadYAxis);
+  b.field("clampedAxes", &DesktopBindings::clampedAxes, "name prefixes of axes kept within -1..1");
   b.field("walkMagnitude", &DesktopBindings::walkMagnitude, "move-stick magnitude of W/A/S/D without sprint")
       .range(0, 1);
   b.field("mouseScale", &DesktopBindings::mouseScale, "look axis units per pixel");
   b.field("wheelScale", &DesktopBindings::wheelScale, "wheel axis units per click");
   b.field("mouseLookNeedsCapture", &DesktopBindings::mouseLookNeedsCapture);
-}
-
-DesktopBindings DesktopBindings::defaults() {
-  DesktopBindings d;
-  d.keys = {{"r", "Reload"},      {"g", "Throw Grenade"},   {"space", "Jump"},          {"c", "Crouch"},
-            {"z", "Prone"},       {"left shift", "Sprint"}, {"q", "Lean Left"},         {"e", "Lean Right"},
-            {"f", "Use"},         {"v", "Melee Attack"},    {"l", "Toggle Flashlight"}, {"x", "Fire Mode"},
-            {"b", "Bullet Time"}, {"t", "Toggle Camera"},   {"h", "Holster Weapon"},    {"escape", "Pause"},
-            {"escape", "Cancel"}, {"up", "Forward"},        {"down", "Back"},           {"left", "Left"},
-            {"right", "Right"},   {"0", "Select Weapon 0"}};
-  for (int i = 1; i <= 9; ++i) d.keys.push_back({std::to_string(i), "Select Weapon " + std::to_string(i)});
-  return d;
 }
 
 namespace {
@@ -179,13 +181,14 @@ void TouchInput::sample() {
   for (auto& [k, v] : s.held) v = false;
   s.axes.clear();
   auto hold = [&](std::string_view n) {
+    if (n.empty()) return;  // an unmapped source
     if (auto it = s.held.find(n); it != s.held.end())
       it->second = true;
     else
       s.held.emplace(std::string(n), true);
   };
   auto addAxis = [&](std::string_view n, float v) {
-    if (v == 0) return;
+    if (v == 0 || n.empty()) return;
     if (auto it = s.axes.find(n); it != s.axes.end())
       it->second += v;
     else
@@ -220,8 +223,8 @@ void TouchInput::sample() {
       mv = glm::normalize(mv) * (sprint ? 1.0f : d.walkMagnitude);
       addAxis(d.moveXAxis, mv.x);
       addAxis(d.moveYAxis, mv.y);
-      addAxis("Horizontal", mv.x / glm::length(mv));
-      addAxis("Vertical", mv.y / glm::length(mv));
+      addAxis(d.moveXUnitAxis, mv.x / glm::length(mv));
+      addAxis(d.moveYUnitAxis, mv.y / glm::length(mv));
     }
     // Mouse: look, fire, zoom (only when the press did not land on a widget)
     const bool captured = Input::mouseCaptured();
@@ -234,13 +237,13 @@ void TouchInput::sample() {
     // captures the mouse (or lands on a control) is not also a shot.
     if (Input::mouseButtonDown(0))
       s.mouseFires = captured || (!d.mouseLookNeedsCapture && !UI::isPointerCaptured(-1));
-    if (mouse(0) && s.mouseFires) hold("Fire");
+    if (mouse(0) && s.mouseFires) hold(d.primaryButton);
     if (!Input::mouseButton(0)) s.mouseFires = false;
-    if (mouse(1)) hold("Zoom");
+    if (mouse(1)) hold(d.secondaryButton);
     const float wheel = Input::wheel().y;
     if (wheel != 0) {
       addAxis(d.wheelAxis, wheel * d.wheelScale);
-      hold(wheel > 0 ? "Select Next Weapon" : "Select Previous Weapon");
+      hold(wheel > 0 ? d.wheelUpButton : d.wheelDownButton);
     }
     // Gamepad
     if (Input::gamepadConnected()) {
@@ -248,36 +251,28 @@ void TouchInput::sample() {
       addAxis(d.moveYAxis, -Input::gamepadAxis("lefty"));
       addAxis(d.lookXAxis, Input::gamepadAxis("rightx"));
       addAxis(d.lookYAxis, -Input::gamepadAxis("righty"));
-      addAxis("Xbox R Trigger", Input::gamepadAxis("righttrigger"));
-      addAxis("Xbox L Trigger", Input::gamepadAxis("lefttrigger"));
-      addAxis("Xbox Dpad X", (padButton("dpright") ? 1.0f : 0.0f) - (padButton("dpleft") ? 1.0f : 0.0f));
-      addAxis("Xbox Dpad Y", (padButton("dpup") ? 1.0f : 0.0f) - (padButton("dpdown") ? 1.0f : 0.0f));
-      static const std::pair<const char*, const char*> pad[] = {{"a", "Jump"},
-                                                                {"b", "Crouch"},
-                                                                {"x", "Reload"},
-                                                                {"y", "Select Next Weapon"},
-                                                                {"leftshoulder", "Throw Grenade"},
-                                                                {"rightshoulder", "Use"},
-                                                                {"leftstick", "Sprint"},
-                                                                {"rightstick", "Melee Attack"},
-                                                                {"start", "Pause"},
-                                                                {"back", "Cancel"}};
-      for (auto& [b, n] : pad)
-        if (padButton(b)) hold(n);
+      addAxis(d.rightTriggerAxis, Input::gamepadAxis("righttrigger"));
+      addAxis(d.leftTriggerAxis, Input::gamepadAxis("lefttrigger"));
+      addAxis(d.dpadXAxis, (padButton("dpright") ? 1.0f : 0.0f) - (padButton("dpleft") ? 1.0f : 0.0f));
+      addAxis(d.dpadYAxis, (padButton("dpup") ? 1.0f : 0.0f) - (padButton("dpdown") ? 1.0f : 0.0f));
+      for (const KeyBinding& b : d.padButtons)
+        if (padButton(b.key)) hold(b.button);
     }
   }
   // Sticks and triggers stay within -1..1 when several sources push them.
   for (auto& [n, v] : s.axes)
-    if (isStickAxis(n)) v = std::clamp(v, -1.0f, 1.0f);
+    if (isClamped(s.desktop, n)) v = std::clamp(v, -1.0f, 1.0f);
 }
 
 void TouchInput::reset() {
   State& s = st();
   const bool devices = s.devices;
   auto read = std::move(s.read);
+  auto desktop = std::move(s.desktop);
   s = State{};
   s.devices = devices;
   s.read = std::move(read);
+  s.desktop = std::move(desktop);
 }
 
 std::vector<std::string> TouchInput::heldButtons() {

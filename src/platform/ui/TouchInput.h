@@ -17,19 +17,30 @@
 namespace eng {
 
 struct KeyBinding {
-  std::string key;     // key name as Input::scancodeFromName knows it ("w", "space", "left shift")
+  std::string key;     // key name as Input::scancodeFromName knows it ("w", "space", "left shift"),
+                       // or a gamepad button name ("a", "leftshoulder", "start")
   std::string button;  // virtual button it holds
   static void describe(RecordBuilder<KeyBinding>& b);
 };
 
-// The desktop and gamepad map. Defaults are the game's layout; content may replace them.
+// The desktop and gamepad map: which keys, mouse buttons, wheel, sticks and pad buttons feed which
+// virtual buttons and axes. It names nothing by default; the game sets it from its content. An
+// empty name feeds nothing. W/A/S/D push the move stick.
 struct DesktopBindings {
   std::vector<KeyBinding> keys;
-  std::string moveXAxis = "Joystick Move X", moveYAxis = "Joystick Move Y";
-  std::string lookXAxis = "Joystick Look X", lookYAxis = "Joystick Look Y";
-  std::string mouseXAxis = "Mouse X", mouseYAxis = "Mouse Y";
-  std::string wheelAxis = "Mouse Scroll Wheel";
-  std::string sprintButton = "Sprint";
+  std::vector<KeyBinding> padButtons;
+  std::string moveXAxis, moveYAxis;        // W/A/S/D and the left stick
+  std::string moveXUnitAxis, moveYUnitAxis;  // W/A/S/D as a unit vector
+  std::string lookXAxis, lookYAxis;        // the right stick
+  std::string mouseXAxis, mouseYAxis;
+  std::string wheelAxis, wheelUpButton, wheelDownButton;
+  std::string sprintButton;
+  // The left mouse button holds `primaryButton` only for a press that began while the mouse looked
+  // (the click that captures the mouse is not also a shot); the right one holds `secondaryButton`.
+  std::string primaryButton, secondaryButton;
+  std::string rightTriggerAxis, leftTriggerAxis, dpadXAxis, dpadYAxis;
+  // Axes whose name starts with one of these stay within -1..1 when several sources add to them.
+  std::vector<std::string> clampedAxes;
   // W/A/S/D push the move stick this far (walking); with the sprint key held, all the way (sprint
   // needs the stick's full magnitude).
   float walkMagnitude = 0.9f;
@@ -37,7 +48,6 @@ struct DesktopBindings {
   float wheelScale = 0.1f;            // wheel axis units per wheel click
   bool mouseLookNeedsCapture = true;  // mouse motion looks only while the cursor is captured
   static void describe(RecordBuilder<DesktopBindings>& b);
-  static DesktopBindings defaults();
 };
 
 class TouchInput {
@@ -73,7 +83,7 @@ class TouchInput {
 
   // Merges the sources into this frame's state (the UI module calls it in beginFrame).
   static void sample();
-  // Everything released, injections cleared, the desktop map back to its defaults.
+  // Everything released, injections cleared (the desktop map is kept).
   static void reset();
   // Whether any code has read this button or axis name so far (diagnostics of scripts: a name
   // nobody reads is a misspelling).

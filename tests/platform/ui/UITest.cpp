@@ -77,8 +77,23 @@ struct UIFixture : ::testing::Test {
   Engine engine;
   Object* canvas = nullptr;
   uitest::Receiver* rx = nullptr;
+  // A small desktop map of this fixture's own (the engine names no buttons or axes by itself).
+  static DesktopBindings fixtureMap() {
+    DesktopBindings d;
+    d.keys = {{"r", "Reload"}, {"left shift", "Sprint"}, {"escape", "Pause"}, {"escape", "Cancel"}, {"f", "Use"}};
+    d.padButtons = {{"a", "Jump"}};
+    d.moveXAxis = "Joystick Move X";
+    d.moveYAxis = "Joystick Move Y";
+    d.sprintButton = "Sprint";
+    d.primaryButton = "Fire";
+    d.secondaryButton = "Zoom";
+    d.clampedAxes = {"Joystick"};
+    return d;
+  }
   void SetUp() override {
     Input::reset();
+    previousMap = TouchInput::desktop();
+    TouchInput::desktop() = fixtureMap();
     installUIModule(engine, UIOptions{true});
     UI::setScreenSizeOverride({1280, 720});
     UIAnimation::setAutoAnimation(false);
@@ -90,7 +105,9 @@ struct UIFixture : ::testing::Test {
     rx = obj("/Canvas/Receiver")->getComponent<uitest::Receiver>();
     engine.frame(1.0f / 60);
   }
+  DesktopBindings previousMap;
   void TearDown() override {
+    TouchInput::desktop() = previousMap;
     UI::setScreenSizeOverride({0, 0});
     Input::reset();
     UIAnimation::setAutoAnimation(true);
