@@ -1,9 +1,7 @@
 #pragma once
-// Every sound of the game, synthesized by code on first use and kept (no sound files ship).
-// Names: gunshot_{pistol,rifle,shotgun,sniper,smg}; impact_{dirt,metal,wood,water,glass,flesh,stone};
-// zombie_{groan,cry,hurt,death}; player_pain; footstep_{dirt,grass,metal,wood,water,stone};
-// explosion, beep, typing_tick, ui_tick, empty_click, reload, pickup, fire_crackle;
-// music_menu, music_mission (seamless loops).
+// Sound clips by name: each registered with the code that synthesizes it (see Synth.h), made on
+// first use and kept (no sound files ship). The game registers its own catalogue.
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,6 +12,8 @@ namespace eng {
 
 class AudioLibrary {
  public:
+  // Registers (or replaces) the clip `name`: `make` returns its mono samples at `sampleRate`.
+  static void add(std::string name, int sampleRate, std::function<std::vector<float>()> make);
   // The clip of that name; none (with a log line once per name) when unknown.
   static AudioClipPtr get(std::string_view name);
   static bool has(std::string_view name);
