@@ -14,7 +14,7 @@ namespace eng {
 class TouchButton : public UIWidget {
   TORVANE_COMPONENT(TouchButton, UIWidget)
  public:
-  std::string buttonName = "Fire";
+  std::string buttonName;  // empty: holds nothing
   std::vector<UIBinding> onDown;
   std::string sprite = "circle";
   std::string icon;   // sprite drawn over the button, e.g. "bullet"
