@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "menu/MM_Animation.h"
+#include "platform/core/StateReset.h"
 #include "menu/StoreCatalogue.h"
 #include "mission/MissionUi.h"
 #include "platform/audio/Audio.h"
@@ -1028,3 +1029,9 @@ void MM_manager::reportMenu() {
   RunReport::set("menu.purchases", purchases_);
   RunReport::set("menu.last_purchase", lastPurchase_);
 }
+
+namespace {
+[[maybe_unused]] const bool kReset = eng::addStateReset([] {
+  MM_manager::TotalGrenade = MM_manager::TotalArmor = MM_manager::Gun_Num = 0;
+});
+}  // namespace

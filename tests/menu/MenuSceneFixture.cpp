@@ -11,8 +11,6 @@ namespace menutest {
 void MenuScene::SetUp() {
   MissionScene::SetUp();
   installPlayModules();
-  eng::ShareSheet::reset();
-  MM_manager::Gun_Num = 0;
 }
 
 void MenuScene::load() {

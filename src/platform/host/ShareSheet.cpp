@@ -1,6 +1,7 @@
 #include "platform/host/ShareSheet.h"
 
 #include "platform/core/Log.h"
+#include "platform/core/StateReset.h"
 #include "platform/host/Host.h"
 
 namespace eng {
@@ -44,5 +45,9 @@ void ShareSheet::reset() {
   s.last = {};
   s.count = 0;
 }
+
+namespace {
+[[maybe_unused]] const bool kReset = addStateReset([] { ShareSheet::reset(); });
+}  // namespace
 
 }  // namespace eng
