@@ -3,7 +3,6 @@
 // in PlayerPref only.
 #include <gtest/gtest.h>
 
-#include "mission/GameLayers.h"
 #include "objectives/ComputerDestroy.h"
 #include "objectives/Hostage.h"
 #include "objectives/Target.h"
@@ -19,6 +18,7 @@
 #include "platform/render/Camera.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/TextMesh.h"
+#include "platform/core/StateReset.h"
 #include "platform/tween/Tween.h"
 #include "player/WeaponHitReceiver.h"
 #include "profile/PlayerPref.h"
@@ -30,23 +30,21 @@ struct World {
   eng::Object* eye = nullptr;  // the player's view: at 1 m, looking along +Z
 
   World() {
-    PlayerPref::resetToInitial();
+    eng::resetProcessState();
     PlayerPref::DefuseBombTime = 3;
     PlayerPref::is_apply_chang = true;
     eng::EngineConfig cfg;
     cfg.contentRoot = std::string(TORVANE_SOURCE_DIR) + "/content";
     engine = std::make_unique<eng::Engine>(cfg);
     eng::installPhysicsModule(*engine);
-    layers::applyCollisionMatrix();
     eng::installTweenModule(*engine);
     eye = eng::World::instance().createEmpty("Weapon Camera");
     eye->addComponent<eng::Camera>();
     eye->transform().setPosition({0, 1, 0});
   }
   ~World() {
-    eng::World::instance().clearAll();
     engine.reset();
-    PlayerPref::resetToInitial();
+    eng::resetProcessState();
   }
   void seconds(float s) {
     for (int i = 0, n = static_cast<int>(s * 60 + 0.5f); i < n; ++i) engine->frame(1.0f / 60.0f);

@@ -7,6 +7,7 @@
 #include <limits>
 #include <string>
 
+#include "platform/core/StateReset.h"
 #include "platform/core/Content.h"
 #include "platform/core/Engine.h"
 #include "platform/core/World.h"
@@ -30,17 +31,14 @@ int stored(int n) { return ProfileStore::getInt(keys::TempPercentage(n), 0); }
 class QuestList : public ::testing::Test {
  protected:
   void SetUp() override {
-    ProfileStore::close();  // in memory
-    PlayerPref::resetToInitial();
+    eng::resetProcessState();  // the profile store in memory, the game's values at their start
     eng::EngineConfig cfg;
     cfg.contentRoot = std::string(TORVANE_SOURCE_DIR) + "/content";
     engine_ = std::make_unique<eng::Engine>(cfg);
   }
   void TearDown() override {
-    eng::World::instance().clearAll();
     engine_.reset();
-    ProfileStore::close();
-    PlayerPref::resetToInitial();
+    eng::resetProcessState();
   }
   // Builds the list (inactive, so that nothing starts) with its rows; start() then wakes it.
   Quest& build(int rows) {
