@@ -127,7 +127,7 @@ nlohmann::json profileAsJson() {
 }
 
 int runProfileSubcommand(const Options& o) {
-  return runProfileCommand(o.commandArgs, eng::ProfileStore::defaultPath(o.profilePath));
+  return runProfileCommand(o.commandArgs, eng::ProfileStore::defaultPath(o.profilePath), o.yes);
 }
 
 void shutdownModules() { eng::ProfileStore::close(); }

@@ -2,6 +2,7 @@
 
 #include "platform/core/RunReport.h"
 #include "platform/core/Time.h"
+#include "platform/store/ProfileSnapshots.h"
 
 namespace {
 struct State {
@@ -22,6 +23,8 @@ bool g_contentFailed = false;
 }  // namespace
 
 void MissionRun::missionStarted(int mission, int target) {
+  // The profile as it stood before this mission, kept among the rotating snapshots.
+  eng::ProfileSnapshots::take("mission " + std::to_string(mission));
   State& s = state();
   s = State{};
   s.outcome = "running";
