@@ -119,6 +119,10 @@ void describeOptions(CLI::App& app, Options& o, std::string& size) {
   app.add_flag("--quiet", o.quiet, "only warnings and errors on the console");
   app.add_flag("--timings", o.timings, "time every frame section; the report gets their mean and 95th percentile");
   app.add_flag("--yes", o.yes, "profile restore: restore without asking");
+  app.add_option("--record", o.recordFile, "record every input of the run, and a state hash each second, to FILE")
+      ->check(nonEmpty("a file path"));
+  app.add_option("--replay", o.replayFile, "play a record back (headless or in a window) and check it runs the same")
+      ->check(nonEmpty("a record file"));
 }
 
 struct Parser {

@@ -1,5 +1,7 @@
 #include "app/ScenarioScript.h"
 
+#include "app/RunRecording.h"
+
 #include <charconv>
 #include <cmath>
 #include <fstream>
@@ -278,6 +280,7 @@ bool ScenarioPlayer::apply(const ScenarioEvent& e) {
       ++failures_;
       return false;
     case ScenarioVerb::Call: {
+      noteScenarioCall(e);
       eng::Object* o = eng::World::instance().findPath(e.name);
       if (!o) {
         eng::Log::warning(where + "no object at '" + e.name + "'");
