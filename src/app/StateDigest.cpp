@@ -33,9 +33,9 @@ struct Fnv {
   uint32_t folded() const { return static_cast<uint32_t>(h ^ (h >> 32)); }
 };
 
-// Figures that describe the recording or replay itself, not the game.
+// Figures that describe the stand-ins for a player (the bot) or the replay itself, not the game.
 bool isGameFigure(const std::string& name) {
-  return !name.starts_with("replay.") && !name.starts_with("record.");
+  return !name.starts_with("replay.") && !name.starts_with("bot.");
 }
 
 void addObject(eng::Object& o, const std::string& path, StateDigest& d) {
