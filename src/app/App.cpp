@@ -21,6 +21,7 @@
 #include "platform/core/RunReport.h"
 #include "platform/core/Time.h"
 #include "platform/core/World.h"
+#include "platform/render/FramePacer.h"
 #include "platform/store/ProfileStore.h"
 #include "platform/host/Host.h"
 
@@ -269,6 +270,7 @@ int runApp(int argc, char** argv) {
     }
     dt = replayStep(dt);
     engine.frame(static_cast<float>(dt * o.timescale));
+    if (!o.headless) eng::FramePacer::waitForNextFrame();  // sleeps to the frame-rate cap
     if (engine.quitRequested() || quitSignal() != 0) {
       outcome = "quit";
       break;

@@ -9,6 +9,7 @@
 #include "app/ProfileCommand.h"
 #include "app/RunRecording.h"
 #include "app/ScenarioScript.h"
+#include "menu/FrameRateSetting.h"
 #include "menu/StoreCatalogue.h"
 #include "mission/AllMissionInfo.h"
 #include "mission/GameLayers.h"
@@ -47,6 +48,7 @@ bool installModules(eng::Engine& engine, const Options& o) {
   // in memory, which loses nothing stored.
   // A replay runs on the profile it recorded, in memory.
   if (o.replayFile.empty()) eng::ProfileStore::open(eng::ProfileStore::defaultPath(o.profilePath));
+  FrameRateSetting::applyStored();
   eng::installStoreModule(engine);
   eng::installRenderModule(engine);  // samples the devices first in every frame
   eng::installAudioModule(engine);
