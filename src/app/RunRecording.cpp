@@ -1,6 +1,7 @@
 #include "app/RunRecording.h"
 
 #include <cmath>
+#include <cstdlib>
 #include <cstdio>
 #include <fstream>
 #include <map>
@@ -19,6 +20,7 @@
 #include "platform/core/RunReport.h"
 #include "platform/core/Time.h"
 #include "platform/host/Host.h"
+#include "platform/host/HostActivity.h"
 #include "platform/render/Input.h"
 #include "platform/store/ProfileStore.h"
 #include "platform/ui/TouchInput.h"
@@ -71,6 +73,13 @@ void loadProfile(const json& p) {
   }
 }
 
+// The host activity the run has (TORVANE_HOST, else the default of a window or a headless run): a
+// replay plays against the same one, since a stand-in video overlay is part of the scene.
+std::string hostSpec(bool headless) {
+  const char* env = std::getenv("TORVANE_HOST");
+  return env && *env ? env : headless ? "test" : "desktop";
+}
+
 // ---- recording --------------------------------------------------------------------------------
 
 class Recorder {
@@ -89,6 +98,7 @@ class Recorder {
               {"skip_intro", o.skipIntro},
               {"windowed", !o.headless},
               {"window", {eng::Input::windowWidth(), eng::Input::windowHeight()}},
+              {"host", hostSpec(o.headless)},
               {"profile", profileAsJson()}};
     write(h);
   }
@@ -230,6 +240,11 @@ class Replayer {
       eng::Log::warning("replay: " + file_ + " was recorded with content " + recorded + ", this is " + here +
                         "; the run may diverge");
     loadProfile(header_.at("profile"));
+    if (header_.contains("host")) {
+      const std::string spec = header_["host"].get<std::string>();
+      if (auto activity = eng::makeHostActivity(spec, eng::Engine::current()->config().headless))
+        eng::Host::setActivity(std::move(activity));
+    }
     const json& w = header_.at("window");
     eng::Input::injectWindowSize(w.at(0).get<int>(), w.at(1).get<int>());
     eng::Input::beginFrame();

@@ -39,6 +39,13 @@ same_report script "$WORK/script.json" "$WORK/script.rec"
   --report "$WORK/bot.json" >/dev/null 2>&1
 same_report bot "$WORK/bot.json" "$WORK/bot.rec"
 
+# The menu with the desktop host's stand-in video (part of the scene while it plays): the replay
+# plays against the same host, whatever this environment would choose.
+printf '0.5 click /Menu_main/MainMenu/Offers\n1.0 click /Menu_main/Store/Offers/Video1/Watch\n' >"$WORK/video.txt"
+TORVANE_HOST=desktop:1 "$BIN" --headless --quiet --input "$WORK/video.txt" --seconds 4 --profile "$WORK/video.db" \
+  --record "$WORK/video.rec" --report "$WORK/video.json" >/dev/null 2>&1
+same_report desktop_video "$WORK/video.json" "$WORK/video.rec"
+
 # Changed content: the player's start marker moved half a metre. The replay stops at second 1 and
 # names the marker; the exit status says so.
 cp -r "$SRC/content" "$WORK/content"
