@@ -160,14 +160,15 @@ int restore(const std::string& number, const std::string& profilePath, bool assu
   std::vector<ProfileStore::Entry> entries;
   std::string why;
   if (!readCopy(pick, entries, why)) {
-    std::fprintf(stderr, "torvane profile: snapshot %zu (%s) cannot be read: %s\n", n, pick.file.c_str(), why.c_str());
+    std::fprintf(stderr, "torvane profile: snapshot %zu (%s) cannot be read: %s\n", n, pick.file.c_str(),
+                 why.c_str());
     return 1;
   }
   const std::string what = "snapshot " + std::to_string(n) + " (" + pick.taken + ", " +
-                           (pick.damaged ? std::string("damaged file") : "before " + pick.label) + ": " + summary(entries) +
-                           ")";
+                           (pick.damaged ? std::string("damaged file") : "before " + pick.label) + ": " +
+                           summary(entries) + ")";
   if (!assumeYes && !confirmed("Replace the profile " + profilePath + " with " + what +
-                                      "? (The profile as it stands is kept as a snapshot.)")) {
+                               "? (The profile as it stands is kept as a snapshot.)")) {
     std::fprintf(stderr, "torvane profile: not restored\n");
     return 1;
   }
@@ -181,15 +182,22 @@ int restore(const std::string& number, const std::string& profilePath, bool assu
   ProfileStore::deleteAll();
   for (const auto& e : entries) {
     switch (e.type) {
-      case StoreType::Int: ProfileStore::setInt(e.key, e.intValue); break;
-      case StoreType::Float: ProfileStore::setFloat(e.key, e.floatValue); break;
-      case StoreType::String: ProfileStore::setString(e.key, e.stringValue); break;
+      case StoreType::Int:
+        ProfileStore::setInt(e.key, e.intValue);
+        break;
+      case StoreType::Float:
+        ProfileStore::setFloat(e.key, e.floatValue);
+        break;
+      case StoreType::String:
+        ProfileStore::setString(e.key, e.stringValue);
+        break;
     }
   }
   const bool saved = ProfileStore::flush();
   ProfileStore::close();
   if (!saved) {
-    std::fprintf(stderr, "torvane profile: restore: the change could not be saved to %s\n", profilePath.c_str());
+    std::fprintf(stderr, "torvane profile: restore: the change could not be saved to %s\n",
+                 profilePath.c_str());
     return 1;
   }
   std::printf("restored %s\n", what.c_str());
@@ -198,7 +206,8 @@ int restore(const std::string& number, const std::string& profilePath, bool assu
 
 }  // namespace
 
-int runProfileCommand(const std::vector<std::string>& allArgs, const std::string& profilePath, bool assumeYes) {
+int runProfileCommand(const std::vector<std::string>& allArgs, const std::string& profilePath,
+                      bool assumeYes) {
   std::vector<std::string> args = allArgs;
   if (!args.empty() && args.front() == "profile") args.erase(args.begin());
   if (args.empty()) return usageError("missing sub-command");
@@ -208,9 +217,9 @@ int runProfileCommand(const std::vector<std::string>& allArgs, const std::string
     return 0;
   }
   size_t wanted = cmd == "dump" || cmd == "reset" || cmd == "snapshots" ? 1
-                 : cmd == "get" || cmd == "restore"                      ? 2
-                 : cmd == "set"                                          ? 3
-                                                                         : 0;
+                  : cmd == "get" || cmd == "restore"                    ? 2
+                  : cmd == "set"                                        ? 3
+                                                                        : 0;
   if (wanted == 0) return usageError("unknown sub-command \"" + cmd + "\"");
   if (args.size() < wanted) return usageError(cmd + ": missing argument");
   if (args.size() > wanted) return usageError(cmd + ": too many arguments");

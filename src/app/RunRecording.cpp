@@ -1,8 +1,8 @@
 #include "app/RunRecording.h"
 
 #include <cmath>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <map>
 #include <memory>
@@ -49,7 +49,8 @@ eng::TouchInput::Frame touchFrom(const json& j) {
 }
 
 json callJson(const ScenarioEvent& e) {
-  json j = {{"path", e.name}, {"component", e.component}, {"operation", e.operation}, {"quoted", e.argumentQuoted}};
+  json j = {
+      {"path", e.name}, {"component", e.component}, {"operation", e.operation}, {"quoted", e.argumentQuoted}};
   if (e.argument) j["argument"] = *e.argument;
   return j;
 }
@@ -67,9 +68,12 @@ ScenarioEvent callFrom(const json& j) {
 
 void loadProfile(const json& p) {
   for (auto& [key, v] : p.items()) {
-    if (v.is_number_integer()) eng::ProfileStore::setInt(key, v.get<int>());
-    else if (v.is_number_float()) eng::ProfileStore::setFloat(key, v.get<float>());
-    else if (v.is_string()) eng::ProfileStore::setString(key, v.get<std::string>());
+    if (v.is_number_integer())
+      eng::ProfileStore::setInt(key, v.get<int>());
+    else if (v.is_number_float())
+      eng::ProfileStore::setFloat(key, v.get<float>());
+    else if (v.is_string())
+      eng::ProfileStore::setString(key, v.get<std::string>());
   }
 }
 
@@ -138,8 +142,10 @@ class Recorder {
   void finish(const std::string& outcome) {
     write({{"end", outcome}, {"frames", frames_}});
     out_.flush();
-    if (!out_) eng::Log::error("record: writing " + path_ + " failed");
-    else eng::Log::info("record: " + std::to_string(frames_) + " frames written to " + path_);
+    if (!out_)
+      eng::Log::error("record: writing " + path_ + " failed");
+    else
+      eng::Log::info("record: " + std::to_string(frames_) + " frames written to " + path_);
   }
 
  private:
@@ -213,7 +219,8 @@ class Replayer {
         if (line.empty()) continue;
         json j = json::parse(line);
         if (n == 1) {
-          if (j.value("torvane_record", 0) != kFormat) return path + ":1: not a Torvane record (or another format)";
+          if (j.value("torvane_record", 0) != kFormat)
+            return path + ":1: not a Torvane record (or another format)";
           header_ = std::move(j);
         } else if (j.contains("f")) {
           frames_.push_back(frameFrom(j));
@@ -269,7 +276,8 @@ class Replayer {
   // The recorded clicks and calls of scripts and the bot, where they acted in the frame.
   void actAsSources() {
     for (const std::string& path : current().clicks)
-      if (!eng::UI::click(path)) eng::Log::warning("replay: the recorded click on '" + path + "' did nothing");
+      if (!eng::UI::click(path))
+        eng::Log::warning("replay: the recorded click on '" + path + "' did nothing");
     for (const ScenarioEvent& e : current().calls) calls_.apply(e);
   }
 
@@ -289,8 +297,10 @@ class Replayer {
     std::string what, why;
     for (const auto& p : d.parts) {
       auto w = want.find(p.name);
-      if (w == want.end()) what = p.name, why = "is not in the recorded run";
-      else if (w->second != p.hash) what = p.name, why = "differs";
+      if (w == want.end())
+        what = p.name, why = "is not in the recorded run";
+      else if (w->second != p.hash)
+        what = p.name, why = "differs";
       else {
         want.erase(w);
         continue;
@@ -311,7 +321,9 @@ class Replayer {
     const bool complete = index_ + 1 >= frames_.size();
     eng::RunReport::set("replay.checks", checked_);
     eng::RunReport::set("replay.frames", static_cast<int>(std::min(index_ + 1, frames_.size())));
-    eng::RunReport::set("replay.status", std::string(diverged_ ? "diverged" : complete ? "same" : "cut short"));
+    eng::RunReport::set("replay.status", std::string(diverged_  ? "diverged"
+                                                     : complete ? "same"
+                                                                : "cut short"));
     eng::Audio::overrideClock(std::nan(""));
     if (!diverged_ && complete)
       eng::Log::info("replay: " + std::to_string(frames_.size()) + " frames, " + std::to_string(checked_) +
@@ -338,12 +350,14 @@ class Replayer {
     if (j.contains("touch")) f.touch = touchFrom(j["touch"]);
     if (j.contains("host"))
       for (auto& m : j["host"])
-        f.host.push_back({m.at(0).get<std::string>(), m.at(1).get<std::string>(), m.at(2).get<std::string>()});
+        f.host.push_back(
+            {m.at(0).get<std::string>(), m.at(1).get<std::string>(), m.at(2).get<std::string>()});
     if (j.contains("clicks"))
       for (auto& c : j["clicks"]) f.clicks.push_back(c.get<std::string>());
     if (j.contains("calls"))
       for (auto& c : j["calls"]) f.calls.push_back(callFrom(c));
-    if (!std::isfinite(f.dt) || f.dt < 0) throw std::runtime_error("frame step " + j["dt"].dump() + " is not a step");
+    if (!std::isfinite(f.dt) || f.dt < 0)
+      throw std::runtime_error("frame step " + j["dt"].dump() + " is not a step");
     return f;
   }
   static Check checkFrom(const json& j) {
@@ -411,7 +425,8 @@ std::string prepareReplay(Options& o) {
   if (!o.recordFile.empty()) return "--replay cannot be combined with --record";
   if (o.autoplay || !o.inputFile.empty())
     return "--replay plays the recorded inputs; it cannot be combined with --autoplay or --input";
-  if (o.mission || !o.scene.empty()) return "--replay starts where the record did; it takes no --mission or --scene";
+  if (o.mission || !o.scene.empty())
+    return "--replay starts where the record did; it takes no --mission or --scene";
   auto r = std::make_unique<Replayer>();
   if (std::string err = r->load(o.replayFile); !err.empty()) return err;
   const json& h = r->header();
@@ -453,11 +468,17 @@ bool installRecording(eng::Engine& engine, const Options& o) {
   return true;
 }
 
-bool replaying() { return g_replayer != nullptr; }
+bool replaying() {
+  return g_replayer != nullptr;
+}
 
-double replayStep(double dt) { return g_replayer ? g_replayer->step() : dt; }
+double replayStep(double dt) {
+  return g_replayer ? g_replayer->step() : dt;
+}
 
-bool replayFinished() { return g_replayer && g_replayer->finished(); }
+bool replayFinished() {
+  return g_replayer && g_replayer->finished();
+}
 
 std::string replayOutcome(const std::string& fallback) {
   return g_replayer && g_replayer->finished() ? g_replayer->outcome() : fallback;

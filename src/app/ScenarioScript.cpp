@@ -1,12 +1,11 @@
 #include "app/ScenarioScript.h"
 
-#include "app/RunRecording.h"
-
 #include <charconv>
 #include <cmath>
 #include <fstream>
 #include <sstream>
 
+#include "app/RunRecording.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Object.h"

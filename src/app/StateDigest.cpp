@@ -43,8 +43,8 @@ void addObject(eng::Object& o, const std::string& path, StateDigest& d) {
   Fnv f;
   f.value(o.activeSelf());
   for (float v : {t.localPosition().x, t.localPosition().y, t.localPosition().z, t.localRotation().x,
-                  t.localRotation().y, t.localRotation().z, t.localRotation().w, t.localScale().x, t.localScale().y,
-                  t.localScale().z})
+                  t.localRotation().y, t.localRotation().z, t.localRotation().w, t.localScale().x,
+                  t.localScale().y, t.localScale().z})
     f.value(v);
   d.parts.push_back({path, f.folded()});
   std::map<std::string, int> seen;
@@ -71,8 +71,10 @@ StateDigest StateDigest::capture() {
     std::visit(
         [&](auto&& v) {
           using T = std::decay_t<decltype(v)>;
-          if constexpr (std::is_same_v<T, std::string>) f.text(v);
-          else f.value(v);
+          if constexpr (std::is_same_v<T, std::string>)
+            f.text(v);
+          else
+            f.value(v);
         },
         value);
     d.parts.push_back({"report:" + name, f.folded()});
@@ -90,8 +92,8 @@ std::string StateDigest::contentVersion(const std::string& contentRoot) {
   namespace fs = std::filesystem;
   std::vector<fs::path> files;
   std::error_code ec;
-  for (auto it = fs::recursive_directory_iterator(contentRoot, ec); !ec && it != fs::recursive_directory_iterator();
-       it.increment(ec))
+  for (auto it = fs::recursive_directory_iterator(contentRoot, ec);
+       !ec && it != fs::recursive_directory_iterator(); it.increment(ec))
     if (it->is_regular_file(ec)) files.push_back(it->path());
   std::sort(files.begin(), files.end());
   Fnv f;

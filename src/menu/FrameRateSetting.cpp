@@ -16,7 +16,8 @@ struct Choice {
   int fps;
   const char* button;
 };
-constexpr Choice kChoices[] = {{30, "Rate30"}, {40, "Rate40"}, {60, "Rate60"}, {eng::FramePacer::kDisplayRate, "RateDisplay"}};
+constexpr Choice kChoices[] = {
+    {30, "Rate30"}, {40, "Rate40"}, {60, "Rate60"}, {eng::FramePacer::kDisplayRate, "RateDisplay"}};
 
 void apply(int fps) {
   eng::FramePacer::setCap(fps);

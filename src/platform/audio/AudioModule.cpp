@@ -219,7 +219,9 @@ double Audio::dspTime() {
   if (!std::isnan(g_clockOverride)) return g_clockOverride;
   return g_current ? g_current->dspTime() : 0.0;
 }
-void Audio::overrideClock(double seconds) { g_clockOverride = seconds; }
+void Audio::overrideClock(double seconds) {
+  g_clockOverride = seconds;
+}
 void Audio::setApplicationPaused(bool p) {
   if (g_current) g_current->setPaused(p);
 }

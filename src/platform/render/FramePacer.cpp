@@ -36,11 +36,17 @@ void FramePacer::setCap(int fps) {
   st().deadline = -1;  // applied from the next frame on
 }
 
-int FramePacer::cap() { return st().cap; }
+int FramePacer::cap() {
+  return st().cap;
+}
 
-void FramePacer::setDisplayRate(int hz) { st().displayRate = hz > 0 && hz <= 1000 ? hz : 0; }
+void FramePacer::setDisplayRate(int hz) {
+  st().displayRate = hz > 0 && hz <= 1000 ? hz : 0;
+}
 
-int FramePacer::displayRate() { return st().displayRate; }
+int FramePacer::displayRate() {
+  return st().displayRate;
+}
 
 double FramePacer::interval() {
   const State& s = st();
@@ -64,6 +70,8 @@ double FramePacer::waitForNextFrame() {
   return sleep;
 }
 
-void FramePacer::reset() { st() = State{}; }
+void FramePacer::reset() {
+  st() = State{};
+}
 
 }  // namespace eng

@@ -7,7 +7,7 @@ namespace eng {
 
 class FramePacer {
  public:
-  static constexpr int kDisplayRate = 0;  // the cap that follows the display
+  static constexpr int kDisplayRate = 0;    // the cap that follows the display
   static constexpr int kFallbackRate = 60;  // when the display does not say its rate
 
   // Frames a second, or kDisplayRate; anything else outside 1..1000 is refused (logged).

@@ -63,17 +63,21 @@ bool eventFromText(const std::string& line, Event& e) {
   long long id = 0;
   std::string x, y;
   if (!(in >> type >> e.code >> down >> x >> y >> id >> phase)) return false;
-  if (type < 0 || type > static_cast<int>(Ev::Focus) || phase < 0 || phase > static_cast<int>(TouchPhase::Canceled))
+  if (type < 0 || type > static_cast<int>(Ev::Focus) || phase < 0 ||
+      phase > static_cast<int>(TouchPhase::Canceled))
     return false;
   e.type = static_cast<Ev>(type);
   e.down = down != 0;
-  e.v = Vec2(static_cast<float>(std::strtod(x.c_str(), nullptr)), static_cast<float>(std::strtod(y.c_str(), nullptr)));
+  e.v = Vec2(static_cast<float>(std::strtod(x.c_str(), nullptr)),
+             static_cast<float>(std::strtod(y.c_str(), nullptr)));
   e.id = id;
   e.phase = static_cast<TouchPhase>(phase);
   // Codes index fixed tables when the event is applied.
-  const int limit = e.type == Ev::Key ? kKeys : e.type == Ev::MouseButton ? kButtons
-                    : e.type == Ev::PadAxis ? static_cast<int>(kAxisNames.size())
-                    : e.type == Ev::PadButton ? static_cast<int>(kPadButtonNames.size()) : 1;
+  const int limit = e.type == Ev::Key           ? kKeys
+                    : e.type == Ev::MouseButton ? kButtons
+                    : e.type == Ev::PadAxis     ? static_cast<int>(kAxisNames.size())
+                    : e.type == Ev::PadButton   ? static_cast<int>(kPadButtonNames.size())
+                                                : 1;
   return e.code >= 0 && e.code < std::max(limit, 1) && std::isfinite(e.v.x) && std::isfinite(e.v.y);
 }
 
@@ -84,7 +88,9 @@ Input::FrameEventHook& frameEventHook() {
 
 }  // namespace
 
-void Input::setFrameEventHook(FrameEventHook hook) { frameEventHook() = std::move(hook); }
+void Input::setFrameEventHook(FrameEventHook hook) {
+  frameEventHook() = std::move(hook);
+}
 
 struct Input::State {
   std::array<uint8_t, kKeys> held{}, down{}, up{};
@@ -223,8 +229,10 @@ void Input::beginFrame() {
     st.queue.clear();
     for (const std::string& l : lines) {
       Event e{};
-      if (eventFromText(l, e)) st.queue.push_back(e);
-      else Log::warning("Input: unreadable recorded event \"" + l + "\"");
+      if (eventFromText(l, e))
+        st.queue.push_back(e);
+      else
+        Log::warning("Input: unreadable recorded event \"" + l + "\"");
     }
   }
   for (const Event& e : st.queue) {

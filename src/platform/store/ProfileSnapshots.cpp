@@ -19,8 +19,8 @@ constexpr const char* kSuffix = ".db";
 // "20261224-110233" -> "2026-12-24 11:02:33"; anything else as it stands.
 std::string readableStamp(const std::string& s) {
   if (s.size() != 15 || s[8] != '-') return s;
-  return s.substr(0, 4) + "-" + s.substr(4, 2) + "-" + s.substr(6, 2) + " " + s.substr(9, 2) + ":" + s.substr(11, 2) +
-         ":" + s.substr(13, 2);
+  return s.substr(0, 4) + "-" + s.substr(4, 2) + "-" + s.substr(6, 2) + " " + s.substr(9, 2) + ":" +
+         s.substr(11, 2) + ":" + s.substr(13, 2);
 }
 
 // Parses "snap-000012-20261224-110233-mission-4.db".
@@ -82,7 +82,8 @@ std::string ProfileSnapshots::take(std::string_view label) {
   char seq[16];
   std::snprintf(seq, sizeof seq, "%06ld", next % 1000000);
   const std::string target =
-      (fs::path(folder) / (kPrefix + std::string(seq) + "-" + stampNow() + "-" + fileLabel(label) + kSuffix)).string();
+      (fs::path(folder) / (kPrefix + std::string(seq) + "-" + stampNow() + "-" + fileLabel(label) + kSuffix))
+          .string();
   std::string why;
   if (!ProfileStore::writeCopy(target, why)) {
     Log::warning("profile: no snapshot taken (" + why + ")");
@@ -99,9 +100,11 @@ std::vector<ProfileSnapshot> ProfileSnapshots::list(const std::string& profilePa
   const std::string damagedPrefix = profile.filename().string() + ".corrupt-";
   std::vector<ProfileSnapshot> damaged;
   std::error_code ec;
-  for (const auto& e : fs::directory_iterator(profile.parent_path().empty() ? "." : profile.parent_path(), ec)) {
+  for (const auto& e :
+       fs::directory_iterator(profile.parent_path().empty() ? "." : profile.parent_path(), ec)) {
     const std::string name = e.path().filename().string();
-    if (!e.is_regular_file(ec) || !name.starts_with(damagedPrefix) || name.ends_with("-wal") || name.ends_with("-shm"))
+    if (!e.is_regular_file(ec) || !name.starts_with(damagedPrefix) || name.ends_with("-wal") ||
+        name.ends_with("-shm"))
       continue;
     ProfileSnapshot s;
     s.file = e.path().string();

@@ -655,7 +655,8 @@ bool ProfileStore::writeCopy(const std::string& target, std::string& why) {
   return true;
 }
 
-bool ProfileStore::readFile(const std::string& path, std::vector<Entry>& out, std::string& why, bool salvage) {
+bool ProfileStore::readFile(const std::string& path, std::vector<Entry>& out, std::string& why,
+                            bool salvage) {
   State s;
   std::error_code ec;
   if (!fs::is_regular_file(path, ec)) {
@@ -668,8 +669,8 @@ bool ProfileStore::readFile(const std::string& path, std::vector<Entry>& out, st
     return true;
   }
   // A damaged file: whatever rows can still be read, without the integrity check.
-  int rc = sqlite3_open_v2((fileUri(path) + "?immutable=1").c_str(), &s.db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI,
-                           nullptr);
+  int rc = sqlite3_open_v2((fileUri(path) + "?immutable=1").c_str(), &s.db,
+                           SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
   if (rc == SQLITE_OK) rc = loadRows(s);
   if (rc != SQLITE_OK) why = s.db ? sqlite3_errmsg(s.db) : sqlite3_errstr(rc);
   closeDb(s);

@@ -35,9 +35,18 @@ struct Seen {
 
 Seen seen() {
   const auto& t = Input::touches();
-  return {Input::windowWidth(), Input::windowHeight(), Input::windowFocused(), Input::keyDown("w"),
-          Input::key("left shift"), Input::mouseButtonDown(1), Input::gamepadConnected(), Input::gamepadButtonDown("a"),
-          Input::mousePosition(), Input::mouseDelta(), Input::wheel(), t.empty() ? Vec2(-1) : t[0].position,
+  return {Input::windowWidth(),
+          Input::windowHeight(),
+          Input::windowFocused(),
+          Input::keyDown("w"),
+          Input::key("left shift"),
+          Input::mouseButtonDown(1),
+          Input::gamepadConnected(),
+          Input::gamepadButtonDown("a"),
+          Input::mousePosition(),
+          Input::mouseDelta(),
+          Input::wheel(),
+          t.empty() ? Vec2(-1) : t[0].position,
           Input::gamepadAxis("leftx")};
 }
 
@@ -59,7 +68,9 @@ TEST(InputRecording, RecordedEventsReadBackToTheSameFrame) {
 
   // A line that does not read is dropped (with a log line), the rest still applies.
   Input::reset();
-  Input::setFrameEventHook([](std::vector<std::string>& ev) { ev = {"0 9999 1 0x0p+0 0x0p+0 0 0", "junk", "0 26 1 0x0p+0 0x0p+0 0 0"}; });
+  Input::setFrameEventHook([](std::vector<std::string>& ev) {
+    ev = {"0 9999 1 0x0p+0 0x0p+0 0 0", "junk", "0 26 1 0x0p+0 0x0p+0 0 0"};
+  });
   Input::beginFrame();
   EXPECT_TRUE(Input::key("w"));
   Input::setFrameEventHook(nullptr);
