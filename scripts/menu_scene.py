@@ -478,7 +478,20 @@ def settings():
         label("Caption", "LOOK SENSITIVITY", (24, 6), (400, 34), 24, "middleLeft", INK),
         node("Sensitivity", [rect((24, 48), (592, 24)),
                              {"type": "UISlider", "minValue": 0.2, "maxValue": 3.0, "value": 1.0, "fillColor": ACCENT}])]))
+    rows.append(frame_rate_row(130 + 4 * 74 + 100))
     return full_panel("Setting", "right", [back_button([nav("SettingToMenu")]), title("SETTINGS")] + rows)
+
+
+def frame_rate_row(y):
+    """Our own setting: the window's frame-rate cap (a lower one saves battery)."""
+    row = "/Menu_main/Setting/RowFrameRate"
+    choices = [("Rate30", "30", 30), ("Rate40", "40", 40), ("Rate60", "60", 60), ("RateDisplay", "SCREEN", 0)]
+    buttons = [text_button(name, caption, (-24 - (len(choices) - 1 - k) * 96, 11), (88, 40),
+                           [call(row, "FrameRateSetting.Choose", fps)], PANEL_LIGHT, 18, (1, 0), (1, 0))
+               for k, (name, caption, fps) in enumerate(choices)]
+    return node("RowFrameRate", [rect((0, y), (640, 62), (0.5, 0), (0.5, 0)), image("rounded", "#232830D0"),
+                                 {"type": "FrameRateSetting", "selectedColor": ACCENT, "idleColor": "#3A414CF0"}], [
+        label("Caption", "FRAME RATE", (24, 0), (240, 62), 24, "middleLeft", INK)] + buttons)
 
 
 def exit_window():

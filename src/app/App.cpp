@@ -12,6 +12,7 @@
 #include "app/FrameTimings.h"
 #include "app/Modules.h"
 #include "app/QuitSignals.h"
+#include "app/RunRecording.h"
 #include "app/ScenarioScript.h"
 #include "platform/core/Content.h"
 #include "platform/core/Engine.h"
@@ -20,6 +21,7 @@
 #include "platform/core/RunReport.h"
 #include "platform/core/Time.h"
 #include "platform/core/World.h"
+#include "platform/render/FramePacer.h"
 #include "platform/store/ProfileStore.h"
 #include "platform/host/Host.h"
 
@@ -181,6 +183,10 @@ int runApp(int argc, char** argv) {
   }
   if (o.quiet) eng::Log::setConsoleLevel(eng::LogLevel::Warning);
   if (o.command == Options::Command::Profile) return runProfileSubcommand(o);
+  if (std::string err = prepareReplay(o); !err.empty()) {
+    std::fprintf(stderr, "torvane: %s\n", err.c_str());
+    return 2;
+  }
   // Before the window and the first scene: a quit signal during loading ends the run after its
   // first frame, with the final commit and the report. (The video library keeps handlers it finds.)
   installQuitSignals();
@@ -262,7 +268,9 @@ int runApp(int argc, char** argv) {
       last = now;
       if (dt > 0.25) dt = 0.25;  // a stall (debugger, window drag) is not game time
     }
+    dt = replayStep(dt);
     engine.frame(static_cast<float>(dt * o.timescale));
+    if (!o.headless) eng::FramePacer::waitForNextFrame();  // sleeps to the frame-rate cap
     if (engine.quitRequested() || quitSignal() != 0) {
       outcome = "quit";
       break;
@@ -275,7 +283,8 @@ int runApp(int argc, char** argv) {
 
   if (ScenarioPlayer* script = currentScenario()) script->reportUnreadNames();
   if (int sig = quitSignal()) eng::Log::info("quit on signal " + std::to_string(sig));
-  std::string finalOutcome = currentOutcome(outcome);
+  std::string finalOutcome = currentOutcome(replayOutcome(outcome));
+  const int recordingStatus = finishRecording(finalOutcome);
   const json report = buildReport(finalOutcome);
   if (o.headlessForced) printSummary(report, profileBefore, eng::ProfileStore::defaultPath(o.profilePath));
   int rc = 0;
@@ -296,7 +305,7 @@ int runApp(int argc, char** argv) {
   }
   shutdownModules();
   if (finalOutcome == "error") rc = 1;  // a mission whose content could not be built
-  return rc;
+  return rc != 0 ? rc : recordingStatus;
 }
 
 }  // namespace torvane

@@ -118,6 +118,13 @@ void describeOptions(CLI::App& app, Options& o, std::string& size) {
   app.add_flag("--fullscreen", o.fullscreen, "start in full screen (F11 toggles)");
   app.add_flag("--quiet", o.quiet, "only warnings and errors on the console");
   app.add_flag("--timings", o.timings, "time every frame section; the report gets their mean and 95th percentile");
+  app.add_flag("--yes", o.yes, "profile restore: restore without asking");
+  app.add_option("--record", o.recordFile,
+                 "record every input of the run, and a state hash each second, to FILE")
+      ->check(nonEmpty("a file path"));
+  app.add_option("--replay", o.replayFile,
+                 "play a record back (headless or in a window) and check it runs the same")
+      ->check(nonEmpty("a record file"));
 }
 
 struct Parser {
@@ -127,7 +134,8 @@ struct Parser {
   CLI::App* help = nullptr;
   std::string size;
   static constexpr const char* kWordNames[3] = {"action", "key", "value"};
-  static constexpr const char* kWordHelp[3] = {"dump | get | set | reset | help", "the key (get, set)",
+  static constexpr const char* kWordHelp[3] = {"dump | get | set | reset | snapshots | restore | help",
+                                               "the key (get, set) or snapshot number (restore)",
                                                "the value (set)"};
   std::array<std::string, 3> words;
   std::array<CLI::Option*, 3> wordOptions{};
@@ -135,8 +143,9 @@ struct Parser {
   explicit Parser(Options& o) {
     app.option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
     describeOptions(app, o, size);
-    profile =
-        app.add_subcommand("profile", "inspect and edit a profile: dump | get KEY | set KEY VALUE | reset");
+    profile = app.add_subcommand(
+        "profile",
+        "inspect and edit a profile: dump | get KEY | set KEY VALUE | reset | snapshots | restore N");
     profile->fallthrough();
     // Three single positionals rather than one list, so that "--" anywhere after "profile" still
     // belongs to it (`profile set KEY -- -x`); a negative number needs no "--" at all.

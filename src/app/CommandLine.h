@@ -35,6 +35,8 @@ struct Options {
   bool fullscreen = false;
   bool quiet = false;
   bool timings = false;  // profile the run: per-section milliseconds in the report
+  bool yes = false;      // `profile restore N` without the question
+  std::string recordFile, replayFile;  // --record FILE, --replay FILE
 };
 
 // Returns an error line, or an empty string when the arguments are good.

@@ -7,7 +7,9 @@
 #include "app/DebugView.h"
 #include "app/FrameTimings.h"
 #include "app/ProfileCommand.h"
+#include "app/RunRecording.h"
 #include "app/ScenarioScript.h"
+#include "menu/FrameRateSetting.h"
 #include "menu/StoreCatalogue.h"
 #include "mission/AllMissionInfo.h"
 #include "mission/LevelZombieInfo.h"
@@ -45,7 +47,9 @@ void registerContentChecks() {
 bool installModules(eng::Engine& engine, const Options& o) {
   // A damaged profile is moved aside by open() itself; a locked or unreadable one leaves the run
   // in memory, which loses nothing stored.
-  eng::ProfileStore::open(eng::ProfileStore::defaultPath(o.profilePath));
+  // A replay runs on the profile it recorded, in memory.
+  if (o.replayFile.empty()) eng::ProfileStore::open(eng::ProfileStore::defaultPath(o.profilePath));
+  FrameRateSetting::applyStored();
   eng::installStoreModule(engine);
   eng::installRenderModule(engine);  // samples the devices first in every frame
   eng::installAudioModule(engine);
@@ -69,7 +73,7 @@ bool installModules(eng::Engine& engine, const Options& o) {
       return false;
     }
   }
-  return true;
+  return installRecording(engine, o);
 }
 
 namespace {
@@ -103,6 +107,7 @@ bool prepareRun(const Options& o) {
 }
 
 bool runFinished() {
+  if (replaying()) return replayFinished();  // a replay plays every recorded frame
   // A bot run from the menu ends once the bot is back from its mission and done shopping.
   if (botMenuRun()) return botMenuDone();
   // A mission run ends a little after its result panel, once any scenario script has played out;
@@ -129,7 +134,7 @@ nlohmann::json profileAsJson() {
 }
 
 int runProfileSubcommand(const Options& o) {
-  return runProfileCommand(o.commandArgs, eng::ProfileStore::defaultPath(o.profilePath));
+  return runProfileCommand(o.commandArgs, eng::ProfileStore::defaultPath(o.profilePath), o.yes);
 }
 
 void shutdownModules() { eng::ProfileStore::close(); }

@@ -6,7 +6,9 @@
 #include <nlohmann/json.hpp>
 #include <string_view>
 
+#include "platform/store/ProfileSnapshots.h"
 #include "platform/store/ProfileStore.h"
+#include "profile/ProfileKeys.h"
 
 using eng::ProfileStore;
 using eng::StoreType;
@@ -18,7 +20,10 @@ constexpr const char* kUsage =
     "  dump           print every stored key and value as one JSON object\n"
     "  get KEY        print the value of KEY (exit 1 when absent)\n"
     "  set KEY VALUE  store VALUE as an int if it reads as one, else as a float, else as a string\n"
-    "  reset          delete every key (a fresh profile)\n";
+    "  reset          delete every key (a fresh profile)\n"
+    "  snapshots      list the copies taken before each mission (the last ten) and damaged files kept aside\n"
+    "  restore N      bring back copy N of that list, after asking (--yes: without asking); the profile\n"
+    "                 as it stands is kept as a snapshot first\n";
 
 int usageError(const std::string& message) {
   std::fprintf(stderr, "torvane profile: %s (try 'torvane profile help')\n", message.c_str());
@@ -101,9 +106,108 @@ int set(const std::string& key, const std::string& value) {
   return 0;
 }
 
+int intOf(const std::vector<ProfileStore::Entry>& entries, std::string_view key) {
+  for (const auto& e : entries)
+    if (e.key == key) return e.type == StoreType::Int ? e.intValue : 0;
+  return 0;
+}
+
+// "cash 320, medals 2, 14 keys": enough to recognise a copy.
+std::string summary(const std::vector<ProfileStore::Entry>& entries) {
+  return "cash " + std::to_string(intOf(entries, keys::TotalDoller)) + ", medals " +
+         std::to_string(intOf(entries, keys::TotalMedal)) + ", " + std::to_string(entries.size()) + " keys";
+}
+
+bool readCopy(const eng::ProfileSnapshot& s, std::vector<ProfileStore::Entry>& entries, std::string& why) {
+  return ProfileStore::readFile(s.file, entries, why, s.damaged);
+}
+
+int listSnapshots(const std::string& profilePath) {
+  auto list = eng::ProfileSnapshots::list(profilePath);
+  if (list.empty()) {
+    std::printf("no snapshots of %s yet (one is taken before each mission)\n", profilePath.c_str());
+    return 0;
+  }
+  for (size_t i = 0; i < list.size(); ++i) {
+    std::vector<ProfileStore::Entry> entries;
+    std::string why;
+    std::string what = readCopy(list[i], entries, why) ? summary(entries) : "unreadable: " + why;
+    std::printf("%3zu  %-19s  %-16s %s\n", i + 1, list[i].taken.c_str(),
+                (list[i].damaged ? "damaged file" : "before " + list[i].label).c_str(), what.c_str());
+  }
+  std::printf("restore one with: torvane profile restore N\n");
+  return 0;
+}
+
+bool confirmed(const std::string& question) {
+  std::printf("%s [y/N] ", question.c_str());
+  std::fflush(stdout);
+  char line[64] = {};
+  if (!std::fgets(line, sizeof line, stdin)) {
+    std::printf("\n");
+    return false;
+  }
+  return line[0] == 'y' || line[0] == 'Y';
+}
+
+int restore(const std::string& number, const std::string& profilePath, bool assumeYes) {
+  auto list = eng::ProfileSnapshots::list(profilePath);
+  size_t n = 0;
+  if (!parseWhole(number, n) || n < 1 || n > list.size())
+    return usageError("restore: no snapshot \"" + number + "\" (torvane profile snapshots lists " +
+                      std::to_string(list.size()) + ")");
+  const eng::ProfileSnapshot& pick = list[n - 1];
+  std::vector<ProfileStore::Entry> entries;
+  std::string why;
+  if (!readCopy(pick, entries, why)) {
+    std::fprintf(stderr, "torvane profile: snapshot %zu (%s) cannot be read: %s\n", n, pick.file.c_str(),
+                 why.c_str());
+    return 1;
+  }
+  const std::string what = "snapshot " + std::to_string(n) + " (" + pick.taken + ", " +
+                           (pick.damaged ? std::string("damaged file") : "before " + pick.label) + ": " +
+                           summary(entries) + ")";
+  if (!assumeYes && !confirmed("Replace the profile " + profilePath + " with " + what +
+                               "? (The profile as it stands is kept as a snapshot.)")) {
+    std::fprintf(stderr, "torvane profile: not restored\n");
+    return 1;
+  }
+  // A damaged current profile is moved aside by open() and kept, like any other.
+  if (!ProfileStore::open(profilePath)) {
+    std::fprintf(stderr, "torvane profile: cannot use profile %s\n", profilePath.c_str());
+    ProfileStore::close();
+    return 1;
+  }
+  if (!ProfileStore::all().empty()) eng::ProfileSnapshots::take("restore");
+  ProfileStore::deleteAll();
+  for (const auto& e : entries) {
+    switch (e.type) {
+      case StoreType::Int:
+        ProfileStore::setInt(e.key, e.intValue);
+        break;
+      case StoreType::Float:
+        ProfileStore::setFloat(e.key, e.floatValue);
+        break;
+      case StoreType::String:
+        ProfileStore::setString(e.key, e.stringValue);
+        break;
+    }
+  }
+  const bool saved = ProfileStore::flush();
+  ProfileStore::close();
+  if (!saved) {
+    std::fprintf(stderr, "torvane profile: restore: the change could not be saved to %s\n",
+                 profilePath.c_str());
+    return 1;
+  }
+  std::printf("restored %s\n", what.c_str());
+  return 0;
+}
+
 }  // namespace
 
-int runProfileCommand(const std::vector<std::string>& allArgs, const std::string& profilePath) {
+int runProfileCommand(const std::vector<std::string>& allArgs, const std::string& profilePath,
+                      bool assumeYes) {
   std::vector<std::string> args = allArgs;
   if (!args.empty() && args.front() == "profile") args.erase(args.begin());
   if (args.empty()) return usageError("missing sub-command");
@@ -112,10 +216,16 @@ int runProfileCommand(const std::vector<std::string>& allArgs, const std::string
     std::fputs(kUsage, stdout);
     return 0;
   }
-  size_t wanted = cmd == "dump" || cmd == "reset" ? 1 : cmd == "get" ? 2 : cmd == "set" ? 3 : 0;
+  size_t wanted = cmd == "dump" || cmd == "reset" || cmd == "snapshots" ? 1
+                  : cmd == "get" || cmd == "restore"                    ? 2
+                  : cmd == "set"                                        ? 3
+                                                                        : 0;
   if (wanted == 0) return usageError("unknown sub-command \"" + cmd + "\"");
   if (args.size() < wanted) return usageError(cmd + ": missing argument");
   if (args.size() > wanted) return usageError(cmd + ": too many arguments");
+  // These two read the copies beside the profile; restore opens the profile only once confirmed.
+  if (cmd == "snapshots") return listSnapshots(profilePath);
+  if (cmd == "restore") return restore(args[1], profilePath, assumeYes);
 
   if (!ProfileStore::open(profilePath)) {
     std::fprintf(stderr, "torvane profile: cannot use profile %s\n", profilePath.c_str());

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "app/RunRecording.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Object.h"
@@ -278,6 +279,7 @@ bool ScenarioPlayer::apply(const ScenarioEvent& e) {
       ++failures_;
       return false;
     case ScenarioVerb::Call: {
+      noteScenarioCall(e);
       eng::Object* o = eng::World::instance().findPath(e.name);
       if (!o) {
         eng::Log::warning(where + "no object at '" + e.name + "'");

@@ -3,6 +3,7 @@
 #include "platform/core/RunReport.h"
 #include "platform/core/StateReset.h"
 #include "platform/core/Time.h"
+#include "platform/store/ProfileSnapshots.h"
 
 namespace {
 struct State {
@@ -23,6 +24,8 @@ bool g_contentFailed = false;
 }  // namespace
 
 void MissionRun::missionStarted(int mission, int target) {
+  // The profile as it stood before this mission, kept among the rotating snapshots.
+  eng::ProfileSnapshots::take("mission " + std::to_string(mission));
   State& s = state();
   s = State{};
   s.outcome = "running";

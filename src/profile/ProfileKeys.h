@@ -39,6 +39,11 @@ inline constexpr std::string_view sensivity = "sensivity";
 // Rating (int).
 inline constexpr std::string_view IsRate = "IsRate";
 
+// Settings of our own, beyond the game's: every such key starts with "torvane." (no key of the
+// game has a dot), so none can ever collide with one of the game's keys.
+// Frames a second the window is held to: 30, 40 or 60, or 0 for the display's own rate (int).
+inline constexpr std::string_view frameRateCap = "torvane.frame_rate_cap";
+
 // Prefixes of computed keys, exactly as stored (inner and trailing blanks matter).
 namespace prefix {
 inline constexpr std::string_view Star = "Star ";

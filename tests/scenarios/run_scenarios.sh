@@ -201,5 +201,11 @@ fi
 runs=$((runs + 1))
 "$(dirname "$0")/menu/menu.sh" "$1" || fails=$((fails + 1))
 
+# Record and replay; profile snapshots and their restore; the frame-rate cap.
+for extra in replay/replay.sh profile/snapshots.sh settings/frame_rate.sh; do
+  runs=$((runs + 1))
+  "$HERE/$extra" "$1" || fails=$((fails + 1))
+done
+
 echo "scenarios: $runs run, $fails failed"
 [ $fails -eq 0 ]

@@ -8,6 +8,8 @@ class Audio {
   // Seconds of audio the device has played (double). Advances with the device (headless: exactly
   // by each frame's real delta) and stands still while the application is paused.
   static double dspTime();
+  // Makes dspTime() answer `seconds` (a replay feeds back the clock it recorded); NaN ends that.
+  static void overrideClock(double seconds);
   static void setApplicationPaused(bool paused);
   static bool applicationPaused();
   // Master volume of the listener, 0..1 (clamped).

@@ -212,7 +212,16 @@ void AudioModule::applyPlacement(const AudioSource& s, unsigned voice, float vol
 
 // ---- Audio facade ----------------------------------------------------------------------------
 
-double Audio::dspTime() { return g_current ? g_current->dspTime() : 0.0; }
+namespace {
+double g_clockOverride = std::nan("");
+}
+double Audio::dspTime() {
+  if (!std::isnan(g_clockOverride)) return g_clockOverride;
+  return g_current ? g_current->dspTime() : 0.0;
+}
+void Audio::overrideClock(double seconds) {
+  g_clockOverride = seconds;
+}
 void Audio::setApplicationPaused(bool p) {
   if (g_current) g_current->setPaused(p);
 }

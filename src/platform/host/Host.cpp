@@ -17,9 +17,7 @@
 
 namespace eng {
 namespace {
-struct Message {
-  std::string object, op, arg;
-};
+using Message = Host::Message;
 struct HostState {
   std::vector<Message> queue;
   std::vector<std::string> calls;
@@ -30,6 +28,10 @@ struct HostState {
 HostState& state() {
   static HostState s;
   return s;
+}
+std::function<void(std::vector<Message>&)>& deliveryHook() {
+  static std::function<void(std::vector<Message>&)> h;
+  return h;
 }
 
 class HostModule final : public Module {
@@ -57,6 +59,7 @@ void Host::postMessage(std::string objectName, std::string operation, std::strin
 int Host::deliver() {
   std::vector<Message> now;
   now.swap(state().queue);
+  if (deliveryHook()) deliveryHook()(now);
   int n = 0;
   for (const Message& m : now) {
     Object* o = World::instance().find(m.object);
@@ -71,6 +74,10 @@ int Host::deliver() {
     ++n;
   }
   return n;
+}
+
+void Host::setDeliveryHook(std::function<void(std::vector<Message>&)> hook) {
+  deliveryHook() = std::move(hook);
 }
 
 size_t Host::pending() {

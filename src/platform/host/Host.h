@@ -7,6 +7,7 @@
 // Calls from the game to the host are fire-and-forget: a method name and at most one int argument.
 // Every call is recorded in order (the log and the run report show them) and handed to the current
 // host activity, which decides what it does and may answer later with a message.
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -25,6 +26,12 @@ class Host {
   static int deliver();
   static size_t pending();
   // Drops queued messages and recorded calls, and forgets a quit (tests, engine start).
+  // Sees the messages about to be delivered, and may replace them (a replay delivers what was
+  // recorded instead of what the game posted).
+  struct Message {
+    std::string object, op, arg;
+  };
+  static void setDeliveryHook(std::function<void(std::vector<Message>& messages)> hook);
   static void clear();
 
   // ---- calls to the host ----

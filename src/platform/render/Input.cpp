@@ -5,6 +5,9 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <sstream>
 #include <unordered_set>
 
 #include "platform/core/Log.h"
@@ -44,7 +47,50 @@ struct Event {
   TouchPhase phase = TouchPhase::Began;
 };
 
+// One event as text: "<type> <code> <down> <x> <y> <id> <phase>", floats in hexadecimal so that
+// they read back bit for bit.
+std::string eventText(const Event& e) {
+  char buf[160];
+  std::snprintf(buf, sizeof buf, "%d %d %d %a %a %lld %d", static_cast<int>(e.type), e.code, e.down ? 1 : 0,
+                static_cast<double>(e.v.x), static_cast<double>(e.v.y), static_cast<long long>(e.id),
+                static_cast<int>(e.phase));
+  return buf;
+}
+
+bool eventFromText(const std::string& line, Event& e) {
+  std::istringstream in(line);
+  int type = 0, down = 0, phase = 0;
+  long long id = 0;
+  std::string x, y;
+  if (!(in >> type >> e.code >> down >> x >> y >> id >> phase)) return false;
+  if (type < 0 || type > static_cast<int>(Ev::Focus) || phase < 0 ||
+      phase > static_cast<int>(TouchPhase::Canceled))
+    return false;
+  e.type = static_cast<Ev>(type);
+  e.down = down != 0;
+  e.v = Vec2(static_cast<float>(std::strtod(x.c_str(), nullptr)),
+             static_cast<float>(std::strtod(y.c_str(), nullptr)));
+  e.id = id;
+  e.phase = static_cast<TouchPhase>(phase);
+  // Codes index fixed tables when the event is applied.
+  const int limit = e.type == Ev::Key           ? kKeys
+                    : e.type == Ev::MouseButton ? kButtons
+                    : e.type == Ev::PadAxis     ? static_cast<int>(kAxisNames.size())
+                    : e.type == Ev::PadButton   ? static_cast<int>(kPadButtonNames.size())
+                                                : 1;
+  return e.code >= 0 && e.code < std::max(limit, 1) && std::isfinite(e.v.x) && std::isfinite(e.v.y);
+}
+
+Input::FrameEventHook& frameEventHook() {
+  static Input::FrameEventHook h;
+  return h;
+}
+
 }  // namespace
+
+void Input::setFrameEventHook(FrameEventHook hook) {
+  frameEventHook() = std::move(hook);
+}
 
 struct Input::State {
   std::array<uint8_t, kKeys> held{}, down{}, up{};
@@ -174,6 +220,20 @@ void Input::beginFrame() {
     t.phase = TouchPhase::Stationary;
     t.deltaPosition = Vec2(0);
     t.began = false;
+  }
+  if (frameEventHook()) {
+    std::vector<std::string> lines;
+    lines.reserve(st.queue.size());
+    for (const Event& e : st.queue) lines.push_back(eventText(e));
+    frameEventHook()(lines);
+    st.queue.clear();
+    for (const std::string& l : lines) {
+      Event e{};
+      if (eventFromText(l, e))
+        st.queue.push_back(e);
+      else
+        Log::warning("Input: unreadable recorded event \"" + l + "\"");
+    }
   }
   for (const Event& e : st.queue) {
     switch (e.type) {

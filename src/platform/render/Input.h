@@ -5,6 +5,7 @@
 // Positions are window pixels with the origin at the top-left (SDL's convention); cameras take
 // screen points from the bottom-left (see Input::mouseScreenPoint).
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -78,6 +79,12 @@ class Input {
   static void injectGamepadButton(std::string_view name, bool down);
   static void injectWindowSize(int width, int height);
   static void injectFocus(bool focused);
+
+  // ---- recording: every event a frame applies, as one line of text each ----
+  // The hook sees the frame's queued events (devices and injection alike) just before they are
+  // applied, and may replace them (a replay). Lines read back with eventFromText.
+  using FrameEventHook = std::function<void(std::vector<std::string>& events)>;
+  static void setFrameEventHook(FrameEventHook hook);
 
   // Clears this frame's edges and applies the queued events. Called once per frame by the render
   // module (tests without one call it themselves).

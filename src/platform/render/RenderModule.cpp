@@ -14,6 +14,7 @@
 #include "platform/render/Camera.h"
 #include "platform/render/ColorCorrection.h"
 #include "platform/render/DemoOrbit.h"
+#include "platform/render/FramePacer.h"
 #include "platform/render/Input.h"
 #include "platform/render/Light.h"
 #include "platform/render/MeshRenderer.h"
@@ -79,6 +80,7 @@ RenderModule::RenderModule(const EngineConfig& config) : config_(config) {
       int w = 0, h = 0;
       window_.drawableSize(w, h);
       Input::injectWindowSize(w, h);
+      FramePacer::setDisplayRate(window_.refreshRate());
       SDL_GameControllerEventState(SDL_ENABLE);
     }
   }

@@ -68,6 +68,12 @@ void Window::setFullscreen(bool on) {
   if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0) fullscreen_ = on;
 }
 
+int Window::refreshRate() const {
+  SDL_DisplayMode mode{};
+  if (!window_ || SDL_GetWindowDisplayMode(window_, &mode) != 0) return 0;
+  return mode.refresh_rate;
+}
+
 void Window::setVsync(bool on) {
   if (!window_) return;
   // Adaptive vsync first (tears rather than stalls when a frame is late), then plain.

@@ -28,6 +28,8 @@ class Window {
   void setFullscreen(bool on);
   bool fullscreen() const { return fullscreen_; }
   void setVsync(bool on);
+  // The refresh rate of the display the window is on, in Hz; 0 when the display does not say.
+  int refreshRate() const;
   void setRelativeMouse(bool on);
   void swap();
   // The desktop clipboard (needs an open window's video subsystem); false when it refuses.

@@ -410,7 +410,8 @@ bool ProfileStore::open(const std::string& path) {
       return false;
     }
     Log::error("profile: " + path + " is damaged (" + why + "); kept as " + aside +
-               ", starting a new profile in " + path);
+               ", starting a new profile in " + path +
+               " (\"torvane profile snapshots\" lists copies that can be restored)");
     r = tryOpen(s, path, why);
   }
   if (r != OpenResult::Ok) {
@@ -600,11 +601,12 @@ bool ProfileStore::flush() {
   return saved;
 }
 
-std::vector<ProfileStore::Entry> ProfileStore::all() {
+namespace {
+std::vector<ProfileStore::Entry> entriesOf(const std::map<std::string, Value, std::less<>>& values) {
+  using Entry = ProfileStore::Entry;
   std::vector<Entry> out;
-  State& s = state();
-  out.reserve(s.values.size());
-  for (const auto& [key, v] : s.values) {
+  out.reserve(values.size());
+  for (const auto& [key, v] : values) {
     Entry e;
     e.key = key;
     if (auto* i = std::get_if<int>(&v)) {
@@ -620,6 +622,62 @@ std::vector<ProfileStore::Entry> ProfileStore::all() {
     out.push_back(std::move(e));
   }
   return out;
+}
+}  // namespace
+
+std::vector<ProfileStore::Entry> ProfileStore::all() {
+  return entriesOf(state().values);
+}
+
+bool ProfileStore::writeCopy(const std::string& target, std::string& why) {
+  State& s = state();
+  if (!s.db) {
+    why = s.readOnly ? "the profile is read-only" : "no profile file is open";
+    return false;
+  }
+  commitFrame();  // a copy holds everything written so far (a busy lock leaves this frame's writes out)
+  std::error_code ec;
+  const std::string part = target + ".part";
+  fs::remove(part, ec);
+  sqlite3_stmt* stmt = nullptr;
+  int rc = sqlite3_prepare_v2(s.db, "VACUUM INTO ?1", -1, &stmt, nullptr);
+  if (rc == SQLITE_OK) rc = sqlite3_bind_text(stmt, 1, part.c_str(), -1, SQLITE_TRANSIENT);
+  if (rc == SQLITE_OK) rc = sqlite3_step(stmt) == SQLITE_DONE ? SQLITE_OK : sqlite3_errcode(s.db);
+  if (rc != SQLITE_OK) why = sqlite3_errmsg(s.db);
+  sqlite3_finalize(stmt);
+  if (rc == SQLITE_OK) {
+    fs::rename(part, target, ec);  // whole or not at all
+    if (ec) why = ec.message();
+  }
+  if (rc != SQLITE_OK || ec) {
+    fs::remove(part, ec);
+    return false;
+  }
+  return true;
+}
+
+bool ProfileStore::readFile(const std::string& path, std::vector<Entry>& out, std::string& why,
+                            bool salvage) {
+  State s;
+  std::error_code ec;
+  if (!fs::is_regular_file(path, ec)) {
+    why = "no such file";
+    return false;
+  }
+  if (!salvage) {
+    if (!readOnlyLoad(s, path, why)) return false;
+    out = entriesOf(s.values);
+    return true;
+  }
+  // A damaged file: whatever rows can still be read, without the integrity check.
+  int rc = sqlite3_open_v2((fileUri(path) + "?immutable=1").c_str(), &s.db,
+                           SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+  if (rc == SQLITE_OK) rc = loadRows(s);
+  if (rc != SQLITE_OK) why = s.db ? sqlite3_errmsg(s.db) : sqlite3_errstr(rc);
+  closeDb(s);
+  out = entriesOf(s.values);
+  if (out.empty() && why.empty()) why = "no keys could be read";
+  return !out.empty();
 }
 
 std::string ProfileStore::defaultPath(const std::string& cliPath) {

@@ -74,6 +74,15 @@ class ProfileStore {
   // Every key, sorted by key (dumps and run reports).
   static std::vector<Entry> all();
 
+  // Writes a consistent copy of the open profile (pending writes committed first) to `target`,
+  // which must not exist; the copy appears whole or not at all. False with `why` when in memory.
+  static bool writeCopy(const std::string& target, std::string& why);
+  // Reads every key of another profile file without opening it as the store's profile. A file
+  // that fails its integrity check is refused, unless `salvage`: then whatever rows can still be
+  // read are returned (true when there is at least one).
+  static bool readFile(const std::string& path, std::vector<Entry>& out, std::string& why,
+                       bool salvage = false);
+
   // Profile file location: `cliPath` when not empty, else $TORVANE_PROFILE, else
   // $XDG_DATA_HOME/torvane/profile.db, else ~/.local/share/torvane/profile.db. The parent folder is
   // created.

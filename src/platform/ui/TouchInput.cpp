@@ -42,6 +42,26 @@ bool isClamped(const DesktopBindings& d, std::string_view n) {
   return false;
 }
 
+TouchInput::SampleHook& sampleHook() {
+  static TouchInput::SampleHook h;
+  return h;
+}
+
+// Hands the merged state to the hook and takes back what it leaves.
+void runSampleHook(State& s) {
+  TouchInput::Frame f;
+  for (auto& [n, h] : s.held)
+    if (h) f.held.push_back(n);
+  for (auto& [n, v] : s.axes)
+    if (v != 0) f.axes.emplace_back(n, v);
+  sampleHook()(f);
+  for (auto& [n, h] : s.held) h = false;
+  for (const std::string& n : f.held) s.held[n] = true;
+  s.axes.clear();
+  for (auto& [n, v] : f.axes)
+    if (std::isfinite(v)) s.axes[n] = v;
+}
+
 }  // namespace
 
 void KeyBinding::describe(RecordBuilder<KeyBinding>& b) {
@@ -262,6 +282,11 @@ void TouchInput::sample() {
   // Sticks and triggers stay within -1..1 when several sources push them.
   for (auto& [n, v] : s.axes)
     if (isClamped(s.desktop, n)) v = std::clamp(v, -1.0f, 1.0f);
+  if (sampleHook()) runSampleHook(s);
+}
+
+void TouchInput::setSampleHook(SampleHook hook) {
+  sampleHook() = std::move(hook);
 }
 
 void TouchInput::reset() {

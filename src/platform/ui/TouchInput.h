@@ -8,6 +8,7 @@
 //   a simulated finger), the desktop map (keyboard, mouse, wheel), the first gamepad, and injection
 //   by scenario scripts and the bot. A button is held while any source holds it; edges are exact
 //   per frame: a tap is held for exactly one frame (down that frame, up the next).
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -80,6 +81,15 @@ class TouchInput {
   // Held state and axis values from on-screen controls for this frame (the controls call these).
   static void holdFromControl(std::string_view name);
   static void addAxisFromControl(std::string_view name, float value);
+
+  // ---- recording: the frame's merged state, which a hook may observe or replace (a replay) ----
+  struct Frame {
+    std::vector<std::string> held;                    // buttons held, sorted by name
+    std::vector<std::pair<std::string, float>> axes;  // non-zero axes, sorted by name
+    bool operator==(const Frame&) const = default;
+  };
+  using SampleHook = std::function<void(Frame& frame)>;
+  static void setSampleHook(SampleHook hook);
 
   // Merges the sources into this frame's state (the UI module calls it in beginFrame).
   static void sample();

@@ -179,7 +179,19 @@ bool UI::click(std::string_view path) {
   return click(*o);
 }
 
+namespace {
+std::function<void(const std::string&)>& clickObserver() {
+  static std::function<void(const std::string&)> f;
+  return f;
+}
+}  // namespace
+
+void UI::setClickObserver(std::function<void(const std::string& path)> observer) {
+  clickObserver() = std::move(observer);
+}
+
 bool UI::click(Object& o) {
+  if (clickObserver()) clickObserver()(o.path());
   if (!o.activeInHierarchy()) {
     Log::warning("UI click: '" + o.path() + "' is not active");
     return false;

@@ -3,6 +3,8 @@
 // touch, fingers), clicks by path, and drawing through Dear ImGui draw lists.
 // Works headless: layout, hit tests, clicks, sliders and toggles need no window; drawing needs an
 // ImGui context (the UI makes one when drawing is enabled: windowed runs and benchmarks).
+#include <functional>
+#include <string>
 #include <string_view>
 
 #include "platform/core/Math.h"
@@ -31,6 +33,8 @@ class UI {
   // pointer would. False (with a log line) when there is none, it is inactive or not interactable.
   static bool click(std::string_view path);
   static bool click(Object& obj);
+  // Sees every click made through click() (scripts, the bot), with the object's path, before it runs.
+  static void setClickObserver(std::function<void(const std::string& path)> observer);
 
   // Pointer delivery from the device state (called by the UI module in beginFrame).
   static void processPointers();
