@@ -10,7 +10,6 @@
 #include "platform/core/World.h"
 #include "platform/render/Camera.h"
 #include "platform/render/MeshRenderer.h"
-#include "platform/render/RenderModule.h"
 #include "platform/render/ScreenOverlay.h"
 #include "platform/ui/Canvas.h"
 #include "player/FPSPlayer.h"
@@ -30,13 +29,17 @@ void KillCam::describe(eng::ClassBuilder<KillCam>& c) {
   c.field("orbitRadius", &KillCam::orbitRadius, "metres from the death spot to the camera").range(0.5, 100);
   c.field("orbitHeight", &KillCam::orbitHeight, "metres above the death spot").range(-50, 100);
   c.field("orbitDegreesPerSecond", &KillCam::orbitDegreesPerSecond, "orbit speed, degrees per real second");
-  c.field("lookHeight", &KillCam::lookHeight, "metres above the death spot the camera looks at");
-  c.field("shotSeconds", &KillCam::shotSeconds, "seconds a shot's line shows").range(0, 10);
-  c.field("blowSeconds", &KillCam::blowSeconds, "seconds a blow's line shows").range(0, 10);
+  c.field("lookHeight", &KillCam::lookHeight, "metres above the death spot (the player's body centre) the camera looks at");
+  c.field("shotSeconds", &KillCam::shotSeconds, "seconds a shot's beam shows").range(0, 10);
+  c.field("blowSeconds", &KillCam::blowSeconds, "seconds a blow's beam shows (the killing blow's to the end)").range(0, 10);
   c.field("endHoldSeconds", &KillCam::endHoldSeconds, "real seconds the last pose is held").range(0, 30);
   c.field("cameraDepth", &KillCam::cameraDepth, "draw order of the playback camera, above the game's");
+  c.field("shotWidth", &KillCam::shotWidth, "metres across a shot's beam").range(0.001, 1);
+  c.field("blowWidth", &KillCam::blowWidth, "metres across a blow's beam (twice that for the killing blow)")
+      .range(0.001, 1);
   c.field("shotColor", &KillCam::shotColor, "colour of the player's shots");
   c.field("blowColor", &KillCam::blowColor, "colour of the blows the player took");
+  c.field("playerSize", &KillCam::playerSize, "scale of the player's capsule stand-in (1 = 1 m across, 2 m tall)");
   c.field("playerColor", &KillCam::playerColor, "colour of the player's stand-in");
   c.field("playbackBar", &KillCam::playbackBar, "shown while the playback runs (caption, end button)");
   c.op("Watch", &KillCam::Watch);
@@ -97,7 +100,7 @@ void KillCam::update() {
     playTime_ = std::min(playTime_ + dt, end);
     if (playTime_ >= end) heldAtEnd_ += dt;
     showAt(playTime_);
-    drawEvents(playTime_);
+    showEvents(playTime_);
     placeCamera(elapsed_);
     if (heldAtEnd_ >= endHoldSeconds) End();
     return;
@@ -241,12 +244,14 @@ void KillCam::Watch() {
   playTime_ = std::max(frames_.header(0).time, last - recordSeconds);
   elapsed_ = heldAtEnd_ = 0;
   shotsShown_ = blowsShown_ = 0;
-  lastEventDrawn_ = 0;
-  // Events older than the first sample are not part of the playback.
-  while (lastEventDrawn_ < events_.size() && events_[lastEventDrawn_].time < playTime_) ++lastEventDrawn_;
+  // Events older than the first pose played are not part of the playback.
+  firstEvent_ = 0;
+  while (firstEvent_ < events_.size() && events_[firstEvent_].time < playTime_) ++firstEvent_;
+  lastEventShown_ = firstEvent_;
   hideScene();
   buildStandIns();
   showAt(playTime_);
+  showEvents(playTime_);
   placeCamera(0);
   eng::RunReport::set("killcam.playback.started", true);
   eng::RunReport::set("killcam.playback.ended", false);
@@ -299,8 +304,10 @@ void KillCam::buildStandIns() {
     o->setActive(false);
     standIns_[i] = o;
   }
+  beams_.clear();
+  for (size_t i = firstEvent_; i < events_.size(); ++i) beams_.push_back(makeBeam(events_[i]));
   eng::Object* p = w.createEmpty("KillCam Player");
-  p->transform().setLocalScale({0.6f, 0.9f, 0.6f});
+  p->transform().setLocalScale(playerSize);
   auto* pr = p->addComponent<eng::MeshRenderer>();
   pr->mesh = eng::PrimitiveMesh::Capsule;
   pr->material.color = playerColor;
@@ -349,37 +356,49 @@ void KillCam::showAt(double t) {
     if (eng::Object* o = standIns_[i].get(); o && !shown[i]) o->setActive(false);
   if (eng::Object* p = playerStandIn_.get()) {
     eng::Vec3 pos = glm::mix(a.playerPosition, b.playerPosition, f);
-    // The player's object stands at eye height; the capsule stands on the ground below it.
-    p->transform().setPositionAndRotation(pos - eng::Vec3(0, 0.9f, 0), glm::slerp(a.playerRotation, b.playerRotation, f));
+    p->transform().setPositionAndRotation(pos, glm::slerp(a.playerRotation, b.playerRotation, f));
   }
 }
 
-void KillCam::drawEvents(double t) {
-  while (lastEventDrawn_ < events_.size() && events_[lastEventDrawn_].time <= t) {
-    EventKind kind = events_[lastEventDrawn_].kind;
+void KillCam::showEvents(double t) {
+  while (lastEventShown_ < events_.size() && events_[lastEventShown_].time <= t) {
+    EventKind kind = events_[lastEventShown_].kind;
     if (kind == EventKind::Shot)
       ++shotsShown_;
     else
       ++blowsShown_;
     if (kind == EventKind::KillingBlow) eng::RunReport::set("killcam.playback.killing_blow", true);
-    ++lastEventDrawn_;
+    ++lastEventShown_;
   }
   eng::RunReport::set("killcam.playback.shots", shotsShown_);
   eng::RunReport::set("killcam.playback.blows", blowsShown_);
-  eng::RenderModule* rm = eng::RenderModule::current();
-  if (!rm) return;
-  for (size_t i = 0; i < lastEventDrawn_; ++i) {
+  // A shot flashes, a blow shows a little longer, and the killing blow stays to the end.
+  for (size_t i = firstEvent_; i < events_.size(); ++i) {
+    eng::Object* beam = beams_[i - firstEvent_].get();
+    if (!beam) continue;
     const Event& e = events_[i];
-    bool shot = e.kind == EventKind::Shot;
     double age = t - e.time;
-    if (age > (shot ? shotSeconds : e.kind == EventKind::KillingBlow ? 1e9 : blowSeconds)) continue;
-    eng::Color c = shot ? shotColor : blowColor;
-    rm->drawLine(e.from, e.to, c);
-    if (!shot) {  // a cross at the point struck
-      rm->drawLine(e.to - eng::Vec3(0.3f, 0, 0), e.to + eng::Vec3(0.3f, 0, 0), c);
-      rm->drawLine(e.to - eng::Vec3(0, 0, 0.3f), e.to + eng::Vec3(0, 0, 0.3f), c);
-    }
+    double shows = e.kind == EventKind::Shot ? shotSeconds : e.kind == EventKind::Blow ? blowSeconds : 1e9;
+    beam->setActive(age >= 0 && age <= shows);
   }
+}
+
+eng::Object* KillCam::makeBeam(const Event& e) {
+  eng::Vec3 d = e.to - e.from;
+  float length = glm::length(d);
+  if (length < 1e-3f) return nullptr;
+  float width = e.kind == EventKind::Shot ? shotWidth : e.kind == EventKind::Blow ? blowWidth : blowWidth * 2;
+  eng::Object* o = eng::World::instance().createEmpty("KillCam Beam");
+  o->transform().setPosition((e.from + e.to) * 0.5f);
+  o->transform().lookAt(e.to, std::abs(d.y) > 0.99f * length ? eng::Vec3(1, 0, 0) : eng::Vec3(0, 1, 0));
+  o->transform().setLocalScale({width, width, length});
+  auto* r = o->addComponent<eng::MeshRenderer>();
+  r->mesh = eng::PrimitiveMesh::Box;
+  r->castShadows = false;
+  r->material.color = e.kind == EventKind::Shot ? shotColor : blowColor;
+  r->material.unlit = true;
+  o->setActive(false);
+  return o;
 }
 
 void KillCam::placeCamera(float elapsed) {
@@ -389,7 +408,7 @@ void KillCam::placeCamera(float elapsed) {
   eng::Vec3 centre = deathSpot_;
   eng::Vec3 pos = centre + eng::Vec3(std::sin(a) * orbitRadius, orbitHeight, std::cos(a) * orbitRadius);
   cam->transform().setPosition(pos);
-  cam->transform().lookAt(centre + eng::Vec3(0, lookHeight, 0) - eng::Vec3(0, 0.9f, 0));
+  cam->transform().lookAt(centre + eng::Vec3(0, lookHeight, 0));
   eng::RunReport::set("killcam.playback.camera", pos);
 }
 
@@ -407,6 +426,9 @@ void KillCam::restoreScene() {
     if (eng::Object* obj = o.get()) w.destroy(obj);
     o.reset();
   }
+  for (auto& b : beams_)
+    if (eng::Object* obj = b.get()) w.destroy(obj);
+  beams_.clear();
   if (eng::Object* p = playerStandIn_.get()) w.destroy(p);
   if (eng::Object* c = camera_.get()) w.destroy(c);
   playerStandIn_.reset();

@@ -4,7 +4,7 @@
 // own pose, and notes the player's shots and the blows the player takes, into fixed-size rings
 // of the last seconds. After the player's death Watch() replays that record on real time (the
 // game stands still at game over): stand-ins copied from the recorded parts take the recorded
-// poses, shots and blows are drawn as lines, and a camera of its own orbits the death spot. The
+// poses, shots and blows are drawn as thin beams, and a camera of its own orbits the death spot. The
 // real parts, the screen pictures and the other canvases (the HUD, the game-over panel) hidden
 // meanwhile are put back as they were when the playback ends (End(), the back key on its button, or the record's end).
 #include <string>
@@ -41,14 +41,17 @@ class KillCam : public eng::Component {
   float orbitRadius = 6;          // metres from the death spot
   float orbitHeight = 3;          // metres above it
   float orbitDegreesPerSecond = 30;
-  float lookHeight = 1;           // metres above the death spot the camera looks at
-  float shotSeconds = 0.12f;      // a shot's line shows this long (seconds of record)
-  float blowSeconds = 0.6f;       // a blow's line shows this long
+  float lookHeight = 0;           // metres above the death spot (the body's centre) looked at
+  float shotSeconds = 0.25f;      // a shot's beam shows this long (seconds of record)
+  float blowSeconds = 0.6f;       // a blow's beam shows this long; the killing blow's to the end
+  float shotWidth = 0.03f;        // metres across a shot's beam
+  float blowWidth = 0.08f;        // metres across a blow's beam
   float endHoldSeconds = 1;       // real seconds the last pose is held before the playback ends
   float cameraDepth = 50;         // above the game's cameras
   eng::Color shotColor{1, 0.85f, 0.3f, 1};
   eng::Color blowColor{1, 0.1f, 0.1f, 1};
   eng::Color playerColor{0.2f, 0.55f, 1, 1};
+  eng::Vec3 playerSize{0.6f, 0.9f, 0.6f};  // scale of the player's capsule stand-in
   eng::Ref<eng::Object> playbackBar;  // shown while the playback runs, on this object's canvas
 
   static void describe(eng::ClassBuilder<KillCam>& c);
@@ -119,7 +122,8 @@ class KillCam : public eng::Component {
   void hideScene();
   void buildStandIns();
   void showAt(double t);
-  void drawEvents(double t);
+  void showEvents(double t);
+  eng::Object* makeBeam(const Event& e);
   void placeCamera(float elapsed);
   void restoreScene();
 
@@ -141,7 +145,9 @@ class KillCam : public eng::Component {
   float elapsed_ = 0;        // real seconds since Watch
   float heldAtEnd_ = 0;
   int shotsShown_ = 0, blowsShown_ = 0;
-  size_t lastEventDrawn_ = 0;
+  size_t firstEvent_ = 0;      // the first event of the playback
+  size_t lastEventShown_ = 0;  // events before this one have been reached
+  std::vector<eng::Ref<eng::Object>> beams_;  // a beam per event from firstEvent_ (none when too short)
   eng::Ref<eng::Object> camera_;
   eng::Ref<eng::Object> playerStandIn_;
   std::vector<eng::Ref<eng::Object>> standIns_;  // by track

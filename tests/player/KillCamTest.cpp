@@ -106,6 +106,11 @@ class KillCamTest : public ::testing::Test {
     for (int i = 0, n = static_cast<int>(seconds / kDt + 0.5f); i < n; ++i) engine_->frame(kDt);
   }
   eng::Object* find(const char* name) { return eng::World::instance().find(name); }
+  size_t activeBeams() {
+    size_t n = 0;
+    for (eng::Object* r : eng::World::instance().roots()) n += r->name() == "KillCam Beam" && r->activeSelf();
+    return n;
+  }
   static constexpr float kDt = 1.0f / 60.0f;
   std::unique_ptr<eng::Engine> engine_;
   eng::Object *part_ = nullptr, *bar_ = nullptr;
@@ -162,6 +167,7 @@ TEST_F(KillCamTest, PlaybackReplaysNearCharacterPartsAndPutsTheSceneBack) {
   EXPECT_FALSE(cam_->playing());
   EXPECT_EQ(find("KillCam StandIn"), nullptr);
   EXPECT_EQ(find("KillCam Camera"), nullptr);
+  EXPECT_EQ(activeBeams(), 0u);
   EXPECT_TRUE(partRenderer_->enabled());
   EXPECT_EQ(part_->transform().position(), deadPose);
   EXPECT_TRUE(panels_->enabled());
@@ -170,11 +176,18 @@ TEST_F(KillCamTest, PlaybackReplaysNearCharacterPartsAndPutsTheSceneBack) {
 }
 
 TEST_F(KillCamTest, PlaybackEndsByItselfAndCanBeWatchedAgain) {
-  play(3);
+  play(2.5f);
+  KillCam::noteShot({0, 1, 0}, {3, 1, 0});
+  play(0.5f);
+  KillCam::noteBlow({0, 1, 0}, nullptr, true);
   KillCam::noteDeath({0, 1, 0});
   eng::Time::setTimeScale(0);
   cam_->Watch();
-  realFrames(cam_->recordSeconds + cam_->endHoldSeconds + 0.1f);
+  realFrames(1.55f);
+  EXPECT_EQ(activeBeams(), 1u) << "the shot, as it is fired";
+  realFrames(cam_->recordSeconds - 1.55f);
+  EXPECT_EQ(activeBeams(), 1u) << "the killing blow only: the shot's beam has gone";
+  realFrames(cam_->endHoldSeconds + 0.1f);
   EXPECT_FALSE(cam_->playing());
   EXPECT_TRUE(panels_->enabled());
   cam_->Watch();
