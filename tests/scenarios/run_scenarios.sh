@@ -105,7 +105,7 @@ scenario sniper_recoil 1 8 sniper_two_shots.txt "" -- \
   '.player.view.pitch > 2 and .player.view.pitch < 8'
 
 # The kill camera: killed by zombies, WATCH replays the last 8 s up to the killing blow and ends by
-# itself; after a scripted death it shows the player's shots and END stops it. The record's memory
+# itself; after a scripted death it shows the player's shots and the back key (END) stops it. The record's memory
 # is fixed from the start (under 1.5 MB) and holds 8 s at 20 samples a second.
 scenario killcam_zombies 1 45 killcam_zombies.txt "" -- \
   '.outcome == "game_over"' '.killcam.playback.started' '.killcam.playback.ended' \
