@@ -105,8 +105,8 @@ scenario sniper_recoil 1 8 sniper_two_shots.txt "" -- \
   '.player.view.pitch > 2 and .player.view.pitch < 8'
 
 # The kill camera: killed by zombies, WATCH replays the last 8 s up to the killing blow and ends by
-# itself; after a scripted death it shows the player's shots and the back key (END) stops it. The record's memory
-# is fixed from the start (under 1.5 MB) and holds 8 s at 20 samples a second.
+# itself; after a scripted death it shows the player's shots and the back key (END) stops it. The
+# record's memory is fixed from the start (under 1.5 MB) and holds 8 s at 20 samples a second.
 scenario killcam_zombies 1 45 killcam_zombies.txt "" -- \
   '.outcome == "game_over"' '.killcam.playback.started' '.killcam.playback.ended' \
   '.killcam.playback.killing_blow' '.killcam.playback.blows >= 1' '.killcam.playback.parts > 0' \
