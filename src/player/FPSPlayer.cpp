@@ -28,6 +28,7 @@
 #include "player/CameraControl.h"
 #include "player/HealthText.h"
 #include "player/InputControl.h"
+#include "player/KillCam.h"
 #include "player/LevelLoadFade.h"
 #include "player/PickupItem.h"
 #include "player/PainFade.h"
@@ -336,6 +337,7 @@ void FPSPlayer::ApplyDamage(float damage, eng::Transform* attacker, bool isMelee
   }
   timeLastDamaged = now;
   if (!invulnerable) hitPoints -= damage;
+  KillCam::noteBlow(transform().position(), attacker, hitPoints < 1);
   refreshReadout();
   reportHealth();
   if (!blocked) {
@@ -440,6 +442,7 @@ void FPSPlayer::Die() {
     reportHealth();
   }
   bulletTimeActive = false;
+  KillCam::noteDeath(transform().position());
   FPSRigidBodyWalker* w = FPSWalkerComponent.get();
   playSound(w && w->drowning && !dieDrown.empty() ? dieDrown : die, 0);
   if (w) {

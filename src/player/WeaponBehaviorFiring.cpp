@@ -20,6 +20,7 @@
 #include "player/FPSPlayer.h"
 #include "player/FPSRigidBodyWalker.h"
 #include "player/InputControl.h"
+#include "player/KillCam.h"
 #include "player/PelObjectPool.h"
 #include "player/PlayerWeapons.h"
 #include "player/WeaponEffects.h"
@@ -155,7 +156,9 @@ eng::Routine WeaponBehavior::FireOneShot() {
 void WeaponBehavior::fireRay(const eng::Vec3& dir) {
   eng::Transform* cam = cameraTransform();
   eng::Vec3 from = cam ? cam->position() : transform().position();
-  if (auto hit = eng::Physics::raycast(from, dir, range, static_cast<eng::LayerMask>(bulletMask))) {
+  auto hit = eng::Physics::raycast(from, dir, range, static_cast<eng::LayerMask>(bulletMask));
+  KillCam::noteShot(from, hit ? hit->point : from + dir * range);
+  if (hit) {
     eng::RaycastHit h = *hit;
     HitObject(h, dir, false);
     if (h.collider && h.collider->gameObject().compareTag("Water")) {

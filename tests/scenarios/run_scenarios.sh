@@ -104,6 +104,18 @@ scenario sniper_recoil 1 8 sniper_two_shots.txt "" -- \
   '.player.weapon == "Sniper"' '.player.magazine == 3' "$(near '.player.view.roll' 0 0.05)" \
   '.player.view.pitch > 2 and .player.view.pitch < 8'
 
+# The kill camera: killed by zombies, WATCH replays the last 8 s up to the killing blow and ends by
+# itself; after a scripted death it shows the player's shots and the back key (END) stops it. The
+# record's memory is fixed from the start (under 1.5 MB) and holds 8 s at 20 samples a second.
+scenario killcam_zombies 1 45 killcam_zombies.txt "" -- \
+  '.outcome == "game_over"' '.killcam.playback.started' '.killcam.playback.ended' \
+  '.killcam.playback.killing_blow' '.killcam.playback.blows >= 1' '.killcam.playback.parts > 0' \
+  '.killcam.samples == 161' "$(near '.killcam.seconds' 8 0.06)" '.killcam.buffer_bytes < 1500000' \
+  "$(near '.killcam.playback.watched_seconds' 9 0.1)" '.hud.panel == "game_over"'
+scenario killcam_end 1 20 killcam_watch.txt "" -- \
+  '.killcam.playback.started' '.killcam.playback.shots == 2' '.killcam.playback.ended' \
+  "$(near '.killcam.playback.watched_seconds' 4 0.1)" '.killcam.playback.killing_blow == false'
+
 # The player's walk through the test yard.
 runs=$((runs + 1))
 "$(dirname "$0")/player/testyard_walk.sh" "$1" || fails=$((fails + 1))
