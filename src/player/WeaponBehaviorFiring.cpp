@@ -16,6 +16,8 @@
 #include "platform/core/Time.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/render/Camera.h"
+#include "player/ArrowObject.h"
 #include "player/CameraControl.h"
 #include "player/FPSPlayer.h"
 #include "player/FPSRigidBodyWalker.h"
@@ -23,6 +25,7 @@
 #include "player/KillCam.h"
 #include "player/PelObjectPool.h"
 #include "player/PlayerWeapons.h"
+#include "player/SmoothMouseLook.h"
 #include "player/WeaponEffects.h"
 #include "player/WeaponHitReceiver.h"
 #include "profile/PlayerPref.h"
@@ -185,6 +188,16 @@ void WeaponBehavior::fireMelee(const eng::Vec3& dir) {
     HitObject(*hit, dir, false);
 }
 
+void WeaponBehavior::launchArrow(ArrowObject& arrow) {
+  arrow.InitializeProjectile();
+  // Drawn a moment late where a near camera would show it inside the view.
+  eng::Camera* cam = eng::Camera::main();
+  const bool third = CameraControlComponent && CameraControlComponent->thirdPersonActive;
+  const bool dz = MouseLookComponent && MouseLookComponent->dzAiming;
+  const float delay = ((cam && cam->nearClip < 0.1f) || third) && !dz ? arrowVisibleDelay : 0.0f;
+  arrow.launched(pullProjectileForce ? fireHoldMult : 1.0f, projectilePoolIndex, delay);
+}
+
 void WeaponBehavior::fireProjectile(const eng::Vec3& dir) {
   PelObjectPool* pool = PelObjectPool::instance.get();
   eng::Transform* cam = cameraTransform();
@@ -198,6 +211,7 @@ void WeaponBehavior::fireProjectile(const eng::Vec3& dir) {
         eng::Physics::ignoreCollision(*pc, *c, true);
   projectileForceAmt =
       pullProjectileForce ? projectileForce * fireHoldMult + minimumProjForce : projectileForce;
+  if (auto* arrow = p->getComponent<ArrowObject>()) launchArrow(*arrow);
   if (auto* rb = p->getComponent<eng::Rigidbody>()) {
     rb->setVelocity({0, 0, 0});
     rb->setAngularVelocity({0, 0, 0});

@@ -235,6 +235,7 @@ TEST(AudioWithoutModuleTest, CallsAreHarmless) {
 
 // A misspelt clip name is a load error (so check-content finds it), not a surprise at start.
 TEST(AudioContentTest, AnUnknownClipNameIsALoadError) {
+  eng::AudioLibrary::add("explosion", 8000, [] { return std::vector<float>(80, 0.0f); });
   std::vector<eng::ContentError> errors;
   eng::Object* o = eng::Content::instance().buildFromText(
       R"({"name":"Z","components":[{"type":"AudioSource","clip":"explosio#"}]})", "fixture.json", errors);
