@@ -243,7 +243,8 @@ TEST(AudioContentTest, AnUnknownClipNameIsALoadError) {
   ASSERT_EQ(errors.size(), 1u);
   EXPECT_EQ(errors[0].text(), "fixture.json: /Z: AudioSource.clip: no audio clip named \"explosio#\"");
   errors.clear();
-  o = eng::Content::instance().buildFromText(R"({"name":"Z","components":[{"type":"AudioSource","clip":"explosion"}]})",
+  eng::AudioLibrary::add("test_blast", 8000, [] { return std::vector<float>(400, 0.5f); });
+  o = eng::Content::instance().buildFromText(R"({"name":"Z","components":[{"type":"AudioSource","clip":"test_blast"}]})",
                                              "fixture.json", errors);
   EXPECT_NE(o, nullptr);
   delete o;
