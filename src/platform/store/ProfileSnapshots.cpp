@@ -68,7 +68,11 @@ std::vector<ProfileSnapshot> snapshotsIn(const std::string& folder) {
 }  // namespace
 
 std::string ProfileSnapshots::folderFor(const std::string& profilePath) {
-  return profilePath + ".snapshots";
+  // "profile.snapshots" beside "profile.db": a name the profile's own files ("profile.db-wal",
+  // "profile.db.corrupt-...") do not start with, so tools that clear "profile.db*" leave it alone.
+  fs::path p(profilePath);
+  if (!p.has_extension()) return profilePath + ".snapshots";
+  return (p.parent_path() / (p.stem().string() + ".snapshots")).string();
 }
 
 std::string ProfileSnapshots::take(std::string_view label) {

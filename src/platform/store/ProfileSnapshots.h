@@ -1,7 +1,8 @@
 #pragma once
 // Rotating copies of the profile, taken before each mission, so that a player can go back to an
 // earlier state (a mistaken purchase, a damaged file). They live beside the profile, in
-// "<profile>.snapshots/", one profile file each, named "snap-<sequence>-<YYYYmmdd-HHMMSS>-<label>.db";
+// "profile.snapshots/" for "profile.db", one profile file each, named
+// "snap-<sequence>-<YYYYmmdd-HHMMSS>-<label>.db";
 // the newest kKept are kept. Profiles the store moved aside as damaged ("<profile>.corrupt-...")
 // are listed after them, so they can be offered for restore the same way.
 #include <string>

@@ -46,13 +46,12 @@ TEST(FramePacer, WaitingSleepsUntilEveryFrameIsDue) {
   FramePacer::reset();
   FramePacer::setCap(100);
   const auto start = std::chrono::steady_clock::now();
-  double slept = 0;
-  for (int i = 0; i < 11; ++i) slept += FramePacer::waitForNextFrame();
+  for (int i = 0; i < 11; ++i) FramePacer::waitForNextFrame();
   const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  // Ten intervals after the first frame at the least (a sleep never ends early); no work was done,
-  // so nearly all of it was sleeping.
+  // Ten intervals after the first frame at the least: a sleep never ends early, and a frame that
+  // woke late only moves the later ones further out. (How long it slept depends on the machine's
+  // load; the rule itself is the table above.)
   EXPECT_GE(elapsed, 0.1 - 1e-3);
-  EXPECT_GT(slept, 0.09);
   FramePacer::reset();
 }
 

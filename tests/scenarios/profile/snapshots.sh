@@ -18,7 +18,7 @@ for m in $(seq 11); do
   "$BIN" --headless --quiet --mission 1 --skip-intro --frames 2 --profile "$P" >/dev/null 2>&1
 done
 list=$("$BIN" profile snapshots --profile "$P" 2>/dev/null)
-count=$(ls "$P.snapshots" | wc -l)
+count=$(ls "$WORK/profile.snapshots" | wc -l)
 if [ "$count" -eq 10 ] && echo "$list" | grep -q "^  1 .*before mission 1 cash 1100" &&
    echo "$list" | grep -q "^ 10 .*before mission 1 cash 200"; then ok "ten_kept"; else
   fail "ten_kept ($count files)"; echo "$list" | sed 's/^/    /'; fi
