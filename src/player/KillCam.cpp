@@ -19,9 +19,9 @@ TORVANE_REGISTER_COMPONENT(KillCam)
 void KillCam::describe(eng::ClassBuilder<KillCam>& c) {
   c.field("sampleRate", &KillCam::sampleRate, "samples per second of game time").range(1, 120);
   c.field("recordSeconds", &KillCam::recordSeconds, "seconds of play kept").range(1, 60);
-  c.field("maxObjects", &KillCam::maxObjects, "character parts recorded per sample, nearest first")
+  c.field("maxObjects", &KillCam::maxObjects, "character parts recorded per sample, nearest characters first")
       .range(1, 4096);
-  c.field("recordRadius", &KillCam::recordRadius, "metres around the player within which parts are recorded")
+  c.field("recordRadius", &KillCam::recordRadius, "metres from the player within which characters are recorded")
       .range(0, 1000);
   c.field("recordLayers", &KillCam::recordLayers, "layers of the characters whose parts are recorded");
   c.field("maxEvents", &KillCam::maxEvents, "shots and blows kept").range(1, 65536);
@@ -56,6 +56,7 @@ void KillCam::awake() {
   // Twice the parts of one sample: a part leaving and another arriving never wait for a track.
   tracks_.assign(static_cast<size_t>(maxObjects) * 2, Track{});
   trackOf_.reserve(tracks_.size());
+  freeTracks_.reserve(tracks_.size());
   candidates_.reserve(256);
   scratch_.reserve(static_cast<size_t>(maxObjects));
   standIns_.assign(tracks_.size(), {});
@@ -120,21 +121,23 @@ void KillCam::update() {
   sample();
 }
 
-bool KillCam::recordedLayer(const eng::Object& obj) const {
-  for (const eng::Object* o = &obj; o; o = o->parent())
-    if (std::find(recordLayers.begin(), recordLayers.end(), o->layer()) != recordLayers.end()) return true;
-  return false;
+const eng::Object* KillCam::recordedCharacter(const eng::Object& part) const {
+  for (const eng::Object* o = &part; o; o = o->parent())
+    if (std::find(recordLayers.begin(), recordLayers.end(), o->layer()) != recordLayers.end()) return o;
+  return nullptr;
 }
 
 void KillCam::collectCandidates(const eng::Vec3& centre) {
+  // Distances are the characters', not each part's: parts of the nearest characters come first,
+  // and only the parts kept have their world pose worked out.
   candidates_.clear();
   float r2 = recordRadius * recordRadius;
-  for (eng::MeshRenderer* r : eng::MeshRenderer::all()) {
-    if (!r->isActiveAndEnabled()) continue;
-    eng::Vec3 d = r->transform().position() - centre;
+  for (eng::MeshRenderer* r : eng::MeshRenderer::all()) {  // the enabled ones of active objects
+    const eng::Object* character = recordedCharacter(r->gameObject());
+    if (!character) continue;
+    eng::Vec3 d = character->transform().position() - centre;
     float d2 = glm::dot(d, d);
-    if (d2 > r2 || !recordedLayer(r->gameObject())) continue;
-    candidates_.push_back({r, d2});
+    if (d2 <= r2) candidates_.push_back({r, d2});
   }
   size_t keep = static_cast<size_t>(maxObjects);
   if (candidates_.size() > keep) {
@@ -144,27 +147,33 @@ void KillCam::collectCandidates(const eng::Vec3& centre) {
   }
 }
 
+void KillCam::collectFreeTracks() {
+  // A free track is one no sample in the ring refers to any more (the ring is about to drop the
+  // oldest sample, so that one counts as gone).
+  uint64_t oldest = sampleSerial_ > frames_.capacity() ? sampleSerial_ - frames_.capacity() : 0;
+  freeTracks_.clear();
+  for (size_t i = tracks_.size(); i-- > 0;)
+    if (!tracks_[i].used || tracks_[i].lastSample <= oldest) freeTracks_.push_back(static_cast<int>(i));
+}
+
 int KillCam::trackFor(eng::MeshRenderer& r) {
   uint64_t key = (static_cast<uint64_t>(r.handle().index) << 32) | r.handle().generation;
   if (auto it = trackOf_.find(key); it != trackOf_.end()) return it->second;
-  // A free track is one no sample in the ring refers to any more.
-  uint64_t oldest = sampleSerial_ > frames_.capacity() ? sampleSerial_ - frames_.capacity() : 0;
-  for (size_t i = 0; i < tracks_.size(); ++i) {
-    Track& t = tracks_[i];
-    if (t.used && t.lastSample > oldest) continue;
-    if (t.used) trackOf_.erase((static_cast<uint64_t>(t.id.index) << 32) | t.id.generation);
-    t.used = true;
-    t.source = &r;
-    t.id = r.handle();
-    t.mesh = r.mesh;
-    t.vertices = r.vertices;
-    t.indices = r.indices;
-    t.material = r.material;
-    t.scale = r.transform().lossyScale();
-    trackOf_[key] = static_cast<int>(i);
-    return static_cast<int>(i);
-  }
-  return -1;  // every track is still in the record: the part is left out of this sample
+  if (freeTracks_.empty()) return -1;  // every track is still in the record: left out of this sample
+  int i = freeTracks_.back();
+  freeTracks_.pop_back();
+  Track& t = tracks_[static_cast<size_t>(i)];
+  if (t.used) trackOf_.erase((static_cast<uint64_t>(t.id.index) << 32) | t.id.generation);
+  t.used = true;
+  t.source = &r;
+  t.id = r.handle();
+  t.mesh = r.mesh;
+  t.vertices = r.vertices;
+  t.indices = r.indices;
+  t.material = r.material;
+  t.scale = r.transform().lossyScale();
+  trackOf_[key] = i;
+  return i;
 }
 
 void KillCam::sample() {
@@ -176,6 +185,7 @@ void KillCam::sample() {
   s.playerRotation = player->transform().rotation();
   ++sampleSerial_;
   collectCandidates(s.playerPosition);
+  collectFreeTracks();
   scratch_.clear();
   for (const Candidate& c : candidates_) {
     int t = trackFor(*c.renderer);

@@ -32,8 +32,8 @@ class KillCam : public eng::Component {
   // ---- recording ----
   float sampleRate = 20;          // samples per second of game time
   float recordSeconds = 8;        // seconds of play kept
-  int maxObjects = 192;           // character parts recorded per sample, nearest first
-  float recordRadius = 30;        // metres around the player
+  int maxObjects = 192;           // character parts recorded per sample, nearest characters first
+  float recordRadius = 30;        // metres from the player to a character
   std::vector<int> recordLayers;  // a part is recorded when it or an object above it is on one
   int maxEvents = 256;            // shots and blows kept
   std::string playerName = "FPS Player";
@@ -113,7 +113,9 @@ class KillCam : public eng::Component {
   static KillCam* current();
   void sample();
   void collectCandidates(const eng::Vec3& centre);
-  bool recordedLayer(const eng::Object& obj) const;
+  // The object on a recorded layer that a part belongs to (the part itself or one above it).
+  const eng::Object* recordedCharacter(const eng::Object& part) const;
+  void collectFreeTracks();
   int trackFor(eng::MeshRenderer& r);
   void noteEvent(EventKind kind, const eng::Vec3& from, const eng::Vec3& to);
   eng::Vec3 nearestPart(const eng::Vec3& at) const;
@@ -132,6 +134,7 @@ class KillCam : public eng::Component {
   KillCamRing<Event> events_;
   std::vector<Track> tracks_;
   std::unordered_map<uint64_t, int> trackOf_;  // handle of a renderer -> its track
+  std::vector<int> freeTracks_;  // tracks free for this sample, lowest index last
   std::vector<Candidate> candidates_;
   std::vector<PartPose> scratch_;
   uint64_t sampleSerial_ = 0;
