@@ -518,7 +518,7 @@ def access_panel():
     for i, action in enumerate(ACTIONS):
         col, row = divmod(i, 11)
         cells.append(text_button("Bind " + action, action.upper(), (col * 240, row * 40), (232, 34),
-                                 [call(ACCESS, "MM_Access.Rebind", action)], "#232830FF", 13))
+                                 [call(ACCESS, "MM_Access.Rebind", action)], "#232830FF", 12))
     bindings = node("Bindings", [rect((530, 96), (720, 440))], cells)
     status = label("Status", "", (530, 540), (720, 40), 18, "middleLeft", GOLD)
     reset = text_button("ResetBindings", "RESET CONTROLS", (530, 588), (260, 52),
