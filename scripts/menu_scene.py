@@ -479,7 +479,64 @@ def settings():
         node("Sensitivity", [rect((24, 48), (592, 24)),
                              {"type": "UISlider", "minValue": 0.2, "maxValue": 3.0, "value": 1.0, "fillColor": ACCENT}])]))
     rows.append(frame_rate_row(130 + 4 * 74 + 100))
-    return full_panel("Setting", "right", [back_button([nav("SettingToMenu")]), title("SETTINGS")] + rows)
+    return full_panel("Setting", "right", [back_button([nav("SettingToMenu")]), title("SETTINGS")] + rows +
+                      [access_button(), access_panel()])
+
+
+# ---- accessibility and controls (a panel of its own inside the settings) ----------------------
+
+ACCESS = "/MM_Manager"  # MM_Access
+ACCESS_SWITCHES = [("TOGGLE TO AIM", "ToggleAim", False), ("TOGGLE TO CROUCH", "ToggleCrouch", False),
+                   ("TOGGLE TO SPRINT", "ToggleSprint", False), ("CAMERA SHAKE", "CameraShake", True),
+                   ("PAIN FLASH", "PainFlash", True), ("COLOUR-BLIND PALETTE", "ColourBlind", False),
+                   ("CAPTIONS", "Captions", False)]
+# The input map's actions, in its order (the code checks the two agree).
+ACTIONS = (["Reload", "Throw Grenade", "Jump", "Crouch", "Prone", "Sprint", "Lean Left", "Lean Right", "Use",
+            "Melee Attack", "Toggle Flashlight", "Fire Mode", "Bullet Time", "Toggle Camera", "Holster Weapon",
+            "Pause", "Forward", "Back", "Left", "Right"] + ["Select Weapon %d" % i for i in range(10)] +
+           ["Fire", "Zoom", "Select Next Weapon"])
+
+
+def access_button():
+    return text_button("OpenAccess", "ACCESSIBILITY & CONTROLS", (-24, 24), (400, 52),
+                       [call(ACCESS, "MM_Access.Open")], BLUE, 20, (1, 0), (1, 0))
+
+
+def access_panel():
+    rows = []
+    for k, (caption, name, on) in enumerate(ACCESS_SWITCHES):
+        rows.append(node("Row" + name, [rect((40, 96 + k * 58), (460, 50)), image("rounded", "#232830D0")], [
+            label("Caption", caption, (18, 0), (330, 50), 20, "middleLeft", INK),
+            node(name, [rect((-16, 7), (36, 36), (1, 0), (1, 0)), {"type": "UIToggle", "isOn": on}], [
+                node("Background", [rect((-50, 0), (44, 36), (0, 0), (0, 0)), image("rounded", BAD)], [
+                    node("Off", [fill(), text("OFF", 15, "middleCenter")])], active=not on)])]))
+    rows.append(node("RowHudScale", [rect((40, 96 + 7 * 58), (460, 76)), image("rounded", "#232830D0")], [
+        label("Caption", "HUD SCALE", (18, 4), (330, 32), 20, "middleLeft", INK),
+        node("HudScale", [rect((18, 44), (424, 22)),
+                          {"type": "UISlider", "minValue": 0.75, "maxValue": 1.5, "value": 1.0, "fillColor": ACCENT}])]))
+    cells = []
+    for i, action in enumerate(ACTIONS):
+        col, row = divmod(i, 11)
+        cells.append(text_button("Bind " + action, action.upper(), (col * 240, row * 40), (232, 34),
+                                 [call(ACCESS, "MM_Access.Rebind", action)], "#232830FF", 12))
+    bindings = node("Bindings", [rect((530, 96), (720, 440))], cells)
+    status = label("Status", "", (530, 540), (720, 40), 18, "middleLeft", GOLD)
+    reset = text_button("ResetBindings", "RESET CONTROLS", (530, 588), (260, 52),
+                        [call(ACCESS, "MM_Access.ResetBindings")], BAD, 20)
+    # No panel animator: the settings' own slide would bring this panel in with them.
+    back = text_button("Back", "BACK", (30, 24), (140, 52), [call(ACCESS, "MM_Access.Close")], PANEL_LIGHT, 22)
+    return node("Access", [fill()], [node("Backdrop", [fill(), image("rect", "#14171CFF", raycast=True)]), back,
+                                     title("ACCESSIBILITY & CONTROLS")] + rows + [bindings, status, reset],
+                active=False)
+
+
+def access_controller():
+    A = "/Menu_main/Setting/Access/"
+    c = {"type": "MM_Access", "panel": A[:-1], "hudScale": A + "RowHudScale/HudScale",
+         "bindings": A + "Bindings", "status": A + "Status"}
+    for _, name, _ in ACCESS_SWITCHES:
+        c[name[0].lower() + name[1:]] = A + "Row" + name + "/" + name
+    return c
 
 
 def frame_rate_row(y):
@@ -698,7 +755,8 @@ def controller(catalogue):
         "quality": P + "Setting/RowQuality/Quality", "auto_shoot": P + "Setting/RowAutoFire/AutoFire",
         "sensitivity": P + "Setting/RowSensitivity/Sensitivity", "bbmusic": "/Menu Music", "OBSound": "/Sounds",
     }
-    return node("MM_Manager", [mm, anim, {"type": "Loading", "info": "/AllMissionInfo"}, setting])
+    return node("MM_Manager", [mm, anim, {"type": "Loading", "info": "/AllMissionInfo"}, setting,
+                               access_controller()])
 
 
 def main():

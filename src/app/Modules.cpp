@@ -31,6 +31,8 @@
 #include "platform/tween/Tween.h"
 #include "platform/ui/UIModule.h"
 #include "player/DesktopMap.h"
+#include "player/KeyRemap.h"
+#include "profile/AccessOptions.h"
 #include "profile/PlayerPref.h"
 #include "quests/Quest.h"
 
@@ -60,6 +62,8 @@ bool installModules(eng::Engine& engine, const Options& o) {
   eng::installUIModule(engine);
   if (std::vector<eng::ContentError> errors; !DesktopMap::apply(errors))
     for (const auto& e : errors) eng::Log::error(e.text());
+  AccessOptions::load();  // toggles and the player's own controls go into the input layer
+  KeyRemap::load();
   eng::installHostModule(engine);
   // A share goes to the desktop clipboard in a window; headless it is only recorded.
   if (!o.headless) eng::ShareSheet::setClipboardWriter(&eng::Window::setClipboardText);

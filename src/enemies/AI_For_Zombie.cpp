@@ -13,6 +13,7 @@
 #include "platform/physics/CapsuleCollider.h"
 #include "player/FPSPlayer.h"
 #include "profile/PlayerPref.h"
+#include "mission/AccessibilityHud.h"
 
 TORVANE_REGISTER_COMPONENT(AI_For_Zombie)
 
@@ -32,6 +33,8 @@ void AI_For_Zombie::describe(eng::ClassBuilder<AI_For_Zombie>& c) {
   c.field("acHurt", &AI_For_Zombie::acHurt, "hurt cry, a clip of the audio library");
   c.field("acDeath", &AI_For_Zombie::acDeath, "death cry, a clip of the audio library");
   c.field("behavior", &AI_For_Zombie::behavior, "\"SeeTarget\" strikes when close; \"default\" has struck");
+  c.field("captionDistance", &AI_For_Zombie::captionDistance, "metres: closer and behind the view, it is captioned")
+      .range(0, 100);
   c.field("strikeDistance", &AI_For_Zombie::strikeDistance, "strike reach, metres (inclusive)");
   c.field("strikeDamage", &AI_For_Zombie::strikeDamage, "hit points of the zombie's one blow");
   c.field("removeAfterStrike", &AI_For_Zombie::removeAfterStrike, "seconds from the blow to removal");
@@ -70,6 +73,8 @@ void AI_For_Zombie::update() {
   if (behavior == "default") return;
   // A dead zombie no longer strikes: its body lies there until it is removed.
   if (Is_zombie_kill) return;
+  if (behavior == "SeeTarget" && Target)
+    AccessibilityHud::threatBehind("Zombie behind you", transform().position(), captionDistance);
   if (behavior == "SeeTarget" && Target && TargetDistance <= strikeDistance) {
     eng::Log::debug("behavior   = rrrrrr  ");
     behavior = "default";

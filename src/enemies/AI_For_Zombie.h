@@ -34,6 +34,7 @@ class AI_For_Zombie : public eng::Component, public WeaponHitReceiver {
 
   // ---- tuning ----
   float strikeDistance = 2.0f;     // metres: strikes at this distance or closer
+  float captionDistance = 8.0f;    // metres: closer and behind the view, it is captioned
   float strikeDamage = 10.0f;      // hit points of its one blow
   float removeAfterStrike = 1.0f;  // game seconds from the blow to removal
   float removeAfterDeath = 3.0f;   // game seconds from death to removal

@@ -8,6 +8,7 @@
 #include "platform/core/World.h"
 #include "platform/nav/NavMeshAgent.h"
 #include "enemies/EnemyLinks.h"
+#include "mission/AccessibilityHud.h"
 
 TORVANE_REGISTER_COMPONENT(AttackonCamera)
 
@@ -38,6 +39,7 @@ void AttackonCamera::update() {
   if (behavior != "SeeTarget" || TargetDistance > screamDistance) return;
   if (eng::Animator* a = anim_.get()) a->play("Scream");
   if (eng::AudioSource* s = sound_scream.get()) s->play();
+  AccessibilityHud::caption("Scream", transform().position());
   eng::RunReport::set("events.scream", static_cast<double>(eng::Time::timeSinceLevelLoad()));
   invoke("attacktoplayer", vanishDelay);
   if (eng::NavMeshAgent* ag = agr.get()) {

@@ -7,6 +7,8 @@
 #include "platform/core/World.h"
 #include "platform/render/Camera.h"
 #include "platform/tween/Tween.h"
+#include "profile/AccessOptions.h"
+#include "mission/AccessibilityHud.h"
 
 TORVANE_REGISTER_COMPONENT(EvilLaughing3level)
 
@@ -43,6 +45,7 @@ void EvilLaughing3level::update() {
   if (behavior != "SeeTarget" || TargetDistance > attackDistance) return;
   if (eng::Animator* a = anim_.get()) a->play("attack");
   if (eng::AudioSource* s = asAttack.get()) s->play();
+  AccessibilityHud::caption("Evil laughter", transform().position());
   invoke("Shakecamera", 1.0f);
   invoke("removeZombies", 10.0f);
   behavior = "default";
@@ -51,6 +54,7 @@ void EvilLaughing3level::update() {
 void EvilLaughing3level::Shakecamera() {
   // The view is punched, not the player's body: the main camera's rig turns and springs back while
   // the physics body stays upright.
+  if (!AccessOptions::cameraShake()) return;
   eng::Object* rig = nullptr;
   if (eng::Camera* cam = eng::Camera::main()) rig = &cam->gameObject();
   if (!rig) rig = Target.get();

@@ -9,6 +9,7 @@
 #include "platform/core/World.h"
 #include "platform/nav/NavMeshAgent.h"
 #include "profile/PlayerPref.h"
+#include "mission/AccessibilityHud.h"
 
 TORVANE_REGISTER_COMPONENT(Helpme)
 
@@ -53,6 +54,7 @@ void Helpme::playFlycamera() {
 }
 void Helpme::playPleaseHelpme() {
   if (eng::AudioSource* s = asPleaseHelpme.get()) s->play();
+  AccessibilityHud::caption("\"Please help me!\"", transform().position());
 }
 void Helpme::Talkanimation() {
   if (eng::Animator* a = anim.get()) a->play("Talk");

@@ -8,6 +8,7 @@
 #include "platform/core/Time.h"
 #include "platform/core/World.h"
 #include "profile/PlayerPref.h"
+#include "mission/AccessibilityHud.h"
 
 TORVANE_REGISTER_COMPONENT(Suicide)
 
@@ -41,6 +42,7 @@ void Suicide::update() {
   if (GP_manager* gp = enemylinks::controller(); gp && missionSettled(*gp)) return;
   playerDistance = glm::distance(t->transform().position(), transform().position());
   if (playerDistance < alarmDistance) {
+    AccessibilityHud::caption("Bomber beeping", transform().position());  // renewed while it lasts
     if (eng::Animator* a = anim.get(); a && a->layerCount() > 1) a->setLayerWeight(1, alarmedLayerWeight);
     if (!is_suiciderNearbyShow) {
       is_suiciderNearbyShow = true;

@@ -34,6 +34,7 @@
 #include "player/PainFade.h"
 #include "player/SmoothMouseLook.h"
 #include "profile/PlayerPref.h"
+#include "profile/AccessOptions.h"
 
 TORVANE_ENUM(PlayerWeaponState::ZoomMode, "hold", "toggle", "both")
 TORVANE_REGISTER_COMPONENT(FPSPlayer)
@@ -282,7 +283,7 @@ std::string FPSPlayer::painSoundFor(float damage, bool blocked) const {
 }
 
 void FPSPlayer::painFlash(const eng::Color& c, float length) {
-  if (!painFadeObj) return;
+  if (!painFadeObj || !AccessOptions::painFlash()) return;
   if (eng::Object* f = eng::World::instance().instantiate(painFadeObj))
     if (auto* fade = f->getComponent<PainFade>()) fade->FadeIn(c, painTexture, length);
 }
@@ -291,6 +292,8 @@ void FPSPlayer::cameraJolt(float damage, bool blocked) {
   if (!CameraControlComponent || CameraControlComponent->thirdPersonActive) return;
   int a = joltAngle(eng::Random::Range(-100, 101));
   int b = joltAngle(eng::Random::Range(-100, 101));
+  // Drawn also without camera shake, so the option leaves the rest of the run's random draws alone.
+  if (!AccessOptions::cameraShake()) return;
   float t = joltFraction(damage, blocked, zoomed && !weapon.zoomIsBlock);
   eng::Transform& cam = CameraControlComponent->transform();
   eng::Vec3 e = cam.localEulerAngles();

@@ -36,6 +36,16 @@ inline constexpr std::string_view autoshoot = "autoshoot";
 inline constexpr std::string_view lowquality = "lowquality";
 inline constexpr std::string_view sensivity = "sensivity";
 
+// Accessibility and controls (ints 0/1 unless noted).
+inline constexpr std::string_view ToggleAim = "Toggle Aim";        // 1: a press latches aiming
+inline constexpr std::string_view ToggleCrouch = "Toggle Crouch";  // 1: a press latches crouching
+inline constexpr std::string_view ToggleSprint = "Toggle Sprint";  // 1: a press latches sprinting
+inline constexpr std::string_view CameraShake = "Camera Shake";    // 0: blasts do not knock the view
+inline constexpr std::string_view PainFlash = "Pain Flash";        // 0: no red flash when hurt
+inline constexpr std::string_view HudScale = "HUD Scale";          // float, 0.75..1.5
+inline constexpr std::string_view ColourBlindPalette = "Colour Blind Palette";
+inline constexpr std::string_view Captions = "Captions";           // 1: voice cues and threats captioned
+
 // Rating (int).
 inline constexpr std::string_view IsRate = "IsRate";
 
@@ -58,6 +68,10 @@ inline constexpr std::string_view TotalEnemiesKillInMission = "Total Enemies Kil
 inline constexpr std::string_view TotalEnemyInMission = "Total Enemy In Mission ";
 inline constexpr std::string_view TaskCompleted = "TaskCompleted";
 inline constexpr std::string_view TempPercentage = "Temp_percentage =";
+// Remapped controls: "Key Binding Jump" holds the key or mouse button of the action, "Pad Binding
+// Jump" its gamepad button (strings in the control naming of the input map).
+inline constexpr std::string_view KeyBinding = "Key Binding ";
+inline constexpr std::string_view PadBinding = "Pad Binding ";
 }  // namespace prefix
 
 // Computed keys. Numbers are written in decimal without sign or leading zeros; a negative number is

@@ -22,6 +22,7 @@
 #include "player/PelObjectPool.h"
 #include "player/WeaponEffects.h"
 #include "profile/PlayerPref.h"
+#include "profile/AccessOptions.h"
 
 TORVANE_REGISTER_COMPONENT(ExplosiveObject)
 
@@ -86,7 +87,7 @@ void ExplosiveObject::shakeView(const eng::Vec3& at) {
   // The view (the main camera under the look rig, never the player's body) is knocked by a blast,
   // harder the closer it is; nothing beyond 30 m.
   eng::Camera* cam = eng::Camera::main();
-  if (!cam) return;
+  if (!cam || !AccessOptions::cameraShake()) return;
   const float d = glm::distance(cam->transform().position(), at);
   const float k = 1.0f - d / 30.0f;
   if (k <= 0) return;

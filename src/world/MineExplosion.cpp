@@ -24,6 +24,7 @@
 #include "player/WeaponEffects.h"
 #include "profile/PlayerPref.h"
 #include "world/ExplosiveObject.h"
+#include "mission/AccessibilityHud.h"
 
 TORVANE_REGISTER_COMPONENT(MineExplosion)
 
@@ -98,6 +99,7 @@ eng::Routine MineExplosion::Detonate() {
   if (triggered) {
     if (!beepFx.empty())
       if (auto* src = getComponent<eng::AudioSource>()) src->playOneShot(eng::AudioLibrary::get(beepFx));
+    AccessibilityHud::caption("Mine beeping", transform().position());
     eng::RunReport::set("events.mine_beep", static_cast<double>(eng::Time::timeSinceLevelLoad()));
     co_await eng::WaitForSeconds{damageDelay};
   }

@@ -78,6 +78,17 @@ const char* spriteFor(MiniMapIcon i) {
 }
 }  // namespace
 
+namespace {
+std::vector<Color>& iconColors() {
+  static std::vector<Color> c;
+  return c;
+}
+}  // namespace
+
+void MiniMapView::setIconColors(std::vector<Color> colors) {
+  iconColors() = std::move(colors);
+}
+
 void MiniMapView::draw(UIPainter& p, const Rect& r) {
   const Vec2 c = r.center();
   const float rad = std::min(r.size().x, r.size().y) * 0.5f;
@@ -88,7 +99,9 @@ void MiniMapView::draw(UIPainter& p, const Rect& r) {
     if (!mp) continue;
     const Vec2 at = c + Vec2(mp->x, -mp->y) * rad * 0.92f;
     const float h = m->size * p.scale() * 0.5f;
-    p.sprite(spriteFor(m->icon), Rect{at - Vec2(h), at + Vec2(h)}, m->color);
+    const size_t i = static_cast<size_t>(m->icon);
+    const Color color = i < iconColors().size() ? iconColors()[i] : m->color;
+    p.sprite(spriteFor(m->icon), Rect{at - Vec2(h), at + Vec2(h)}, color);
   }
   // The player: an arrow pointing up (forward).
   const float a = rad * 0.11f;

@@ -4,6 +4,7 @@
 // heading so that up is forward, with every visible marker inside `range` metres and a caption.
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/core/Object.h"
 #include "platform/ui/UIWidget.h"
@@ -21,6 +22,9 @@ class MiniMapView : public UIWidget {
   Color playerColor{0.95f, 0.95f, 0.95f, 1};
   Color captionColor{1, 1, 1, 0.9f};
   float captionSize = 16;  // canvas units
+  // Colours by icon (MiniMapIcon order) that replace the markers' own, e.g. a colour-blind-safe
+  // set; empty: every marker keeps its colour. Shared by every map.
+  static void setIconColors(std::vector<Color> colors);
 
   MiniMapView() { raycastTarget = false; }
   static void describe(ClassBuilder<MiniMapView>& c);

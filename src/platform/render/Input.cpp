@@ -130,6 +130,29 @@ bool Input::keyDown(int sc) { return inRange(sc, kKeys) && s().down[sc]; }
 bool Input::keyUp(int sc) { return inRange(sc, kKeys) && s().up[sc]; }
 bool Input::anyKeyDown() { return s().anyDown; }
 
+std::string Input::controlDownName() {
+  const State& st = s();
+  for (int i = 0; i < kKeys; ++i)
+    if (st.down[i]) {
+      std::string n = SDL_GetScancodeName(static_cast<SDL_Scancode>(i));
+      if (n.empty()) continue;
+      for (char& c : n) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+      return n;
+    }
+  for (int b = 0; b < kButtons; ++b)
+    if (st.mDown[b]) return "mouse " + std::to_string(b);
+  for (size_t i = 0; i < kPadButtonNames.size(); ++i)
+    if (st.pDown[i]) return "pad " + std::string(kPadButtonNames[i]);
+  return {};
+}
+
+bool Input::isControlName(std::string_view n) {
+  if (n.starts_with("mouse ")) return n.size() == 7 && n[6] >= '0' && n[6] < '0' + kButtons;
+  if (n.starts_with("pad ")) return indexOf(n.substr(4), kPadButtonNames) >= 0;
+  std::string name(n);
+  return !name.empty() && SDL_GetScancodeFromName(name.c_str()) != SDL_SCANCODE_UNKNOWN;
+}
+
 Vec2 Input::mousePosition() { return s().mouse; }
 Vec2 Input::mouseScreenPoint() { return {s().mouse.x, static_cast<float>(s().height) - s().mouse.y}; }
 Vec2 Input::mouseDelta() { return s().mouseDelta; }

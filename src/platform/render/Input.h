@@ -34,6 +34,11 @@ class Input {
   static bool keyDown(std::string_view name) { return keyDown(scancodeFromName(name)); }
   static bool keyUp(std::string_view name) { return keyUp(scancodeFromName(name)); }
   static bool anyKeyDown();
+  // The first key, mouse button or gamepad button that went down this frame, named the way key
+  // bindings name controls ("space", "left shift", "mouse 1", "pad a"); empty when none did.
+  static std::string controlDownName();
+  // Whether a binding's control name ("f", "mouse 2", "pad x") names a real control.
+  static bool isControlName(std::string_view name);
   // -1 (with a log line, once per name) for an unknown name. Case-insensitive.
   static int scancodeFromName(std::string_view name);
 

@@ -1,6 +1,7 @@
 #include "platform/ui/Canvas.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/core/Object.h"
 
@@ -20,6 +21,7 @@ void Canvas::describe(ClassBuilder<Canvas>& c) {
   c.field("sortOrder", &Canvas::sortOrder, "higher draws on top and receives input first");
   c.field("raycastEnabled", &Canvas::raycastEnabled, "whether pointers reach this canvas's widgets");
   c.field("touchControls", &Canvas::touchControls, "the touch-control layer's canvas");
+  c.field("scale", &Canvas::scale, "extra size of everything on the canvas").range(0.25, 4);
 }
 
 void Canvas::onEnable() {
@@ -32,7 +34,8 @@ void Canvas::onDisable() {
 
 float Canvas::scaleFor(Vec2 px) const {
   if (!(referenceResolution.x > 0) || !(referenceResolution.y > 0)) return 1;
-  const float s = std::min(px.x / referenceResolution.x, px.y / referenceResolution.y);
+  const float k = std::isfinite(scale) && scale > 0 ? scale : 1.0f;
+  const float s = std::min(px.x / referenceResolution.x, px.y / referenceResolution.y) * k;
   return s > 0 ? s : 1;
 }
 

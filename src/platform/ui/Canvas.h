@@ -17,6 +17,7 @@ class Canvas : public Component {
   int sortOrder = 0;                    // higher draws on top and is hit first
   bool raycastEnabled = true;
   bool touchControls = false;  // the touch-control layer's canvas (TouchInput::setCanvasVisible)
+  float scale = 1;             // extra size of everything on it (a player's interface scale)
 
   static void describe(ClassBuilder<Canvas>& c);
   void onEnable() override;

@@ -28,6 +28,8 @@ struct State {
   bool devices = false;
   bool mouseFires = false;  // the left button's current press began while the mouse looked
   bool canvasVisible = true;
+  // Toggled buttons: whether the sources held each one last frame, and its latched state.
+  std::map<std::string, std::pair<bool, bool>, std::less<>> toggles;
   DesktopBindings desktop;
 };
 
@@ -230,8 +232,21 @@ void TouchInput::sample() {
     auto key = [](std::string_view k) { return Input::key(k) || Input::keyDown(k); };
     auto mouse = [](int b) { return Input::mouseButton(b) || Input::mouseButtonDown(b); };
     auto padButton = [](std::string_view b) { return Input::gamepadButton(b) || Input::gamepadButtonDown(b); };
-    for (const KeyBinding& k : d.keys)
-      if (key(k.key)) hold(k.button);
+    for (const KeyBinding& k : d.keys) {
+      std::string_view c = k.key;
+      // "mouse N": a mouse button of its own (the left and right ones are the primary and
+      // secondary buttons below).
+      const bool on = c.starts_with("mouse ") ? c.size() == 7 && mouse(c[6] - '0') : key(c);
+      if (on) hold(k.button);
+    }
+    // A toggled button's state once this frame's press has latched (sprint may be one).
+    auto latchedNow = [&](std::string_view n) {
+      auto it = s.held.find(n);
+      const bool raw = it != s.held.end() && it->second;
+      auto t = s.toggles.find(n);
+      if (t == s.toggles.end()) return raw;
+      return raw && !t->second.first ? !t->second.second : t->second.second;
+    };
     // W/A/S/D move stick
     Vec2 mv{0};
     if (key("a")) mv.x -= 1;
@@ -239,7 +254,7 @@ void TouchInput::sample() {
     if (key("w")) mv.y += 1;
     if (key("s")) mv.y -= 1;
     if (mv != Vec2(0)) {
-      const bool sprint = button(d.sprintButton);
+      const bool sprint = latchedNow(d.sprintButton);
       mv = glm::normalize(mv) * (sprint ? 1.0f : d.walkMagnitude);
       addAxis(d.moveXAxis, mv.x);
       addAxis(d.moveYAxis, mv.y);
@@ -279,6 +294,16 @@ void TouchInput::sample() {
         if (padButton(b.key)) hold(b.button);
     }
   }
+  for (auto& [n, t] : s.toggles) {
+    auto it = s.held.find(n);
+    const bool raw = it != s.held.end() && it->second;
+    if (raw && !t.first) t.second = !t.second;
+    t.first = raw;
+    if (it != s.held.end())
+      it->second = t.second;
+    else if (t.second)
+      s.held.emplace(n, true);
+  }
   // Sticks and triggers stay within -1..1 when several sources push them.
   for (auto& [n, v] : s.axes)
     if (isClamped(s.desktop, n)) v = std::clamp(v, -1.0f, 1.0f);
@@ -287,6 +312,19 @@ void TouchInput::sample() {
 
 void TouchInput::setSampleHook(SampleHook hook) {
   sampleHook() = std::move(hook);
+}
+
+void TouchInput::setToggle(std::string_view n, bool toggled) {
+  auto& t = st().toggles;
+  auto it = t.find(n);
+  if (!toggled) {
+    if (it != t.end()) t.erase(it);
+  } else if (it == t.end()) {
+    t.emplace(std::string(n), std::pair{false, false});
+  }
+}
+bool TouchInput::isToggle(std::string_view n) {
+  return st().toggles.count(n) > 0;
 }
 
 void TouchInput::reset() {

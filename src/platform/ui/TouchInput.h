@@ -19,7 +19,8 @@ namespace eng {
 
 struct KeyBinding {
   std::string key;     // key name as Input::scancodeFromName knows it ("w", "space", "left shift"),
-                       // or a gamepad button name ("a", "leftshoulder", "start")
+                       // "mouse N" for mouse button N in the keys, or a gamepad button name
+                       // ("a", "leftshoulder", "start")
   std::string button;  // virtual button it holds
   static void describe(RecordBuilder<KeyBinding>& b);
 };
@@ -90,6 +91,10 @@ class TouchInput {
   };
   using SampleHook = std::function<void(Frame& frame)>;
   static void setSampleHook(SampleHook hook);
+
+  // A toggled button latches: each press flips it between held and released, whatever the source.
+  static void setToggle(std::string_view name, bool toggled);
+  static bool isToggle(std::string_view name);
 
   // Merges the sources into this frame's state (the UI module calls it in beginFrame).
   static void sample();

@@ -390,3 +390,79 @@ TEST_F(UIFixture, DrawListsBuildHeadlessWithFullWidthGlyphs) {
 }
 
 }  // namespace
+
+namespace {
+// One frame per step: the source holds the button (1) or not (0); the button as the game reads it.
+struct LatchStep {
+  bool source, held, down;
+};
+}  // namespace
+
+TEST_F(UIFixture, AToggledButtonLatchesOnEachPressFromAnySource) {
+  TouchInput::desktop().keys.push_back({"c", "Crouch"});
+  TouchInput::setToggle("Crouch", true);
+  const LatchStep steps[] = {{1, 1, 1}, {1, 1, 0}, {0, 1, 0}, {0, 1, 0}, {1, 0, 0}, {0, 0, 0}, {1, 1, 1}, {0, 1, 0}};
+  int i = 0;
+  for (const LatchStep& s : steps) {
+    Input::injectKey("c", s.source);
+    frame();
+    EXPECT_EQ(TouchInput::button("Crouch"), s.held) << "step " << i;
+    EXPECT_EQ(TouchInput::buttonDown("Crouch"), s.down) << "step " << i;
+    ++i;
+  }
+  // An on-screen control or script press flips it the same way; a latch off leaves it released.
+  TouchInput::tap("Crouch");
+  frame();
+  EXPECT_FALSE(TouchInput::button("Crouch"));
+  TouchInput::setToggle("Crouch", false);
+  Input::injectKey("c", true);
+  frame();
+  Input::injectKey("c", false);
+  frame();
+  EXPECT_FALSE(TouchInput::button("Crouch")) << "held again only while pressed";
+}
+
+TEST_F(UIFixture, ALatchedSprintKeepsTheMoveKeysAtFullSpeed) {
+  TouchInput::setToggle("Sprint", true);
+  Input::injectKey("left shift", true);
+  frame();
+  Input::injectKey("left shift", false);
+  Input::injectKey("w", true);
+  frame();
+  EXPECT_NEAR(TouchInput::axis("Joystick Move Y"), 1.0f, 1e-5);
+  Input::injectKey("w", false);
+  TouchInput::setToggle("Sprint", false);
+  frame();
+}
+
+TEST_F(UIFixture, MouseAndPadControlsInTheMapHoldTheirButtons) {
+  auto& keys = TouchInput::desktop().keys;
+  keys.push_back({"mouse 2", "Jump"});
+  TouchInput::desktop().padButtons.push_back({"dpup", "Use"});
+  keys.push_back({"mouse 9", "Prone"});  // no such button: never held
+  Input::injectMouseButton(2, true);
+  Input::injectGamepadConnected(true);
+  Input::injectGamepadButton("dpup", true);
+  frame();
+  EXPECT_TRUE(TouchInput::button("Jump"));
+  EXPECT_TRUE(TouchInput::button("Use"));
+  EXPECT_FALSE(TouchInput::button("Prone"));
+  EXPECT_EQ(Input::controlDownName(), "mouse 2") << "a mouse button before a pad button";
+  Input::injectMouseButton(2, false);
+  Input::injectGamepadButton("dpup", false);
+  Input::injectGamepadConnected(false);
+  frame();
+  EXPECT_FALSE(TouchInput::button("Jump"));
+}
+
+TEST(InputNames, ControlNamesOfEveryKindAreRecognised) {
+  for (const char* ok : {"space", "Left Shift", "f", "mouse 0", "mouse 4", "pad a", "pad leftshoulder"})
+    EXPECT_TRUE(Input::isControlName(ok)) << ok;
+  for (const char* bad : {"", "mouse", "mouse 5", "mouse x", "pad", "pad z", "no such key"})
+    EXPECT_FALSE(Input::isControlName(bad)) << bad;
+  Input::reset();
+  Input::injectKey("left shift", true);
+  Input::beginFrame();
+  EXPECT_EQ(Input::controlDownName(), "left shift");
+  Input::reset();
+}
