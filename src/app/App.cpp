@@ -214,6 +214,7 @@ int runApp(int argc, char** argv) {
   cfg.windowWidth = o.width;
   cfg.windowHeight = o.height;
   cfg.fullscreen = o.fullscreen;
+  cfg.gles = o.gles;
   cfg.screenshotPath = o.screenshotPath;
   cfg.screenshotAt = o.screenshotAt;
 

@@ -116,6 +116,7 @@ void describeOptions(CLI::App& app, Options& o, std::string& size) {
       ->check(nonEmpty("a folder"));
   app.add_option("--size", size, "window size (default 1280x720)")->check(windowSize());
   app.add_flag("--fullscreen", o.fullscreen, "start in full screen (F11 toggles)");
+  app.add_flag("--gles", o.gles, "draw through OpenGL ES 3.0 only, as on a phone (also TORVANE_GLES=1)");
   app.add_flag("--quiet", o.quiet, "only warnings and errors on the console");
   app.add_flag("--timings", o.timings, "time every frame section; the report gets their mean and 95th percentile");
   app.add_flag("--yes", o.yes, "profile restore: restore without asking");

@@ -33,6 +33,7 @@ struct Options {
   std::string contentDir;
   int width = 1280, height = 720;
   bool fullscreen = false;
+  bool gles = false;
   bool quiet = false;
   bool timings = false;  // profile the run: per-section milliseconds in the report
   bool yes = false;      // `profile restore N` without the question

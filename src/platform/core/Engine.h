@@ -41,6 +41,8 @@ struct EngineConfig {
   // Window (ignored headless).
   int windowWidth = 1280, windowHeight = 720;
   bool fullscreen = false, vsync = true;
+  // OpenGL ES 3.0 only (the phone's renderer path), also forced by TORVANE_GLES=1.
+  bool gles = false;
   // Screenshot of the rendered frame at `screenshotAt` seconds of real time (needs a display).
   std::string screenshotPath;
   float screenshotAt = 0;

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 
 #include "platform/core/Log.h"
 #include "platform/core/Object.h"
@@ -71,6 +72,8 @@ RenderModule::RenderModule(const EngineConfig& config) : config_(config) {
     ws.height = config.windowHeight;
     ws.fullscreen = config.fullscreen;
     ws.vsync = config.vsync;
+    const char* gles = std::getenv("TORVANE_GLES");
+    ws.gles = config.gles || (gles && std::string(gles) == "1");
     if (window_.open(ws)) {
       gl_ = std::make_unique<GLRenderer>();
       if (!gl_->init(window_.isGLES())) {

@@ -1,5 +1,6 @@
 #pragma once
-// The SDL2 window with an OpenGL 3.3 core context (OpenGL ES 3.0 when core is not offered).
+// The SDL2 window with an OpenGL 3.3 core context (OpenGL ES 3.0 when core is not offered, or
+// only ES 3.0 when asked, which is the context a phone gives).
 #include <string>
 
 struct SDL_Window;
@@ -10,6 +11,7 @@ struct WindowSettings {
   std::string title = "Torvane";
   int width = 1280, height = 720;
   bool fullscreen = false, vsync = true;
+  bool gles = false;  // OpenGL ES 3.0 only
 };
 
 class Window {

@@ -1,5 +1,6 @@
 #include "platform/ui/ImGuiLayer.h"
 
+#include <SDL.h>
 #include <imgui.h>
 
 #include <cstring>
@@ -145,7 +146,10 @@ bool ImGuiLayer::initGL() {
   if (gl_) return true;
   if (!ensureContext()) return false;
   ImGui::GetIO().Fonts->SetTexID(nullptr);  // the back end uploads the atlas and sets the real id
-  gl_ = ImGui_ImplOpenGL3_Init("#version 330 core");
+  // The shaders' dialect follows the context: desktop core or OpenGL ES.
+  int profile = 0;
+  SDL_GL_GetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, &profile);
+  gl_ = ImGui_ImplOpenGL3_Init(profile == SDL_GL_CONTEXT_PROFILE_ES ? "#version 300 es" : "#version 330 core");
   if (!gl_) Log::error("UI: the OpenGL 3 back end could not start; the UI is not drawn");
   return gl_;
 }
