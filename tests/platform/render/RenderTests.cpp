@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <vector>
 
 #include "platform/core/Engine.h"
 #include "platform/core/Object.h"
@@ -13,6 +14,7 @@
 #include "platform/core/World.h"
 #include "platform/render/Camera.h"
 #include "platform/render/FontAtlas.h"
+#include "platform/render/Light.h"
 #include "platform/render/Input.h"
 #include "platform/render/MeshData.h"
 #include "platform/render/MeshRenderer.h"
@@ -322,6 +324,98 @@ TEST(RenderGLTest, DrawsUnlitBoxInTheMiddleAndWritesScreenshot) {
   EXPECT_GE(rm->stats().drawCalls, 1);
   EXPECT_EQ(rm->stats().instances, 1);
   EXPECT_TRUE(mr->isVisible());
+}
+
+
+// One lit frame (textures, a shadowing sun, a point light, fog, an unlit box) drawn on the desktop
+// core context or on OpenGL ES 3.0; the RGBA pixels, or nothing when it could not be drawn
+// (`opened` tells whether the window and its context could be had at all).
+std::vector<unsigned char> drawLitScene(bool gles, int& w, int& h, bool& opened) {
+  if (!std::getenv("DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 0);
+  EngineConfig cfg;
+  cfg.headless = false;
+  cfg.gles = gles;
+  cfg.windowWidth = 320;
+  cfg.windowHeight = 240;
+  cfg.vsync = false;
+  const std::string shot = testing::TempDir() + (gles ? "render_gles.png" : "render_core.png");
+  std::remove(shot.c_str());
+  cfg.screenshotPath = shot;
+  std::vector<unsigned char> out;
+  {
+    Engine engine(cfg);
+    installRenderModule(engine);
+    auto* rm = engine.module<RenderModule>();
+    opened = rm->hasWindow();
+    if (!rm->hasGL()) return out;
+    Object* camObj = World::instance().createEmpty("Cam");
+    camObj->setTag("MainCamera");
+    camObj->transform().setPosition({0, 3, -7});
+    camObj->transform().setEulerAngles({20, 0, 0});
+    camObj->addComponent<Camera>()->backgroundColor = {0.4f, 0.5f, 0.7f, 1};
+    Object* sun = World::instance().createEmpty("Sun");
+    sun->transform().setEulerAngles({50, 30, 0});
+    auto* sl = sun->addComponent<Light>();
+    sl->type = LightType::Directional;
+    Object* lamp = World::instance().createEmpty("Lamp");
+    lamp->transform().setPosition({2, 1.5f, 1});
+    auto* pl = lamp->addComponent<Light>();
+    pl->color = {1, 0.6f, 0.3f, 1};
+    pl->range = 6;
+    auto add = [](const char* name, Vec3 pos, Vec3 scale, TextureKind tex, Color c, bool unlit) {
+      Object* o = World::instance().createEmpty(name);
+      o->transform().setPosition(pos);
+      o->transform().setLocalScale(scale);
+      auto* mr = o->addComponent<MeshRenderer>();
+      mr->material.texture = tex;
+      mr->material.color = c;
+      mr->material.unlit = unlit;
+    };
+    add("Ground", {0, -0.5f, 5}, {20, 1, 20}, TextureKind::Concrete, {0.8f, 0.8f, 0.8f, 1}, false);
+    add("Crate", {-1.5f, 0.5f, 2}, {1, 1, 1}, TextureKind::Planks, {0.9f, 0.6f, 0.3f, 1}, false);
+    add("Wall", {1.5f, 1, 4}, {2, 2, 0.5f}, TextureKind::Bricks, {0.8f, 0.3f, 0.2f, 1}, false);
+    add("Beacon", {0, 0.5f, 8}, {0.5f, 0.5f, 0.5f}, TextureKind::None, {0, 1, 0, 1}, true);
+    engine.frame(1.0f / 60);
+    if (!rm->screenshotDone()) return out;
+  }
+  int n = 0;
+  unsigned char* px = stbi_load(shot.c_str(), &w, &h, &n, 4);
+  if (px) out.assign(px, px + w * h * 4);
+  stbi_image_free(px);
+  return out;
+}
+
+// The phone's path (OpenGL ES 3.0 and the shaders' ES dialect) draws what the desktop path draws.
+TEST(RenderGLTest, OpenGLESPictureMatchesTheCoreOne) {
+  int wc = 0, hc = 0, we = 0, he = 0;
+  bool coreOpened = false, esOpened = false;
+  const std::vector<unsigned char> core = drawLitScene(false, wc, hc, coreOpened);
+  if (!coreOpened) GTEST_SKIP() << "no GL context here";
+  ASSERT_FALSE(core.empty()) << "the core context opened but drew no picture";
+  const std::vector<unsigned char> es = drawLitScene(true, we, he, esOpened);
+  if (!esOpened) GTEST_SKIP() << "no OpenGL ES context here";
+  ASSERT_FALSE(es.empty()) << "the OpenGL ES context opened but drew no picture";
+  ASSERT_EQ(wc, we);
+  ASSERT_EQ(hc, he);
+  // The scene drew something on both (sky, ground and boxes differ), and the two agree to within
+  // rounding: a small mean difference and almost no pixel far off.
+  long sum = 0, far = 0, distinct = 0;
+  for (size_t i = 0; i < core.size(); i += 4) {
+    int worst = 0;
+    for (int k = 0; k < 3; ++k) {
+      const int d = std::abs(int(core[i + k]) - int(es[i + k]));
+      sum += d;
+      worst = std::max(worst, d);
+    }
+    if (worst > 24) ++far;
+    int fromCorner = 0;
+    for (int k = 0; k < 3; ++k) fromCorner = std::max(fromCorner, std::abs(int(core[i + k]) - int(core[k])));
+    if (fromCorner > 30) ++distinct;
+  }
+  const size_t pixels = core.size() / 4;
+  EXPECT_GT(distinct, static_cast<long>(pixels / 4)) << "the scene barely differs from the sky";
+  EXPECT_LT(static_cast<double>(sum) / (pixels * 3), 2.0) << "mean difference per channel";
+  EXPECT_LT(far, static_cast<long>(pixels / 200)) << far << " of " << pixels << " pixels differ by more than 24";
 }
 
 }  // namespace
