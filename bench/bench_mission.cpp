@@ -1,9 +1,14 @@
-// A mission as the game runs it, headless: loading mission 1 (content build and navmesh bake) and
+// A mission as the game runs it, headless: loading mission 1 (content build, navmesh bake or its
+// cached copy, synthesized clips) and
 // the cost of a frame of play with its zombies walking in, with and without extra zombies.
 #include <benchmark/benchmark.h>
 
 #include "BenchSupport.h"
+#include <filesystem>
+
+#include "platform/audio/AudioLibrary.h"
 #include "platform/core/Content.h"
+#include "platform/nav/NavMeshCache.h"
 
 namespace {
 
@@ -19,10 +24,48 @@ std::unique_ptr<eng::Engine> startMission(int extraZombies) {
   return engine;
 }
 
+void warmUp() {
+  auto engine = startMission(0);
+  bench::stopGame(engine);
+}
+
+// Loading the mission again in the same process (Retry, Next, back from the menu): the baked
+// navmesh and the synthesized clips are kept in memory.
 void BM_MissionLoad(benchmark::State& state) {
+  eng::NavMeshCache::setDiskFolder("off");
+  warmUp();  // the first load fills the caches
   bench::timeStarts(state, [] { return startMission(0); });
+  state.counters["bakes"] = eng::NavMeshCache::stats().misses;
 }
 BENCHMARK(BM_MissionLoad)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The first load of a start whose earlier run left the navmesh in the cache folder: nothing in
+// memory, the navmesh read from disk, every clip synthesized.
+void BM_MissionLoadFromDisk(benchmark::State& state) {
+  const std::string dir = std::filesystem::temp_directory_path() / "torvane-bench-navcache";
+  eng::NavMeshCache::setDiskFolder(dir);
+  warmUp();  // writes the cache file
+  bench::timeStarts(state, [] {
+    eng::NavMeshCache::clearMemory();
+    eng::AudioLibrary::clearCache();
+    return startMission(0);
+  });
+  state.counters["disk_hits"] = eng::NavMeshCache::stats().diskHits;
+  std::error_code ec;
+  std::filesystem::remove_all(dir, ec);
+}
+BENCHMARK(BM_MissionLoadFromDisk)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The very first load on a machine: the navmesh baked and every clip synthesized.
+void BM_MissionLoadCold(benchmark::State& state) {
+  eng::NavMeshCache::setDiskFolder("off");
+  bench::timeStarts(state, [] {
+    eng::NavMeshCache::clearMemory();
+    eng::AudioLibrary::clearCache();
+    return startMission(0);
+  });
+}
+BENCHMARK(BM_MissionLoadCold)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_MissionFrame(benchmark::State& state) {
   auto engine = startMission(static_cast<int>(state.range(0)));

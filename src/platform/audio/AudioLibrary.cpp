@@ -52,6 +52,10 @@ std::vector<std::string> AudioLibrary::names() {
   return n;
 }
 
+void AudioLibrary::clearCache() {
+  cache().clear();
+}
+
 void AudioLibrary::preloadAll() {
   for (auto& [k, v] : table()) get(k);
 }

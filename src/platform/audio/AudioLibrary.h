@@ -20,6 +20,8 @@ class AudioLibrary {
   static std::vector<std::string> names();
   // Synthesizes every clip now (start-up), so that no frame pays for it later.
   static void preloadAll();
+  // Forgets the synthesized clips (clips in use stay alive): benchmarks of a first start.
+  static void clearCache();
 };
 
 }  // namespace eng

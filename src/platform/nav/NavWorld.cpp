@@ -11,6 +11,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Object.h"
 #include "platform/core/Transform.h"
+#include "platform/nav/NavMeshCache.h"
 
 namespace eng::nav_detail {
 namespace {
@@ -195,6 +196,17 @@ bool NavWorld::bake(const NavMeshBuildSettings& s, const std::vector<NavTriangle
     return false;
   }
   const BakeInput in = bakeInput(tris);
+  // The same static geometry and settings give the same mesh: reuse an earlier bake when there is one.
+  const NavMeshCacheKey key = NavMeshCache::key(s, in.verts, in.idx);
+  if (NavMeshCache::Data cached = NavMeshCache::find(key)) {
+    const int size = static_cast<int>(cached->size());
+    auto* data = static_cast<unsigned char*>(dtAlloc(size, DT_ALLOC_PERM));
+    if (!data) return fail("Detour data");
+    std::memcpy(data, cached->data(), cached->size());
+    if (!useDetourData(data, size) || !createCrowd(s)) return false;
+    placeWaiting();
+    return true;
+  }
   const rcConfig cfg = recastConfig(s, in);
   RecastBuild m;
   if (!buildPolygons(cfg, in, m)) return false;
@@ -204,7 +216,10 @@ bool NavWorld::bake(const NavMeshBuildSettings& s, const std::vector<NavTriangle
   }
   for (int i = 0; i < m.pm->npolys; ++i)
     if (m.pm->areas[i] == RC_WALKABLE_AREA) m.pm->flags[i] = kWalkFlag;
-  if (!createDetourMesh(s, cfg, *m.pm, *m.dm) || !createCrowd(s)) return false;
+  if (!createDetourMesh(s, cfg, *m.pm, *m.dm)) return false;
+  const dtMeshTile* tile = static_cast<const dtNavMesh&>(*mesh_).getTile(0);
+  NavMeshCache::store(key, std::vector<unsigned char>(tile->data, tile->data + tile->dataSize));
+  if (!createCrowd(s)) return false;
   placeWaiting();
   return true;
 }
@@ -236,6 +251,10 @@ bool NavWorld::createDetourMesh(const NavMeshBuildSettings& s, const rcConfig& c
   unsigned char* data = nullptr;
   int size = 0;
   if (!dtCreateNavMeshData(&p, &data, &size)) return fail("Detour data (too many vertices for one tile?)");
+  return useDetourData(data, size);
+}
+
+bool NavWorld::useDetourData(unsigned char* data, int size) {
   mesh_.reset(dtAllocNavMesh());
   if (!mesh_ || dtStatusFailed(mesh_->init(data, size, DT_TILE_FREE_DATA))) {
     dtFree(data);

@@ -63,6 +63,8 @@ class NavWorld {
   // the agents and obstacles enabled before it.
   bool createDetourMesh(const NavMeshBuildSettings& s, const rcConfig& cfg, const rcPolyMesh& pm,
                         const rcPolyMeshDetail& dm);
+  // Takes Detour navmesh data (dtAlloc'ed; freed by the mesh, or here on failure) as the mesh.
+  bool useDetourData(unsigned char* data, int size);
   bool createCrowd(const NavMeshBuildSettings& s);
   void placeWaiting();
   dtCrowdAgentParams paramsOf(const NavMeshAgent& a) const;
