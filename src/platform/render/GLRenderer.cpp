@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <future>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 #include <string>
@@ -563,8 +564,12 @@ bool GLRenderer::init(bool gles) {
   glBindTexture(GL_TEXTURE_2D_ARRAY, d.textureArray);
   const int S = ProceduralTexture::kSize;
   glTexImage3D(GL_TEXTURE_2D_ARRAY, 0, GL_RGBA8, S, S, kTextureKinds, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+  // Made side by side (each kind is a pure function of its kind), uploaded here on the GL thread.
+  std::vector<std::future<std::vector<uint8_t>>> layers;
+  for (int k = 0; k < kTextureKinds; ++k)
+    layers.push_back(std::async(std::launch::async, ProceduralTexture::generate, static_cast<TextureKind>(k)));
   for (int k = 0; k < kTextureKinds; ++k) {
-    auto px = ProceduralTexture::generate(static_cast<TextureKind>(k));
+    const std::vector<uint8_t> px = layers[k].get();
     glTexSubImage3D(GL_TEXTURE_2D_ARRAY, 0, 0, 0, k, S, S, 1, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
   }
   glGenerateMipmap(GL_TEXTURE_2D_ARRAY);
