@@ -30,6 +30,8 @@ namespace {
 
 constexpr int kWarmup = 120, kMeasure = 600, kReplanFrames = 30;
 constexpr float kStep = 1.0f / 60;
+// Avoidance by distance from the player: full quality within 15 m, coarse to 35 m, none beyond.
+constexpr float kFullAvoidance = 15, kCoarseAvoidance = 35;
 
 struct Layout {
   std::vector<eng::Vec2> boxes, spawns;
@@ -60,6 +62,7 @@ struct Horde {
   eng::Object* player = nullptr;
   std::vector<eng::Ref<eng::Object>> zombies;
   int frame = 0;
+  bool avoidanceByDistance = false;
   int losSection = eng::FrameProfiler::instance().section("line of sight");
 
   explicit Horde(const Layout& l, int n) {
@@ -112,6 +115,7 @@ struct Horde {
     ++frame;
     const eng::Vec3 p = playerAt(frame);
     player->transform().setPosition(p);
+    if (avoidanceByDistance) eng::NavMesh::setAvoidanceFocus(p, kFullAvoidance, kCoarseAvoidance);
     {
       eng::ProfileScope rays(losSection);
       for (size_t i = 0; i < zombies.size(); ++i) {
@@ -127,7 +131,7 @@ struct Horde {
   }
 };
 
-void BM_Horde(benchmark::State& state) {
+void runHorde(benchmark::State& state, bool avoidanceByDistance) {
   const Layout layout = loadLayout();
   if (layout.boxes.empty()) {
     state.SkipWithError("bench/horde-scene.json is missing");
@@ -137,6 +141,7 @@ void BM_Horde(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     Horde h(layout, n);
+    h.avoidanceByDistance = avoidanceByDistance;
     for (int i = 0; i < kWarmup; ++i) h.step();
     eng::FrameProfiler& prof = eng::FrameProfiler::instance();
     prof.reset();
@@ -160,7 +165,16 @@ void BM_Horde(benchmark::State& state) {
     state.ResumeTiming();
   }
 }
+void BM_Horde(benchmark::State& state) {
+  runHorde(state, false);
+}
 BENCHMARK(BM_Horde)->Arg(50)->Arg(200)->Arg(500)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The same with avoidance quality by distance from the player.
+void BM_HordeAvoidanceByDistance(benchmark::State& state) {
+  runHorde(state, true);
+}
+BENCHMARK(BM_HordeAvoidanceByDistance)->Arg(50)->Arg(200)->Arg(500)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -120,6 +120,14 @@ bool NavMesh::bake(const NavMeshBuildSettings& s, const std::vector<NavTriangle>
   return w && w->bake(s, tris);
 }
 
+void NavMesh::setAvoidanceFocus(Vec3 point, float fullRadius, float farRadius) {
+  if (NavWorld* w = nav()) w->setFocus(point, fullRadius, farRadius);
+}
+
+void NavMesh::clearAvoidanceFocus() {
+  if (NavWorld* w = NavWorld::current()) w->clearFocus();
+}
+
 void NavMesh::clear() {
   if (NavWorld* w = NavWorld::current()) w->clear();
 }

@@ -41,6 +41,13 @@ class NavMesh {
   static void debugLines(std::vector<DebugLine>& out);
   // The static colliders a bake would use, as triangles.
   static std::vector<NavTriangle> collectGeometry(const NavMeshBuildSettings& settings);
+
+  // Crowd avoidance by distance from a point the game cares about (the player): agents within
+  // `fullRadius` metres sample their way round each other at full quality, those out to
+  // `farRadius` at a coarse one, and those beyond only keep apart (no velocity sampling). Without a
+  // focus (the default, and after clearAvoidanceFocus) every agent avoids at full quality.
+  static void setAvoidanceFocus(Vec3 point, float fullRadius, float farRadius);
+  static void clearAvoidanceFocus();
 };
 
 }  // namespace eng

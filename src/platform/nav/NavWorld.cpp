@@ -283,6 +283,11 @@ bool NavWorld::createCrowd(const NavMeshBuildSettings& s) {
   ap.adaptiveRings = 2;
   ap.adaptiveDepth = 2;
   crowd_->setObstacleAvoidanceParams(0, &ap);
+  // The coarse quality for agents away from the focus: a third of the samples.
+  ap.adaptiveDivs = 3;
+  ap.adaptiveRings = 1;
+  ap.adaptiveDepth = 1;
+  crowd_->setObstacleAvoidanceParams(1, &ap);
   byIndex_.assign(s.maxAgents, nullptr);
   return true;
 }
@@ -484,6 +489,7 @@ void NavWorld::update(float dt) {
     if (!a || a->crowdIndex_ < 0 || a->transform().version() == a->version_) continue;
     if (place(*a, a->transform().position()) && a->hasPath_) sendTo(*a);
   }
+  if (focus_.on) applyFocus();
   crowd_->update(dt, nullptr);
   for (auto& r : agents_) {
     NavMeshAgent* a = r.get();
@@ -509,6 +515,39 @@ void NavWorld::update(float dt) {
       dtVset(e->dvel, 0, 0, 0);
       a->hasPath_ = false;
     }
+  }
+}
+
+void NavWorld::setFocus(const Vec3& p, float fullRadius, float farRadius) {
+  fullRadius = std::max(0.0f, fullRadius);
+  farRadius = std::max(fullRadius, farRadius);
+  focus_ = {true, p, fullRadius * fullRadius, farRadius * farRadius};
+}
+
+void NavWorld::clearFocus() {
+  if (!focus_.on) return;
+  focus_.on = false;
+  applyFocus();  // back to full quality for all
+}
+
+// Each agent's avoidance quality for this step, from its distance to the focus.
+void NavWorld::applyFocus() {
+  if (!crowd_) return;
+  for (auto& r : agents_) {
+    NavMeshAgent* a = r.get();
+    if (!a || a->crowdIndex_ < 0) continue;
+    dtCrowdAgent* ag = crowd_->getEditableAgent(a->crowdIndex_);
+    unsigned char type = 0;
+    bool sample = true;
+    if (focus_.on) {
+      const float dx = ag->npos[0] - focus_.point.x, dz = ag->npos[2] - focus_.point.z;
+      const float d2 = dx * dx + dz * dz;
+      type = d2 <= focus_.full2 ? 0 : 1;
+      sample = d2 <= focus_.far2;
+    }
+    ag->params.obstacleAvoidanceType = type;
+    if (sample) ag->params.updateFlags |= DT_CROWD_OBSTACLE_AVOIDANCE;
+    else ag->params.updateFlags &= static_cast<unsigned char>(~DT_CROWD_OBSTACLE_AVOIDANCE);
   }
 }
 

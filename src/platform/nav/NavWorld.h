@@ -57,6 +57,8 @@ class NavWorld {
   void debugLines(std::vector<DebugLine>& out) const;
   // Half extents used to put agents and targets on the mesh (metres).
   Vec3 placeExtents(float radius) const;
+  void setFocus(const Vec3& p, float fullRadius, float farRadius);
+  void clearFocus();
 
  private:
   // The steps of a bake after Recast's polygons: Detour's mesh and query, the crowd, and placing
@@ -69,6 +71,13 @@ class NavWorld {
   void placeWaiting();
   dtCrowdAgentParams paramsOf(const NavMeshAgent& a) const;
   void placeObstacle(NavMeshObstacle& o);
+  void applyFocus();
+
+  struct Focus {
+    bool on = false;
+    Vec3 point{0};
+    float full2 = 0, far2 = 0;  // squared radii
+  } focus_;
 
   NavMeshBuildSettings settings_;
   std::unique_ptr<dtNavMesh, NavMeshDeleter> mesh_;

@@ -94,23 +94,40 @@ TEST(Nav, AgentWalksRoundTheWallAndStopsWithinItsStoppingDistance) {
   EXPECT_EQ(a->remainingDistance(), 0);
 }
 
+// Whatever avoidance quality the distance from the focus gives them, agents keep apart and arrive.
 TEST(Nav, TwoAgentsSentToOnePointDoNotOverlap) {
-  Level l(false);
-  ASSERT_TRUE(NavMesh::bake(l.settings));
-  NavMeshAgent* a = l.agent("A", {-6, 0, -6}, 0.3f);
-  NavMeshAgent* b = l.agent("B", {6, 0, -6}, 0.3f);
-  a->setDestination({0, 0, 4});
-  b->setDestination({0, 0, 4.2f});
-  float closest = 1e9f;
-  for (int i = 0; i < 60 * 12; ++i) {
-    l.run(1 / 60.0f);
-    closest = std::min(closest, flat(a->transform().position(), b->transform().position()));
+  struct Case {
+    const char* what;
+    bool focus;
+    Vec3 point;
+    float full, far;
+  } cases[] = {
+      {"no focus: full quality", false, {}, 0, 0},
+      {"focus on them: full quality", true, {0, 0, 0}, 30, 60},
+      {"focus away: coarse sampling", true, {40, 0, 0}, 5, 100},
+      {"focus far away: no sampling, only keeping apart", true, {40, 0, 0}, 1, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Level l(false);
+    ASSERT_TRUE(NavMesh::bake(l.settings));
+    if (c.focus) NavMesh::setAvoidanceFocus(c.point, c.full, c.far);
+    NavMeshAgent* a = l.agent("A", {-6, 0, -6}, 0.3f);
+    NavMeshAgent* b = l.agent("B", {6, 0, -6}, 0.3f);
+    a->setDestination({0, 0, 4});
+    b->setDestination({0, 0, 4.2f});
+    float closest = 1e9f;
+    for (int i = 0; i < 60 * 12; ++i) {
+      l.run(1 / 60.0f);
+      closest = std::min(closest, flat(a->transform().position(), b->transform().position()));
+    }
+    const float apart = flat(a->transform().position(), b->transform().position());
+    EXPECT_GE(apart, 0.9f);  // two radii of 0.5 m, with a little give
+    EXPECT_GE(closest, 0.8f);
+    EXPECT_LT(flat(a->transform().position(), {0, 0, 4}), 2.0f);
+    EXPECT_LT(flat(b->transform().position(), {0, 0, 4.2f}), 2.0f);
+    NavMesh::clearAvoidanceFocus();
   }
-  const float apart = flat(a->transform().position(), b->transform().position());
-  EXPECT_GE(apart, 0.9f);  // two radii of 0.5 m, with a little give
-  EXPECT_GE(closest, 0.8f);
-  EXPECT_LT(flat(a->transform().position(), {0, 0, 4}), 2.0f);
-  EXPECT_LT(flat(b->transform().position(), {0, 0, 4.2f}), 2.0f);
 }
 
 TEST(Nav, UnreachableAndOffMeshGoalsAndAgentsOffTheMesh) {
