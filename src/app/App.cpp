@@ -8,6 +8,7 @@
 #include <iostream>
 #include <nlohmann/json.hpp>
 
+#include "app/BotCampaign.h"
 #include "app/CommandLine.h"
 #include "app/FrameTimings.h"
 #include "app/Modules.h"
@@ -116,20 +117,35 @@ json buildReport(const std::string& outcome) {
   r["host"]["calls"] = eng::Host::calls();
   r["profile"] = profileAsJson();
   if (json t = frameTimingsReport(); !t.is_null()) r["timings"] = std::move(t);
+  if (json c = campaignReport(); !c.is_null()) r["campaign"] = std::move(c);
   json log = json::array();
   for (auto& l : eng::Log::lines()) log.push_back(l.text);
   r["log"] = log;
   return r;
 }
 
+std::string summaryText(const json& v) {
+  if (v.is_null()) return std::string("-");
+  if (v.is_string()) return v.get<std::string>();
+  if (v.is_number_float()) return eng::fmt::general(v.get<double>());
+  return v.dump();
+}
+
+void printProfileChanges(const json& report, const json& profileBefore) {
+  std::printf("  profile changes:\n");
+  int changes = 0;
+  for (auto& [key, value] : report["profile"].items()) {
+    json before = profileBefore.contains(key) ? profileBefore[key] : json();
+    if (before == value) continue;
+    ++changes;
+    std::printf("    %-44s %s -> %s\n", key.c_str(), summaryText(before).c_str(), summaryText(value).c_str());
+  }
+  if (changes == 0) std::printf("    (none)\n");
+}
+
 // What a player reads after the headless demo: the mission's result and what it changed in the profile.
 void printSummary(const json& report, const json& profileBefore, const std::string& profilePath) {
-  auto text = [](const json& v) {
-    if (v.is_null()) return std::string("-");
-    if (v.is_string()) return v.get<std::string>();
-    if (v.is_number_float()) return eng::fmt::general(v.get<double>());
-    return v.dump();
-  };
+  auto text = summaryText;
   std::printf("\nTorvane — headless autoplay run\n");
   std::printf("  mission  %s\n", text(report["mission"]).c_str());
   std::printf("  outcome  %s\n", text(report["outcome"]).c_str());
@@ -140,15 +156,25 @@ void printSummary(const json& report, const json& profileBefore, const std::stri
   std::printf("  profile  %s\n", profilePath.c_str());
   std::printf("           (kept for the next run; --profile PATH or $TORVANE_PROFILE use another file,\n"
               "           \"torvane profile reset\" starts this one afresh)\n");
-  std::printf("  profile changes:\n");
-  int changes = 0;
-  for (auto& [key, value] : report["profile"].items()) {
-    json before = profileBefore.contains(key) ? profileBefore[key] : json();
-    if (before == value) continue;
-    ++changes;
-    std::printf("    %-44s %s -> %s\n", key.c_str(), text(before).c_str(), text(value).c_str());
-  }
-  if (changes == 0) std::printf("    (none)\n");
+  printProfileChanges(report, profileBefore);
+}
+
+// The headless demo of the campaign: a line a mission, the purchases, what the profile gained.
+void printCampaignSummary(const json& report, const json& profileBefore) {
+  auto text = summaryText;
+  const json& c = report["campaign"];
+  std::printf("\nTorvane — headless campaign, played by the bot from a fresh profile\n");
+  for (const json& m : c["missions"])
+    std::printf("  mission %2s  %-10s  %s %s  %3s kills  %6s s  +%s cash\n", text(m["mission"]).c_str(),
+                text(m["outcome"]).c_str(), text(m["tries"]).c_str(), m["tries"] == 1 ? "try  " : "tries",
+                text(m["kills"]).c_str(), text(m["clock"]).c_str(), text(m["reward"]).c_str());
+  std::printf("  campaign   %s\n", text(c["stopped"]).c_str());
+  std::printf("  purchases:\n");
+  for (const json& p : c["purchases"])
+    std::printf("    after mission %-3s %-8s %-10s %s %s\n", text(p["after_mission"]).c_str(), text(p["kind"]).c_str(),
+                text(p["weapon"]).c_str(), text(p["price"]).c_str(), text(p["currency"]).c_str());
+  if (c["purchases"].empty()) std::printf("    (none)\n");
+  printProfileChanges(report, profileBefore);
 }
 
 int chooseScene(const Options& o) {
@@ -203,12 +229,14 @@ int runApp(int argc, char** argv) {
   cfg.contentRoot = o.contentDir;
   cfg.seed = o.seed;
   if (!o.headless && !hasDisplay() && o.command == Options::Command::Play) {
-    std::fprintf(stderr, "torvane: no display found; running the headless autoplay demo of mission 1 instead\n");
     o.headless = true;
     o.headlessForced = true;
     o.autoplay = true;
-    if (!o.mission && o.scene.empty()) o.mission = 1;
-    if (!o.seconds && !o.frames) o.seconds = 900;  // a bot that cannot finish still ends the demo
+    // The demo: the bot plays the first three missions of the campaign (or the mission asked for).
+    if (!o.mission && o.scene.empty() && o.inputFile.empty() && !o.campaign) o.campaign = 3;
+    std::fprintf(stderr, "torvane: no display found; running the headless autoplay demo of %s instead\n",
+                 o.campaign ? "the campaign's first missions" : "the mission");
+    if (!o.seconds && !o.frames) o.seconds = 3600;  // a bot that cannot finish still ends the demo
   }
   cfg.headless = o.headless;
   cfg.windowWidth = o.width;
@@ -287,7 +315,8 @@ int runApp(int argc, char** argv) {
   std::string finalOutcome = currentOutcome(replayOutcome(outcome));
   const int recordingStatus = finishRecording(finalOutcome);
   const json report = buildReport(finalOutcome);
-  if (o.headlessForced) printSummary(report, profileBefore, eng::ProfileStore::defaultPath(o.profilePath));
+  if (o.headlessForced && report.contains("campaign")) printCampaignSummary(report, profileBefore);
+  else if (o.headlessForced) printSummary(report, profileBefore, eng::ProfileStore::defaultPath(o.profilePath));
   int rc = 0;
   if (!o.reportPath.empty()) {
     // Text from content, scripts or the profile may hold invalid UTF-8; it never stops the report.

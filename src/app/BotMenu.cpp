@@ -1,5 +1,7 @@
 #include "app/BotMenu.h"
 
+#include "app/BotCampaign.h"
+
 #include <cstdlib>
 #include <string>
 
@@ -33,6 +35,8 @@ struct State {
   double since = 0;        // real time the phase began
   double panelSince = -1;  // real time the mission's result panel came up
   std::string confirmPath, equipPath;
+  std::string buying, buyKind, buyCurrency;  // what the open confirmation pays for
+  int buyPrice = 0;
   int lastScene = -1;
 };
 State& state() {
@@ -89,6 +93,12 @@ int highestOpenCard() {
   return best;
 }
 
+int cardCount() {
+  int n = 0;
+  while (shown(std::string(kCards) + two(n + 1))) ++n;
+  return n;
+}
+
 bool isMenuScene() {
   return eng::World::instance().activeSceneName() == "menu";
 }
@@ -115,7 +125,11 @@ int affordableCard() {
     eng::Object* cur = at(card + "/price/Currency");
     auto* img = cur ? cur->getComponent<eng::UIImage>() : nullptr;
     const bool inMedals = img && img->sprite == "medal";
-    if (number(card + "/price/Text") <= (inMedals ? medals : cash)) return i;
+    if (number(card + "/price/Text") <= (inMedals ? medals : cash)) {
+      state().buyCurrency = inMedals ? "medals" : "cash";
+      state().buyPrice = number(card + "/price/Text");
+      return i;
+    }
   }
   return -1;
 }
@@ -133,6 +147,8 @@ void choosePurchase() {
   if (int buy = affordableCard(); buy >= 0) {
     press(std::string(kShop) + "Gun" + std::to_string(buy));
     press(guns + "Buy");
+    s.buyKind = "buy";
+    s.buying = labelText(std::string(kShop) + "Gun" + std::to_string(buy) + "/Name");
     s.confirmPath = std::string(kShop) + "SWantoBuyGun/Panel/Yes";
     s.equipPath = guns + "primary";
     enter(Phase::Confirm);
@@ -143,6 +159,10 @@ void choosePurchase() {
     const int cash = number(std::string(kShop) + "TopBalances/Cash/TxtTotalDaller");
     if (shown(guns + "upgrade") && number(guns + "upgrade/CTxtupgradePrice") <= cash) {
       press(guns + "upgrade");
+      s.buyKind = "upgrade";
+      s.buying = labelText(std::string(kShop) + "Gun" + std::to_string(p) + "/Name");
+      s.buyPrice = number(guns + "upgrade/CTxtupgradePrice");
+      s.buyCurrency = "cash";
       s.confirmPath = std::string(kShop) + "SWantoUpgradeGun/Panel/Yes";
       s.equipPath.clear();
       enter(Phase::Confirm);
@@ -164,8 +184,11 @@ void menuStep() {
       break;
     case Phase::PickMission:
       if (waited()) {
-        int n = highestOpenCard();
-        if (n > 0 && press(std::string(kCards) + two(n))) {
+        int n = campaignRun() ? campaignNextMission(cardCount()) : highestOpenCard();
+        if (n > 0 && campaignRun() && shown(std::string(kCards) + two(n) + "/Lock")) {
+          campaignBlocked(n);
+          enter(Phase::Done);
+        } else if (n > 0 && press(std::string(kCards) + two(n))) {
           s.played = true;
           eng::RunReport::set("bot.menu_mission", n);
           enter(Phase::InMission);
@@ -185,7 +208,8 @@ void menuStep() {
       break;
     case Phase::Confirm:
       if (waited(0.5)) {
-        if (shown(s.confirmPath)) press(s.confirmPath);
+        if (shown(s.confirmPath) && press(s.confirmPath))
+          campaignPurchase(s.buyKind, s.buying, s.buyPrice, s.buyCurrency);
         enter(s.equipPath.empty() ? Phase::Leave : Phase::Equip);
       }
       break;
@@ -198,7 +222,8 @@ void menuStep() {
     case Phase::Leave:
       if (waited(2.0)) {  // the count-up of the balance plays out first
         press(std::string(kShop) + "Back");
-        enter(Phase::Done);
+        // A campaign goes on to its next mission (or the retry) from the main menu.
+        enter(campaignRun() && !campaignOver() ? Phase::Start : Phase::Done);
       }
       break;
     default:
@@ -220,6 +245,7 @@ bool botMenuFrame() {
   if (scene != s.lastScene) {
     s.lastScene = scene;
     if (isMenuScene() && s.played && s.phase == Phase::InMission) enter(Phase::Back);
+    s.panelSince = -1;  // the next mission's result panel is pressed afresh
   }
   if (isMenuScene()) {
     menuStep();
@@ -231,6 +257,7 @@ bool botMenuFrame() {
     if (s.phase != Phase::InMission) return true;
     if (s.panelSince < 0) s.panelSince = now();
     if (now() - s.panelSince >= 1.5) {  // the panel and its reward settle first
+      if (campaignRun()) campaignMissionEnded();
       press(home);
       s.panelSince = 1e30;  // pressed once
     }

@@ -90,6 +90,7 @@ void describeOptions(CLI::App& app, Options& o, std::string& size) {
       ->check(nonEmpty("a scene name or index"));
   app.add_flag("--skip-intro", o.skipIntro, "start play at once (no briefing, no fly-over)");
   app.add_flag("--autoplay", o.autoplay, "the built-in bot plays");
+  app.add_option_function<int>("--campaign", [&o](const int& k) { o.campaign = k; }, "the bot plays the missions in order from the menu on a fresh profile; K stops after K missions")->expected(0, 1)->default_str("0")->check(integerIn(0, 999, "a number of missions"));
   app.add_option("--input", o.inputFile, "play a scenario script")->check(nonEmpty("a scenario file"));
   app.add_option_function<double>(
          "--seconds", [&o](const double& s) { o.seconds = s; },
@@ -205,6 +206,9 @@ std::string parseCommandLine(const std::vector<std::string>& args, Options& o) {
     wholeNumber(p.size.substr(0, x), o.width);
     wholeNumber(p.size.substr(x + 1), o.height);
   }
+  if (o.campaign && (o.mission || !o.scene.empty() || !o.inputFile.empty()))
+    return "--campaign starts at the menu; it cannot be combined with --mission, --scene or --input";
+  if (o.campaign) o.autoplay = true;
   if (o.mission && !o.scene.empty() && o.scene != "mission" && o.scene != "1")
     return "--mission starts the mission scene; it cannot be combined with --scene " + o.scene;
   return {};

@@ -20,6 +20,7 @@ struct Options {
   std::string scene;            // --scene NAME|INDEX
   bool skipIntro = false;
   bool autoplay = false;
+  std::optional<int> campaign;  // --campaign [K]: the bot plays K missions (0: all) from the menu
   std::string inputFile;
   std::optional<double> seconds;
   std::optional<uint64_t> frames;

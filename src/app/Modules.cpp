@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "app/AutoplayBot.h"
+#include "app/BotCampaign.h"
 #include "app/BotMenu.h"
 #include "app/DebugView.h"
 #include "app/FrameTimings.h"
@@ -49,8 +50,13 @@ void registerContentChecks() {
 bool installModules(eng::Engine& engine, const Options& o) {
   // A damaged profile is moved aside by open() itself; a locked or unreadable one leaves the run
   // in memory, which loses nothing stored.
-  // A replay runs on the profile it recorded, in memory.
-  if (o.replayFile.empty()) eng::ProfileStore::open(eng::ProfileStore::defaultPath(o.profilePath));
+  // A replay runs on the profile it recorded, in memory; a campaign on a fresh one.
+  if (o.campaign) {
+    eng::ProfileStore::open(campaignProfilePath(o));
+    if (!campaignProfileFresh()) return false;
+  } else if (o.replayFile.empty()) {
+    eng::ProfileStore::open(eng::ProfileStore::defaultPath(o.profilePath));
+  }
   FrameRateSetting::applyStored();
   eng::installStoreModule(engine);
   eng::installRenderModule(engine);  // samples the devices first in every frame
@@ -70,6 +76,7 @@ bool installModules(eng::Engine& engine, const Options& o) {
   installDebugView(engine);
   installFrameTimings(engine, o.timings);
   if (o.autoplay) installAutoplayBot(engine, o.seed);
+  if (o.campaign) startCampaign(*o.campaign);
   if (!o.inputFile.empty()) {
     std::vector<std::string> errors;
     if (!installScenario(engine, o.inputFile, errors)) {

@@ -32,6 +32,28 @@ TEST(CommandLine, ParsesTheRunOptions) {
   EXPECT_EQ(check.contentDir, "/tmp/c");
 }
 
+// --campaign takes an optional count (none: every mission) and brings the bot along.
+TEST(CommandLine, CampaignCountIsOptional) {
+  struct Case {
+    std::vector<std::string> args;
+    int limit;
+  };
+  const Case cases[] = {
+      {{"--headless", "--campaign", "--seed", "2"}, 0},
+      {{"--headless", "--campaign", "3", "--report", "-"}, 3},
+      {{"--campaign"}, 0},
+  };
+  for (const Case& c : cases) {
+    Options o;
+    ASSERT_EQ(parseCommandLine(c.args, o), "") << c.args[1];
+    EXPECT_EQ(o.campaign, c.limit);
+    EXPECT_TRUE(o.autoplay);
+  }
+  Options plain;
+  ASSERT_EQ(parseCommandLine({"--headless", "--autoplay"}, plain), "");
+  EXPECT_FALSE(plain.campaign.has_value());
+}
+
 TEST(CommandLine, ProfileSubcommandTakesAnyValueText) {
   struct Case {
     std::vector<std::string> args;
@@ -73,6 +95,9 @@ TEST(CommandLine, RejectsBadInputWithOneLine) {
       {{"--frobnicate"}, "unknown option or argument \"--frobnicate\" (torvane --help lists them)"},
       {{"profile", "set", "A", "B", "C"}, "unknown option or argument \"C\" (torvane --help lists them)"},
       {{"--mission", "2", "--scene", "menu"}, "--mission starts the mission scene; it cannot be combined with --scene menu"},
+      {{"--campaign", "-2"}, "--campaign: needs a number of missions, got \"-2\""},
+      {{"--campaign", "--mission", "2"},
+       "--campaign starts at the menu; it cannot be combined with --mission, --scene or --input"},
   };
   for (const Case& c : cases) {
     Options o;
