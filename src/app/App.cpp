@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <map>
 #include <nlohmann/json.hpp>
 
 #include "app/BotCampaign.h"
@@ -131,16 +132,31 @@ std::string summaryText(const json& v) {
   return v.dump();
 }
 
+// Keys that differ only in a trailing number ("Star 3", "Temp_percentage =41") and changed in
+// numbers are shown as one line with their count, so the summary stays readable.
 void printProfileChanges(const json& report, const json& profileBefore) {
   std::printf("  profile changes:\n");
-  int changes = 0;
+  std::map<std::string, int> families;
+  std::vector<std::pair<std::string, std::string>> lines;
   for (auto& [key, value] : report["profile"].items()) {
     json before = profileBefore.contains(key) ? profileBefore[key] : json();
     if (before == value) continue;
-    ++changes;
-    std::printf("    %-44s %s -> %s\n", key.c_str(), summaryText(before).c_str(), summaryText(value).c_str());
+    const std::string family = key.substr(0, key.find_last_not_of("0123456789") + 1);
+    ++families[family];
+    lines.emplace_back(key, summaryText(before) + " -> " + summaryText(value));
   }
-  if (changes == 0) std::printf("    (none)\n");
+  constexpr int kFamilyLine = 4;
+  for (auto& [key, change] : lines) {
+    const std::string family = key.substr(0, key.find_last_not_of("0123456789") + 1);
+    int& count = families[family];
+    if (count > 0 && count < kFamilyLine) {
+      std::printf("    %-44s %s\n", key.c_str(), change.c_str());
+    } else if (count >= kFamilyLine) {
+      std::printf("    %-44s %d keys changed\n", (family + "N").c_str(), count);
+      count = 0;  // the family's line is out
+    }
+  }
+  if (lines.empty()) std::printf("    (none)\n");
 }
 
 // What a player reads after the headless demo: the mission's result and what it changed in the profile.
@@ -234,6 +250,7 @@ int runApp(int argc, char** argv) {
     o.autoplay = true;
     // The demo: the bot plays the first three missions of the campaign (or the mission asked for).
     if (!o.mission && o.scene.empty() && o.inputFile.empty() && !o.campaign) o.campaign = 3;
+    if (!o.quiet && o.campaign) eng::Log::setConsoleLevel(eng::LogLevel::Warning);  // the summary is the output
     std::fprintf(stderr, "torvane: no display found; running the headless autoplay demo of %s instead\n",
                  o.campaign ? "the campaign's first missions" : "the mission");
     if (!o.seconds && !o.frames) o.seconds = 3600;  // a bot that cannot finish still ends the demo

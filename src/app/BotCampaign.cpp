@@ -94,6 +94,10 @@ void startCampaign(int limit) {
   state().limit = limit;
 }
 
+void resetCampaign() {
+  state() = State{};
+}
+
 bool campaignRun() {
   return state().on;
 }
@@ -112,7 +116,10 @@ int campaignNextMission(int cards) {
 }
 
 void campaignBlocked(int mission) {
-  state().inMission = false;
+  State& s = state();
+  s.inMission = false;
+  if (!s.missions.empty() && s.missions.back().outcome.empty() && --s.missions.back().tries == 0)
+    s.missions.pop_back();  // the try that could not start
   stop("the card of mission " + std::to_string(mission) + " is locked");
 }
 

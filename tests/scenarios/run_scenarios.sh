@@ -219,5 +219,9 @@ for extra in replay/replay.sh profile/snapshots.sh settings/frame_rate.sh; do
   "$HERE/$extra" "$1" || fails=$((fails + 1))
 done
 
+# The campaign: the bot plays the first missions in order from the menu and reports them.
+runs=$((runs + 1))
+"$(dirname "$0")/campaign/campaign.sh" "$1" || fails=$((fails + 1))
+
 echo "scenarios: $runs run, $fails failed"
 [ $fails -eq 0 ]

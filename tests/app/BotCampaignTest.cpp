@@ -1,0 +1,89 @@
+// The campaign's bookkeeping: missions in order, a lost mission retried up to three tries, the
+// stop reasons, the rewards of every try summed, and a run that ends inside a mission.
+#include <gtest/gtest.h>
+
+#include "app/BotCampaign.h"
+#include "platform/core/RunReport.h"
+
+namespace {
+
+// One mission played to its result panel, as the mission controller reports it.
+void play(int cards, const std::string& outcome, int kills, int reward) {
+  ASSERT_GT(torvane::campaignNextMission(cards), 0);
+  eng::RunReport::set("outcome", outcome);
+  eng::RunReport::set("kills", kills);
+  eng::RunReport::set("clock", 12.345);
+  eng::RunReport::set("reward", reward);
+  torvane::campaignMissionEnded();
+}
+
+struct CampaignTest : ::testing::Test {
+  void SetUp() override { eng::RunReport::clear(); }
+  void TearDown() override {
+    eng::RunReport::clear();
+    torvane::resetCampaign();
+  }
+};
+
+}  // namespace
+
+TEST_F(CampaignTest, PlaysInOrderRetriesAndStopsAfterThreeLosses) {
+  struct Case {
+    const char* name;
+    int limit;
+    std::vector<std::string> outcomes;  // the results the missions get, try after try
+    std::vector<int> missions, tries;   // the report's missions and their tries
+    std::string stopped;
+  };
+  const Case cases[] = {
+      {"all won", 2, {"completed", "completed"}, {1, 2}, {1, 1}, "2 missions completed"},
+      {"won on the third try", 2, {"game_over", "game_over", "completed", "completed"}, {1, 2}, {3, 1},
+       "2 missions completed"},
+      {"lost three times", 0, {"completed", "game_over", "game_over", "game_over"}, {1, 2}, {1, 3},
+       "mission 2 lost 3 times"},
+      {"no limit: every card", 0, {"completed", "completed", "completed"}, {1, 2, 3}, {1, 1, 1},
+       "3 missions completed"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    torvane::startCampaign(c.limit);
+    for (const std::string& o : c.outcomes) play(3, o, 5, 22);
+    EXPECT_EQ(torvane::campaignNextMission(3), 0);
+    EXPECT_TRUE(torvane::campaignOver());
+    const nlohmann::json r = torvane::campaignReport();
+    ASSERT_EQ(r["missions"].size(), c.missions.size());
+    for (size_t i = 0; i < c.missions.size(); ++i) {
+      EXPECT_EQ(r["missions"][i]["mission"], c.missions[i]);
+      EXPECT_EQ(r["missions"][i]["tries"], c.tries[i]);
+      EXPECT_EQ(r["missions"][i]["reward"], 22 * c.tries[i]);  // a lost try pays too
+    }
+    EXPECT_EQ(r["stopped"], c.stopped);
+  }
+}
+
+TEST_F(CampaignTest, ReportsTheMissionTheRunEndedIn) {
+  torvane::startCampaign(0);
+  play(5, "completed", 10, 32);
+  ASSERT_EQ(torvane::campaignNextMission(5), 2);
+  eng::RunReport::set("bot.status", std::string("stuck"));
+  eng::RunReport::set("kills", 4);
+  torvane::campaignPurchase("upgrade", "SNIPER", 100, "cash");
+  const nlohmann::json r = torvane::campaignReport();
+  ASSERT_EQ(r["missions"].size(), 2u);
+  EXPECT_EQ(r["missions"][1]["outcome"], "stuck");
+  EXPECT_EQ(r["missions"][1]["kills"], 4);
+  EXPECT_EQ(r["completed"], 1);
+  EXPECT_EQ(r["stopped"], "the bot got stuck in mission 2");
+  EXPECT_EQ(r["purchases"][0]["after_mission"], 1);
+}
+
+TEST_F(CampaignTest, ALockedCardEndsTheCampaign) {
+  torvane::startCampaign(0);
+  ASSERT_EQ(torvane::campaignNextMission(4), 1);
+  torvane::campaignBlocked(1);
+  EXPECT_TRUE(torvane::campaignOver());
+  EXPECT_EQ(torvane::campaignNextMission(4), 0);
+  const nlohmann::json r = torvane::campaignReport();
+  EXPECT_EQ(r["stopped"], "the card of mission 1 is locked");
+  EXPECT_TRUE(r["missions"].empty());
+}
