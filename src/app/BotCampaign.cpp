@@ -150,6 +150,13 @@ void campaignPurchase(const std::string& kind, const std::string& weapon, int pr
   s.purchases.push_back({done, kind, weapon, currency, price});
 }
 
+bool campaignWantsUpgrade(bool weaponLeftToBuy) {
+  if (!weaponLeftToBuy) return true;
+  int buys = 0, upgrades = 0;
+  for (const Purchase& p : state().purchases) (p.kind == "upgrade" ? upgrades : buys) += 1;
+  return upgrades < buys;
+}
+
 bool campaignOver() {
   return state().over;
 }
@@ -163,7 +170,7 @@ nlohmann::json campaignReport() {
   for (const MissionResult& m : s.missions) {
     nlohmann::json j = {{"mission", m.mission}, {"outcome", m.outcome}, {"tries", m.tries},
                         {"kills", m.kills},     {"clock", rounded(m.clock)},     {"reward", m.reward}};
-    if (m.outcome.empty()) {  // the run ended inside the mission (the bot gave up, a quit)
+    if (s.inMission && &m == &s.missions.back()) {  // the run ended inside it (the bot gave up, a quit)
       j["outcome"] = field<std::string>("bot.status", "") == "stuck" ? std::string("stuck")
                                                                       : field<std::string>("outcome", "running");
       j["kills"] = field<int>("kills", 0);

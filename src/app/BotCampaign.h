@@ -28,6 +28,9 @@ void campaignBlocked(int mission);
 void campaignMissionEnded();
 // A purchase the bot confirmed in the armory: "buy" or "upgrade", the weapon, its price.
 void campaignPurchase(const std::string& kind, const std::string& weapon, int price, const std::string& currency);
+// Whether the bot upgrades its primary now: while a weapon for cash is still to be bought it saves
+// for it, allowing itself one upgrade per weapon bought; with every weapon bought it upgrades.
+bool campaignWantsUpgrade(bool weaponLeftToBuy);
 bool campaignOver();
 
 // The report's "campaign" block; null when the run is not a campaign.

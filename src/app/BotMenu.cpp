@@ -134,6 +134,17 @@ int affordableCard() {
   return -1;
 }
 
+// A weapon for cash is still to be bought.
+bool cashCardLocked() {
+  for (int i = 0; shown(std::string(kShop) + "Gun" + std::to_string(i)); ++i) {
+    const std::string card = std::string(kShop) + "Gun" + std::to_string(i);
+    eng::Object* cur = at(card + "/price/Currency");
+    auto* img = cur ? cur->getComponent<eng::UIImage>() : nullptr;
+    if (shown(card + "/lock") && !(img && img->sprite == "medal")) return true;
+  }
+  return false;
+}
+
 // The card of the equipped primary weapon.
 int primaryCard() {
   for (int i = 0; shown(std::string(kShop) + "Gun" + std::to_string(i)); ++i)
@@ -150,17 +161,20 @@ void choosePurchase() {
     s.buyKind = "buy";
     s.buying = labelText(std::string(kShop) + "Gun" + std::to_string(buy) + "/Name");
     s.confirmPath = std::string(kShop) + "SWantoBuyGun/Panel/Yes";
-    s.equipPath = guns + "primary";
+    // In a campaign the new weapon joins the long gun as the second weapon; else it is the primary.
+    s.equipPath = guns + (campaignRun() ? "secondary" : "primary");
     enter(Phase::Confirm);
     return;
   }
   if (int p = primaryCard(); p >= 0) {
     press(std::string(kShop) + "Gun" + std::to_string(p));
     const int cash = number(std::string(kShop) + "TopBalances/Cash/TxtTotalDaller");
-    if (shown(guns + "upgrade") && number(guns + "upgrade/CTxtupgradePrice") <= cash) {
+    const std::string name = labelText(std::string(kShop) + "Gun" + std::to_string(p) + "/Name");
+    const bool worth = !campaignRun() || campaignWantsUpgrade(cashCardLocked());
+    if (worth && shown(guns + "upgrade") && number(guns + "upgrade/CTxtupgradePrice") <= cash) {
       press(guns + "upgrade");
       s.buyKind = "upgrade";
-      s.buying = labelText(std::string(kShop) + "Gun" + std::to_string(p) + "/Name");
+      s.buying = name;
       s.buyPrice = number(guns + "upgrade/CTxtupgradePrice");
       s.buyCurrency = "cash";
       s.confirmPath = std::string(kShop) + "SWantoUpgradeGun/Panel/Yes";

@@ -64,6 +64,7 @@ TEST_F(CampaignTest, PlaysInOrderRetriesAndStopsAfterThreeLosses) {
 TEST_F(CampaignTest, ReportsTheMissionTheRunEndedIn) {
   torvane::startCampaign(0);
   play(5, "completed", 10, 32);
+  play(5, "game_over", 3, 18);  // the first try of mission 2 is lost, the second never ends
   ASSERT_EQ(torvane::campaignNextMission(5), 2);
   eng::RunReport::set("bot.status", std::string("stuck"));
   eng::RunReport::set("kills", 4);
@@ -72,6 +73,7 @@ TEST_F(CampaignTest, ReportsTheMissionTheRunEndedIn) {
   ASSERT_EQ(r["missions"].size(), 2u);
   EXPECT_EQ(r["missions"][1]["outcome"], "stuck");
   EXPECT_EQ(r["missions"][1]["kills"], 4);
+  EXPECT_EQ(r["missions"][1]["tries"], 2);
   EXPECT_EQ(r["completed"], 1);
   EXPECT_EQ(r["stopped"], "the bot got stuck in mission 2");
   EXPECT_EQ(r["purchases"][0]["after_mission"], 1);
@@ -86,4 +88,17 @@ TEST_F(CampaignTest, ALockedCardEndsTheCampaign) {
   const nlohmann::json r = torvane::campaignReport();
   EXPECT_EQ(r["stopped"], "the card of mission 1 is locked");
   EXPECT_TRUE(r["missions"].empty());
+}
+
+// While a weapon for cash is left to buy the bot saves, allowing itself one upgrade per weapon it
+// bought; with every weapon bought it upgrades whenever it can pay.
+TEST_F(CampaignTest, UpgradesOnlyWhatSavingAllows) {
+  torvane::startCampaign(0);
+  EXPECT_FALSE(torvane::campaignWantsUpgrade(true));
+  EXPECT_TRUE(torvane::campaignWantsUpgrade(false));
+  torvane::campaignPurchase("buy", "SHOTGUN", 150, "cash");
+  EXPECT_TRUE(torvane::campaignWantsUpgrade(true));
+  torvane::campaignPurchase("upgrade", "SNIPER", 100, "cash");
+  EXPECT_FALSE(torvane::campaignWantsUpgrade(true));
+  EXPECT_TRUE(torvane::campaignWantsUpgrade(false));
 }

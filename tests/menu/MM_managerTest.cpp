@@ -88,10 +88,10 @@ struct BuyCase {
 
 TEST_F(MenuScene, BuyingAWeaponTestsOwnershipAndBalanceAtEveryConfirmation) {
   const BuyCase cases[] = {
-      {"exact cash", 300, 0, 2, true, 1, true, 0, 0, "none"},
-      {"one short", 299, 0, 2, true, 1, false, 299, 0, "Cash"},
-      {"one short offline", 299, 0, 2, false, 1, false, 299, 0, "Cash_withoutnet"},
-      {"double press", 700, 0, 2, true, 2, true, 400, 0, "none"},
+      {"exact cash", 150, 0, 2, true, 1, true, 0, 0, "none"},
+      {"one short", 149, 0, 2, true, 1, false, 149, 0, "Cash"},
+      {"one short offline", 149, 0, 2, false, 1, false, 149, 0, "Cash_withoutnet"},
+      {"double press", 700, 0, 2, true, 2, true, 550, 0, "none"},
       {"medal weapon", 1000, 40, 5, true, 1, true, 1000, 0, "none"},
       {"medal weapon short", 1000, 39, 5, true, 1, false, 1000, 39, "Medal"},
   };
@@ -121,9 +121,9 @@ TEST_F(MenuScene, AConfirmationPaysForTheSelectionAtThatMoment) {
   ProfileStore::setInt(keys::TotalDoller, 300);
   load();
   click("/Menu_main/MainMenu/Weapons");
-  click(shop("Gun2"));  // 300: affordable, the dialog opens
+  click(shop("Gun2"));  // 150: affordable, the dialog opens
   click(shop("BtnGuns/Buy"));
-  mm().SelectGun(4);  // 600 selected under the open dialog
+  mm().SelectGun(4);  // 450 selected under the open dialog
   mm().YesBuyGun();
   EXPECT_FALSE(MM_manager::owned(2));
   EXPECT_FALSE(MM_manager::owned(4));

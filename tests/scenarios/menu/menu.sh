@@ -42,17 +42,17 @@ run first_run 1 - "" -- \
   '.menu.panel == "Menu"' '.menu.cash == "0"' '.menu.cards_open == 1'
 run stored_level 1 - "IsGunBuyed3=1 upgrade3=3" -- '.profile.upgrade3 == 3' '.profile.upgrade0 == 1'
 
-run buy_exact 4 buy_weapon.txt "TotalDoller=300" -- \
+run buy_exact 4 buy_weapon.txt "TotalDoller=150" -- \
   '.profile.IsGunBuyed2 == 1' '.profile.upgrade2 == 1' '.profile.TotalDoller == 0' '.menu.store_cash == "0"' \
   '.menu.last_purchase == "Shotgun"'
-run buy_short 3 buy_weapon_forced.txt "TotalDoller=299" -- \
-  '(.profile.IsGunBuyed2 // 0) == 0' '.profile.TotalDoller == 299' '.menu.window == "Cash"'
+run buy_short 3 buy_weapon_forced.txt "TotalDoller=149" -- \
+  '(.profile.IsGunBuyed2 // 0) == 0' '.profile.TotalDoller == 149' '.menu.window == "Cash"'
 net=offline
-run buy_short_offline 3 buy_weapon_forced.txt "TotalDoller=299" -- \
+run buy_short_offline 3 buy_weapon_forced.txt "TotalDoller=149" -- \
   '(.profile.IsGunBuyed2 // 0) == 0' '.menu.window == "Cash_withoutnet"'
 net=online
 run buy_twice 4 buy_weapon_forced.txt "TotalDoller=700" -- \
-  '.profile.IsGunBuyed2 == 1' '.profile.TotalDoller == 400' '.menu.purchases == 1'
+  '.profile.IsGunBuyed2 == 1' '.profile.TotalDoller == 550' '.menu.purchases == 1'
 run buy_medals 4 buy_medal_weapon.txt "TotalDoller=1000 TotalMedal=40" -- \
   '.profile.IsGunBuyed5 == 1' '.profile.TotalMedal == 0' '.profile.TotalDoller == 1000'
 run upgrade 4 upgrade_weapon.txt "TotalDoller=100" -- \
@@ -86,6 +86,6 @@ run bot 300 - "" --autoplay --seed 1 -- \
 run bot_wins 300 - "" --autoplay --seed 2 -- '.outcome == "completed"' '.menu.cash == "32"'
 run bot_buys 300 - "TotalDoller=1000" --autoplay --seed 2 -- \
   '.outcome == "completed"' '.profile.IsGunBuyed2 == 1' '.profile.Primary == 2' '.menu.primary_name == "Shotgun"' \
-  '.menu.last_purchase == "Shotgun"' '.profile.TotalDoller == 732'
+  '.menu.last_purchase == "Shotgun"' '.profile.TotalDoller == 882'
 
 [ $fails -eq 0 ]
