@@ -176,7 +176,7 @@ void printSummary(const json& report, const json& profileBefore, const std::stri
 }
 
 // The headless demo of the campaign: a line a mission, the purchases, what the profile gained.
-void printCampaignSummary(const json& report, const json& profileBefore) {
+void printCampaignSummary(const json& report, const json& profileBefore, const std::string& usualProfile) {
   auto text = summaryText;
   const json& c = report["campaign"];
   std::printf("\nTorvane — headless campaign, played by the bot from a fresh profile\n");
@@ -185,6 +185,12 @@ void printCampaignSummary(const json& report, const json& profileBefore) {
                 text(m["outcome"]).c_str(), text(m["tries"]).c_str(), m["tries"] == 1 ? "try  " : "tries",
                 text(m["kills"]).c_str(), text(m["clock"]).c_str(), text(m["reward"]).c_str());
   std::printf("  campaign   %s\n", text(c["stopped"]).c_str());
+  if (eng::ProfileStore::path() == ":memory:")
+    std::printf("  profile    a fresh one in memory, gone after the run; your profile %s is untouched\n"
+                "             (--profile NEW_PATH keeps the campaign's profile)\n",
+                usualProfile.c_str());
+  else
+    std::printf("  profile    %s\n", eng::ProfileStore::path().c_str());
   std::printf("  purchases:\n");
   for (const json& p : c["purchases"])
     std::printf("    after mission %-3s %-8s %-10s %s %s\n", text(p["after_mission"]).c_str(), text(p["kind"]).c_str(),
@@ -332,7 +338,7 @@ int runApp(int argc, char** argv) {
   std::string finalOutcome = currentOutcome(replayOutcome(outcome));
   const int recordingStatus = finishRecording(finalOutcome);
   const json report = buildReport(finalOutcome);
-  if (o.headlessForced && report.contains("campaign")) printCampaignSummary(report, profileBefore);
+  if (o.headlessForced && report.contains("campaign")) printCampaignSummary(report, profileBefore, eng::ProfileStore::defaultPath(""));
   else if (o.headlessForced) printSummary(report, profileBefore, eng::ProfileStore::defaultPath(o.profilePath));
   int rc = 0;
   if (!o.reportPath.empty()) {

@@ -107,7 +107,7 @@ int campaignNextMission(int cards) {
   if (s.over) return 0;
   const int last = s.limit > 0 && s.limit < cards ? s.limit : cards;
   if (s.next > last) {
-    stop(std::to_string(last) + " missions completed");
+    stop(std::to_string(last) + (last == 1 ? " mission" : " missions") + " completed");
     return 0;
   }
   s.inMission = true;

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # scripts/run as a new user meets it without a display: the build's progress on stderr, then the
-# headless demo's summary on stdout, which says where the profile is kept.
+# headless demo's summary on stdout: the campaign's first missions on a fresh profile in memory,
+# which leaves the player's own profile as it was.
 # Usage: run_script.sh BUILD_DIR
 set -uo pipefail
 build="${1:?usage: run_script.sh BUILD_DIR}"
@@ -15,7 +16,8 @@ if grep -qE '^\[[0-9]+/[0-9]+\]|no work to do' "$tmp/err"; then
 else
   echo "FAIL run_shows_build_progress: nothing from the build on stderr"; fails=$((fails + 1))
 fi
-if grep -qF "profile  $tmp/profile.db" "$tmp/out" && grep -q "profile reset" "$tmp/out"; then
+if grep -qF "your profile $tmp/profile.db is untouched" "$tmp/out" && grep -q "^  campaign " "$tmp/out" &&
+   [ ! -s "$tmp/profile.db" ]; then
   echo "ok   summary_names_the_profile"
 else
   echo "FAIL summary_names_the_profile:"; sed 's/^/    /' "$tmp/out"; fails=$((fails + 1))
