@@ -7,6 +7,7 @@
 #include "app/CommandLine.h"
 #include "platform/core/Log.h"
 #include "platform/core/RunReport.h"
+#include "platform/core/StateReset.h"
 #include "platform/store/ProfileStore.h"
 
 namespace torvane {
@@ -54,6 +55,8 @@ T field(const char* name, T fallback) {
   return fallback;
 }
 
+[[maybe_unused]] const bool kReset = eng::addStateReset([] { state() = State{}; });
+
 MissionResult& current() {
   State& s = state();
   if (s.missions.empty() || s.missions.back().mission != s.next) {
@@ -92,10 +95,6 @@ void startCampaign(int limit) {
   state() = State{};
   state().on = true;
   state().limit = limit;
-}
-
-void resetCampaign() {
-  state() = State{};
 }
 
 bool campaignRun() {

@@ -17,7 +17,6 @@ std::string campaignProfilePath(const Options& o);
 bool campaignProfileFresh();
 // Starts the campaign bookkeeping; `limit` missions (0: all the mission cards).
 void startCampaign(int limit);
-void resetCampaign();  // no campaign (tests)
 bool campaignRun();
 
 // The mission to open next, 0 when the campaign is over. `cards` is the number of mission cards.

@@ -4,6 +4,7 @@
 
 #include "app/BotCampaign.h"
 #include "platform/core/RunReport.h"
+#include "platform/core/StateReset.h"
 
 namespace {
 
@@ -18,11 +19,8 @@ void play(int cards, const std::string& outcome, int kills, int reward) {
 }
 
 struct CampaignTest : ::testing::Test {
-  void SetUp() override { eng::RunReport::clear(); }
-  void TearDown() override {
-    eng::RunReport::clear();
-    torvane::resetCampaign();
-  }
+  void SetUp() override { eng::resetProcessState(); }
+  void TearDown() override { eng::resetProcessState(); }
 };
 
 }  // namespace
