@@ -115,6 +115,13 @@ std::string resultHome() {
   return {};
 }
 
+// The weapon card's price is in medals (its currency picture).
+bool inMedals(const std::string& card) {
+  eng::Object* cur = at(card + "/price/Currency");
+  auto* img = cur ? cur->getComponent<eng::UIImage>() : nullptr;
+  return img && img->sprite == "medal";
+}
+
 // The next weapon card (in store order) whose price the balance on screen affords.
 int affordableCard() {
   const int cash = number(std::string(kShop) + "TopBalances/Cash/TxtTotalDaller");
@@ -122,11 +129,9 @@ int affordableCard() {
   for (int i = 0; shown(std::string(kShop) + "Gun" + std::to_string(i)); ++i) {
     const std::string card = std::string(kShop) + "Gun" + std::to_string(i);
     if (!shown(card + "/lock")) continue;
-    eng::Object* cur = at(card + "/price/Currency");
-    auto* img = cur ? cur->getComponent<eng::UIImage>() : nullptr;
-    const bool inMedals = img && img->sprite == "medal";
-    if (number(card + "/price/Text") <= (inMedals ? medals : cash)) {
-      state().buyCurrency = inMedals ? "medals" : "cash";
+    const bool medal = inMedals(card);
+    if (number(card + "/price/Text") <= (medal ? medals : cash)) {
+      state().buyCurrency = medal ? "medals" : "cash";
       state().buyPrice = number(card + "/price/Text");
       return i;
     }
@@ -138,9 +143,7 @@ int affordableCard() {
 bool cashCardLocked() {
   for (int i = 0; shown(std::string(kShop) + "Gun" + std::to_string(i)); ++i) {
     const std::string card = std::string(kShop) + "Gun" + std::to_string(i);
-    eng::Object* cur = at(card + "/price/Currency");
-    auto* img = cur ? cur->getComponent<eng::UIImage>() : nullptr;
-    if (shown(card + "/lock") && !(img && img->sprite == "medal")) return true;
+    if (shown(card + "/lock") && !inMedals(card)) return true;
   }
   return false;
 }
