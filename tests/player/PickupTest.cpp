@@ -128,12 +128,13 @@ TEST(WeaponPickup, AnUnownedWeaponIsOwnedAndDrawnAnOwnedOneTakesAMagazine) {
   Pickups p;
   auto* shotgun = p.place<WeaponPickup>("Shotgun");
   shotgun->weaponNumber = 4;
+  const eng::Ref<eng::Object> taken(&shotgun->gameObject());
   EXPECT_TRUE(shotgun->PickUpItem());
   EXPECT_TRUE(p.slot(4).haveWeapon);
   EXPECT_FALSE(p.slot(4).melee.dropWillDupe);
   p.rig.seconds(1.0f);
   EXPECT_EQ(p.pw->currentWeapon, 4);
-  EXPECT_TRUE(shotgun->gameObject().isDestroyed());
+  EXPECT_FALSE(taken.get());  // the pick-up is gone from the world
 
   auto* again = p.place<WeaponPickup>("Shotgun2");
   again->weaponNumber = 4;
