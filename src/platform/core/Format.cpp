@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <ctime>
 #include <string>
 
 namespace eng::fmt {
@@ -68,5 +69,14 @@ std::string clockText(double seconds, ClockRounding rounding, bool padMinutes) {
 
 std::string minSec(double seconds, ClockRounding rounding) { return clockText(seconds, rounding, false); }
 std::string minSec2(double seconds, ClockRounding rounding) { return clockText(seconds, rounding, true); }
+
+std::string fileTimestamp() {
+  std::time_t now = std::time(nullptr);
+  std::tm tm{};
+  localtime_r(&now, &tm);
+  char buf[32];
+  std::strftime(buf, sizeof buf, "%Y%m%d-%H%M%S", &tm);
+  return buf;
+}
 
 }  // namespace eng::fmt

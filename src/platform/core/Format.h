@@ -29,5 +29,7 @@ long long clockSeconds(double seconds, ClockRounding rounding);
 std::string minSec(double seconds, ClockRounding rounding);
 // "mm:ss" (the bomb and the statistics panel: 120 s -> "02:00", 6000 s -> "100:00").
 std::string minSec2(double seconds, ClockRounding rounding);
+// The local time now as "YYYYMMDD-HHMMSS", for file names that sort by time.
+std::string fileTimestamp();
 
 }  // namespace eng::fmt

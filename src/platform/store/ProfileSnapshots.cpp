@@ -5,6 +5,7 @@
 #include <ctime>
 #include <filesystem>
 
+#include "platform/core/Format.h"
 #include "platform/core/Log.h"
 #include "platform/store/ProfileStore.h"
 
@@ -43,15 +44,6 @@ std::string fileLabel(std::string_view label) {
   return s.empty() ? "copy" : s;
 }
 
-std::string stampNow() {
-  std::time_t now = std::time(nullptr);
-  std::tm tm{};
-  localtime_r(&now, &tm);
-  char buf[32];
-  std::strftime(buf, sizeof buf, "%Y%m%d-%H%M%S", &tm);
-  return buf;
-}
-
 std::vector<ProfileSnapshot> snapshotsIn(const std::string& folder) {
   std::vector<ProfileSnapshot> out;
   std::error_code ec;
@@ -86,7 +78,7 @@ std::string ProfileSnapshots::take(std::string_view label) {
   char seq[16];
   std::snprintf(seq, sizeof seq, "%06ld", next % 1000000);
   const std::string target =
-      (fs::path(folder) / (kPrefix + std::string(seq) + "-" + stampNow() + "-" + fileLabel(label) + kSuffix))
+      (fs::path(folder) / (kPrefix + std::string(seq) + "-" + fmt::fileTimestamp() + "-" + fileLabel(label) + kSuffix))
           .string();
   std::string why;
   if (!ProfileStore::writeCopy(target, why)) {

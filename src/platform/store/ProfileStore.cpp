@@ -12,6 +12,7 @@
 #include <set>
 #include <variant>
 
+#include "platform/core/Format.h"
 #include "platform/core/Log.h"
 #include "platform/core/StateReset.h"
 #include "platform/core/Text.h"
@@ -282,18 +283,9 @@ bool readOnlyLoad(State& s, const std::string& path, std::string& why) {
   return false;
 }
 
-std::string timestamp() {
-  std::time_t now = std::time(nullptr);
-  std::tm tm{};
-  localtime_r(&now, &tm);
-  char buf[32];
-  std::strftime(buf, sizeof buf, "%Y%m%d-%H%M%S", &tm);
-  return buf;
-}
-
 // Renames a damaged profile (and its log files) out of the way. Returns the new name, or empty.
 std::string moveAside(const std::string& path) {
-  std::string base = path + ".corrupt-" + timestamp();
+  std::string base = path + ".corrupt-" + fmt::fileTimestamp();
   std::string target = base;
   std::error_code ec;
   for (int n = 2; fs::exists(target, ec) || fs::exists(target + "-wal", ec); ++n)
