@@ -72,6 +72,7 @@ struct Harness {
     eng::EngineConfig cfg;
     cfg.headless = true;
     cfg.contentRoot = std::string(TORVANE_SOURCE_DIR) + "/content";
+    silenceConsole();
     engine = new eng::Engine(cfg);
     eng::installRenderModule(*engine);
     eng::installPhysicsModule(*engine);
@@ -80,7 +81,6 @@ struct Harness {
     eng::installAnimModule(*engine);
     eng::installUIModule(*engine, eng::UIOptions{true});
     eng::installHostModule(*engine);
-    silenceConsole();
   }
   void frames(int n) {
     for (int i = 0; i < n; ++i) engine->frame(1.0f / 60);
