@@ -1,22 +1,27 @@
 #!/usr/bin/env python3
 """Writes content/scenes/menu.json, the main menu scene.
 
-The menu repeats a few shapes many times (twenty mission cards, seven weapon cards, a button in
-every panel), so its JSON is written by this script: edit the script and run it again
-(`scripts/menu_scene.py`), then `build/torvane check-content`. The weapon models of the store are
-copied from the weapon templates' "Model" trees (without their muzzle effects and clips), so the
-store always shows the weapons the missions use.
+The menu repeats a few shapes many times (twenty mission cards, seven weapon cards, a hundred quest
+rows, a button in every panel), so its JSON is written by this script: edit the script and run it
+again (`scripts/menu_scene.py`), then `build/torvane check-content`. `scripts/menu_scene.py FILE`
+writes the scene to FILE instead; the suite's menu_scene_test compares that with the committed
+scene, so a hand edit of the scene fails the suite. The weapon models of the store are copied from
+the weapon templates' "Model" trees (without their muzzle effects and clips), so the store always
+shows the weapons the missions use, and the weapon cards' prices are the catalogue's.
 
 Canvas units are 1280 x 720 with y running down (see src/platform/ui/UIRect.h).
 """
 import json
 import os
+import sys
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 CONTENT = os.path.join(ROOT, "content")
 
 WEAPON_LAYER = 8  # drawn only by the store's model camera
 MISSIONS = 20
+QUESTS = 100  # the quest catalogue's hundred quests, one row each
+QUESTS_PER_PAGE = 10
 
 # Colours of the menu: a dark steel interface with the dusk's orange as its accent.
 INK = "#F2E9DCFF"
@@ -57,7 +62,9 @@ def fill():
 
 
 def text(t, size=24, align="middleLeft", color=INK, wrap=False):
-    c = {"type": "UIText", "text": t, "fontSize": size, "alignment": align, "color": color}
+    c = {"type": "UIText", "text": t, "fontSize": size, "alignment": align}
+    if color is not None:
+        c["color"] = color
     if wrap:
         c["wrap"] = True
     return c
@@ -112,8 +119,35 @@ def balance(name, sprite, color, pos, label_name, anchor=(1, 0), extra=None):
     ])
 
 
+# The offers' cards, the reward window and the quest pager write their rectangles, images and
+# buttons with these (pivot at the anchor, the centre's pivot being the default), so the scene
+# file keeps the shape they were first laid out in.
+def place(pos, size, anchor=(0, 0)):
+    r = {"type": "UIRect", "anchorMin": list(anchor), "anchorMax": list(anchor), "sizeDelta": list(size),
+         "anchoredPosition": list(pos)}
+    if tuple(anchor) != (0.5, 0.5):
+        r["pivot"] = list(anchor)
+    return r
+
+
+def picture(sprite, color):
+    return {"type": "UIImage", "sprite": sprite, "raycastTarget": False, "color": color}
+
+
+def press(calls, color):
+    return {"type": "UIButton", "onClick": calls, "sprite": "rounded", "pressedColor": "#FFFFFF55",
+            "normalColor": color}
+
+
+def caption_button(name, caption, rect_, calls, color, font):
+    return node(name, [rect_, press(calls, color)],
+                [node("Label", [fill(), text(caption, font, "middleCenter", None)])])
+
+
 MM = "/MM_Manager"
 NAV = "/MM_Manager"  # MM_Animation and Loading sit on the same object
+QUEST_LIST = "/Menu_main/Quest/QuestList"  # Quest and QuestPages
+VIDEOS = "/VideoOffers"  # Wachteep: the video requests and the quit, through the host
 
 
 def back_button(calls):
@@ -153,7 +187,8 @@ def main_menu():
     items = [
         ("Play", "PLAY", [nav("MenuToLevelSelection")], ACCENT),
         ("Weapons", "ARMORY", [nav("MenuToShop"), mm("Open_Waapon")], PANEL_LIGHT),
-        ("Quests", "QUESTS", [nav("MenuToQuest"), mm("ResetDoler")], PANEL_LIGHT),
+        ("Quests", "QUESTS", [nav("MenuToQuest"), mm("ResetDoler"), call(QUEST_LIST, "Quest.resetQuest"),
+                              call(QUEST_LIST, "QuestPages.FirstPage")], PANEL_LIGHT),
         ("Offers", "OFFERS", [nav("MenuToStore"), mm("ResetDoler")], PANEL_LIGHT),
         ("Statistics", "STATISTICS", [nav("MenuToScore"), mm("MenuToScore")], PANEL_LIGHT),
         ("Settings", "SETTINGS", [nav("MenuToSetting")], PANEL_LIGHT),
@@ -423,10 +458,50 @@ def offers():
         node("Balances", [rect((-24, 20), (400, 56), (1, 0), (1, 0))], [
             balance("Cash", "coin", GOLD, (-200, 6), "TxtCash"),
             balance("Medal", "medal", "#E8C46AFF", (-20, 6), "TxtMedal")]),
-        # The video offers are placed here by the host bridge.
-        node("Offers", [rect((40, 110), (1200, 560))], [
-            label("Empty", "No offers right now.", (0, 0), (1200, 60), 24, "middleCenter", DIM_INK)]),
+        node("Offers", [rect((40, 110), (1200, 560))], [video_offer(k, *o) for k, o in enumerate(VIDEO_OFFERS)]),
     ])
+
+
+# The videos that pay balances: card, caption, icon, its colour, the reward's words, and the
+# Wachteep request (the host bridge credits the reward and shows the reward window).
+VIDEO_OFFERS = [
+    ("Video0", "MEDALS", "medal", "#5BC0EBFF", "+3 medals", "Wactchree"),
+    ("Video1", "CASH", "coin", "#F2C84AFF", "+20 cash", "Wactchree1"),
+    ("Video2", "GRENADE", "grenade", "#9BC46AFF", "+1 grenade", "Wactchree2"),
+    ("Video3", "BODY ARMOUR", "shield", "#7FB2FFFF", "+1 body armour", "Wactchree3"),
+    ("Video4", "MORE CASH", "coin", "#F2C84AFF", "+30 cash", "Wactchree4"),
+    ("Video7", "BIG REWARD", "star", "#F2A23AFF", "+30 cash and +30 medals", "Wactchree7"),
+]
+
+
+def video_offer(k, name, caption, sprite, color, reward, request):
+    col, row = k % 3, k // 3
+    return node(name, [place((col * 404, row * 280), (380, 260)), picture("panel", "#1B1F27E6")], [
+        node("Title", [place((0, 14), (380, 50)), text(caption, 30, "middleCenter", INK)]),
+        node("Icon", [place((0, -20), (72, 72), (0.5, 0.5)), picture(sprite, color)]),
+        node("Reward", [place((0, 160), (380, 36)), text(reward, 22, "middleCenter", "#E6E9EFFF")]),
+        caption_button("Watch", "WATCH VIDEO", place((0, -16), (220, 50), (0.5, 1)),
+                       [call(VIDEOS, "Wachteep." + request)], "#A0781EFF", 22),
+    ])
+
+
+def reward_window():
+    """What a video paid: the backdrop and the window the host bridge brings in, one icon shown."""
+    backdrop = node("RewardBackdrop", [fill(), {"type": "UIImage", "color": "#000000B0"},
+                                       {"type": "PanelAnimator", "motion": "fade", "duration": 0.2}], active=False)
+    icons = [node(name, [place((0, -20), (64, 64), (0.5, 0.5)), picture(sprite, color)])
+             for name, sprite, color in [("grenade", "grenade", "#9BC46AFF"), ("armor", "shield", "#7FB2FFFF"),
+                                         ("medal", "medal", "#5BC0EBFF"), ("cash", "coin", "#F2C84AFF")]]
+    close = [call("/Menu_main/RewardAds", "PanelAnimator.MoveOut", "true"),
+             call("/Menu_main/RewardBackdrop", "PanelAnimator.MoveOut", "true")]
+    window = node("RewardAds", [place((0, 0), (440, 240), (0.5, 0.5)), picture("panel", "#1B1F27F2"),
+                                {"type": "PanelAnimator", "motion": "slide", "from": "top", "duration": 0.3}], [
+        node("Title", [place((0, -80), (400, 50), (0.5, 0.5)), text("REWARD", 34, "middleCenter", "#F2C84AFF")]),
+    ] + icons + [
+        node("RewardText", [place((0, 30), (400, 40), (0.5, 0.5)), text("", 28, "middleCenter", None)]),
+        caption_button("Ok", "OK", place((0, 85), (160, 50), (0.5, 0.5)), close, GOOD, 22),
+    ], active=False)
+    return [backdrop, window]
 
 
 def quests():
@@ -439,9 +514,30 @@ def quests():
             balance("Medal", "medal", "#E8C46AFF", (-380, 6), "TxtMedal", (1, 0), pulse()),
             balance("Grenades", "grenade", ACCENT, (-200, 6), "TxtGarnade"),
             balance("Armor", "shield", "#8FB3E6FF", (-20, 6), "TxtArmor")]),
-        # The quest rows are placed here by the quests.
-        node("QuestList", [rect((40, 110), (1200, 580))], [
-            label("Empty", "No quests yet.", (0, 0), (1200, 60), 24, "middleCenter", DIM_INK)]),
+        node("QuestList", [rect((40, 110), (1200, 580)),
+                           {"type": "Quest", "catalogue": "catalogues/quests.json",
+                            "TextTotalQuest": "/Menu_main/MainMenu/Quests/Badge/TextTotalQuest"},
+                           {"type": "QuestPages", "rowsPerPage": QUESTS_PER_PAGE,
+                            "TxtPage": "/Menu_main/Quest/Pager/TxtPage"}],
+             [quest_row(n) for n in range(1, QUESTS + 1)]),
+        quest_pager(),
+    ])
+
+
+def quest_row(n):
+    """Row n of the quest list (the quests fill it in), placed on its page."""
+    return {"instance": "@templates/quest_row", "name": f"quest1 ({n})",
+            "components": [{"type": "UIRect", "anchoredPosition": [0, (n - 1) % QUESTS_PER_PAGE * 54]}]}
+
+
+def quest_pager():
+    turn = lambda name, caption, x, op: caption_button(name, caption, place((x, 0), (60, 40)),
+                                                       [call(QUEST_LIST, "QuestPages." + op)], PANEL_LIGHT, 26)
+    pages = (QUESTS + QUESTS_PER_PAGE - 1) // QUESTS_PER_PAGE
+    return node("Pager", [place((40, 652), (1200, 40))], [
+        turn("Previous", "<", 470, "PreviousPage"),
+        node("TxtPage", [place((530, 0), (140, 40)), text(f"1 / {pages}", 22, "middleCenter", "#E6E9EFFF")]),
+        turn("Next", ">", 670, "NextPage"),
     ])
 
 
@@ -554,7 +650,7 @@ def frame_rate_row(y):
 def exit_window():
     return modal("Exit_window", 520, 260, [
         label("Title", "LEAVE TORVANE?", (0, 36), (480, 60), 36, "middleCenter", INK, (0.5, 0), (0.5, 0)),
-    ] + yes_no([call(MM, "MM_manager.exitGame")], [call(NAV, "MM_Animation.HideExitWindow")], 150))
+    ] + yes_no([call(VIDEOS, "Wachteep.Quit")], [call(NAV, "MM_Animation.HideExitWindow")], 150))
 
 
 # ---- the 3-D background --------------------------------------------------------------------
@@ -763,7 +859,7 @@ def main():
     catalogue = json.load(open(os.path.join(CONTENT, "catalogues", "weapons.json")))
     canvas = node("Menu_main", [{"type": "Canvas", "referenceResolution": [1280, 720], "sortOrder": 0}], [
         main_menu(), level_selection(), shop(catalogue["store"]), offers(), quests(), statistics(), settings(),
-        exit_window()])
+        exit_window()] + reward_window())
     objects = street() + [
         gun_stage(catalogue),
         node("AllMissionInfo", [{"type": "AllMissionInfo", "catalogue": "catalogues/missions.json"}]),
@@ -775,14 +871,19 @@ def main():
         ]),
         canvas,
         controller(catalogue),
+        node("AndroidBridge", [{"type": "Android_Kiln_Ads", "RewardAds": "/Menu_main/RewardAds",
+                                "RewardAds_panal": "/Menu_main/RewardBackdrop"}],
+             comment="The host bridge; the host addresses its callbacks to this object's name."),
+        node("VideoOffers", [{"type": "Wachteep"}],
+             comment="The menu's video buttons and its quit button reach the host through here."),
     ]
     scene = {"comment": "The main menu (scene 0). Written by scripts/menu_scene.py: edit that and run it again.",
              "objects": objects}
-    out = os.path.join(CONTENT, "scenes", "menu.json")
+    out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(CONTENT, "scenes", "menu.json")
     with open(out, "w") as f:
         json.dump(scene, f, indent=1)
         f.write("\n")
-    print("wrote", os.path.relpath(out, ROOT))
+    print("wrote", os.path.relpath(out, ROOT) if out.startswith(ROOT + os.sep) else out)
 
 
 if __name__ == "__main__":
