@@ -10,11 +10,14 @@
 #include "player/AmmoPickup.h"
 #include "player/ArrowObject.h"
 #include "player/DrinkPickup.h"
+#include "player/GrenadePickup.h"
 #include "player/HealthPickup.h"
 #include "player/PelObjectPool.h"
 #include "player/PlayerWeapons.h"
 #include "player/WeaponPickup.h"
+#include "platform/store/ProfileStore.h"
 #include "profile/PlayerPref.h"
+#include "profile/ProfileKeys.h"
 
 using namespace weapontest;
 
@@ -122,6 +125,22 @@ TEST(HealthPickup, HealsTwentyFiveStaysAtFullHealthAndAnEndlessSourceKeepsItsObj
   player.hitPoints = 50;
   fountain->collect(player);
   EXPECT_FLOAT_EQ(player.hitPoints, 75);
+}
+
+TEST(GrenadePickup, AddsItsGrenadesToTheStoredStockOnceAndIsGone) {
+  Pickups p;
+  Balance::addGrenade(1 - PlayerPref::TotalGrenade);  // one grenade in stock
+  auto* box = p.place<GrenadePickup>("Grenades");
+  EXPECT_EQ(box->usePrompt(), "Take 2 grenades");
+  const eng::Ref<eng::Object> taken(&box->gameObject());
+  const int sounds = PickupItem::soundsPlayed();
+  box->PickUpItem(eng::Value(&p.rig.fpsPlayer->gameObject()));
+  box->collect();  // the use ray still rests on it before it goes: nothing more
+  EXPECT_EQ(PlayerPref::TotalGrenade, 3);
+  EXPECT_EQ(eng::ProfileStore::getInt(keys::TotalGarnade, 0), 3);
+  EXPECT_EQ(PickupItem::soundsPlayed(), sounds + 1);
+  p.rig.seconds(0.5f);
+  EXPECT_FALSE(taken.get());
 }
 
 TEST(WeaponPickup, AnUnownedWeaponIsOwnedAndDrawnAnOwnedOneTakesAMagazine) {
