@@ -273,9 +273,16 @@ int runApp(int argc, char** argv) {
   registerContentChecks();
   registerSceneListCheck();
   if (o.command == Options::Command::CheckContent) {
+    int pending = 0;
+    registerMissionChecks(engine, o.pendingMissions, [&pending](int mission, const eng::ContentError& e) {
+      std::fprintf(stderr, "pending mission %d: %s\n", mission, e.text().c_str());
+      ++pending;
+    });
     auto errors = eng::Content::instance().checkAll();
     for (auto& e : errors) std::fprintf(stderr, "%s\n", e.text().c_str());
-    std::fprintf(stderr, "check-content: %zu error(s)\n", errors.size());
+    std::fprintf(stderr, "check-content: %zu error(s)", errors.size());
+    if (pending > 0) std::fprintf(stderr, ", and %d more in pending missions (not counted)", pending);
+    std::fprintf(stderr, "\n");
     return errors.empty() ? 0 : 1;
   }
 

@@ -155,6 +155,12 @@ struct Parser {
       wordOptions[i] = profile->add_option(kWordNames[i], words[i], kWordHelp[i]);
     checkContent = app.add_subcommand("check-content", "validate every scene, template and catalogue");
     checkContent->fallthrough();
+    checkContent
+        ->add_option("--pending-missions", o.pendingMissions,
+                     "missions still being authored (N,N,...): their playability problems are listed, not failed")
+        ->delimiter(',')
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)
+        ->check(integerIn(1, 999, "mission numbers from 1"));
     help = app.add_subcommand("help", "list the options");
     app.require_subcommand(0, 1);
   }

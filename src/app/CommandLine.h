@@ -39,6 +39,9 @@ struct Options {
   bool timings = false;  // profile the run: per-section milliseconds in the report
   bool yes = false;      // `profile restore N` without the question
   std::string recordFile, replayFile;  // --record FILE, --replay FILE
+  // check-content --pending-missions N,N: missions still being authored, whose playability
+  // problems are listed but do not fail the check.
+  std::vector<int> pendingMissions;
 };
 
 // Returns an error line, or an empty string when the arguments are good.

@@ -15,6 +15,7 @@
 #include "mission/AllMissionInfo.h"
 #include "mission/LevelZombieInfo.h"
 #include "mission/MissionRun.h"
+#include "objectives/MissionContentCheck.h"
 #include "objectives/ObjectiveContentCheck.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -45,6 +46,11 @@ void registerContentChecks() {
   Quest::registerContentCheck();
   ObjectiveContentCheck::registerContentCheck();
   DesktopMap::registerContentCheck();
+}
+
+void registerMissionChecks(eng::Engine& engine, const std::vector<int>& pending,
+                           std::function<void(int mission, const eng::ContentError&)> onPending) {
+  MissionContentCheck::registerContentCheck(engine, pending, std::move(onPending));
 }
 
 bool installModules(eng::Engine& engine, const Options& o) {

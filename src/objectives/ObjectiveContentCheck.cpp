@@ -8,7 +8,6 @@
 namespace ObjectiveContentCheck {
 namespace {
 
-constexpr const char* kMissionScene = "scenes/mission.json";
 constexpr int kMaxDepth = 64;  // template instances within instances
 
 bool readJson(const std::string& relative, nlohmann::json& out) {
@@ -95,6 +94,14 @@ void checkMission(const std::string& file, const Placed& placed, bool timed, int
     error("/", "GP_MissionInfo", "TotalExtraItemTime",
           "the mission places " + std::to_string(placed.bombs) +
               " time bombs but has no countdown (IsExtraItemPick with at least 1 minute)");
+  // Without the objectives setting nothing counts a computer: the mission would ask for nothing.
+  if (placed.computers > 0 && !timed)
+    error("/", "GP_MissionInfo", "IsExtraItemPick",
+          "the mission places " + std::to_string(placed.computers) +
+              " computers but has no objectives (IsExtraItemPick is off), so destroying them counts for nothing");
+  if (timed && required < 1)
+    error("/", "GP_MissionInfo", "TotalExtraItemPick",
+          "the mission runs a countdown for objectives (IsExtraItemPick) but requires none");
   for (const auto& h : placed.hostages) {
     if (h.stoppingDistance > h.arriveDistance)
       error(h.path, "NavMeshAgent", "stoppingDistance",
@@ -110,26 +117,34 @@ void checkMission(const std::string& file, const Placed& placed, bool timed, int
   }
 }
 
+std::vector<MissionSlot> missionSlots() {
+  std::vector<MissionSlot> out;
+  nlohmann::json scene;
+  if (!readJson(kMissionScene, scene) || !scene.contains("objects")) return out;  // the scene check reports it
+  for (const auto& obj : scene["objects"]) {
+    if (!obj.is_object() || !obj.contains("components")) continue;
+    for (const auto& c : obj["components"]) {
+      if (!c.is_object() || c.value("type", std::string()) != "LevelZombieInfo") continue;
+      const auto& levels = c.value("GOLevel", nlohmann::json::array());
+      const auto& infos = c.value("missionInfo", nlohmann::json::array());
+      for (size_t i = 0; i < levels.size(); ++i) {
+        MissionSlot slot;
+        if (levels[i].is_string()) slot.file = templateFile(levels[i].get<std::string>());
+        slot.info = i < infos.size() ? infos[i] : nlohmann::json::object();
+        out.push_back(std::move(slot));
+      }
+    }
+  }
+  return out;
+}
+
 void registerContentCheck() {
   eng::Content::instance().registerDataFile(kMissionScene, [](std::vector<eng::ContentError>& errors) {
-    nlohmann::json scene;
-    if (!readJson(kMissionScene, scene) || !scene.contains("objects")) return;  // the scene check reports it
-    for (const auto& obj : scene["objects"]) {
-      if (!obj.is_object() || !obj.contains("components")) continue;
-      for (const auto& c : obj["components"]) {
-        if (!c.is_object() || c.value("type", std::string()) != "LevelZombieInfo") continue;
-        const auto& levels = c.value("GOLevel", nlohmann::json::array());
-        const auto& infos = c.value("missionInfo", nlohmann::json::array());
-        for (size_t i = 0; i < levels.size(); ++i) {
-          if (!levels[i].is_string()) continue;
-          const std::string file = templateFile(levels[i].get<std::string>());
-          nlohmann::json content;
-          if (!readJson(file, content)) continue;
-          const nlohmann::json info = i < infos.size() ? infos[i] : nlohmann::json::object();
-          checkMission(file, survey(content, file, errors), info.value("IsExtraItemPick", false),
-                       info.value("TotalExtraItemTime", 0), info.value("TotalExtraItemPick", 0), errors);
-        }
-      }
+    for (const MissionSlot& slot : missionSlots()) {
+      nlohmann::json content;
+      if (slot.file.empty() || !readJson(slot.file, content)) continue;
+      checkMission(slot.file, survey(content, slot.file, errors), slot.info.value("IsExtraItemPick", false),
+                   slot.info.value("TotalExtraItemTime", 0), slot.info.value("TotalExtraItemPick", 0), errors);
     }
   });
 }

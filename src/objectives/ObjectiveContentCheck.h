@@ -1,7 +1,8 @@
 #pragma once
 // Content rules for the special objectives, checked by `torvane check-content` across the mission
 // scene's settings and every mission's content: a mission cannot require more objectives than the
-// bombs and computers it places, a bomb needs a countdown to count down, and a hostage must be
+// bombs and computers it places, a bomb needs a countdown to count down, computers need the
+// objectives setting to count, a countdown needs an objective to require, and a hostage must be
 // able to reach its safe point (its agent's stopping distance within the arrival distance, and a
 // safe point there to reach).
 #include <nlohmann/json.hpp>
@@ -24,6 +25,16 @@ struct Placed {
   std::vector<HostageInfo> hostages;
   std::vector<std::string> names;  // every object name in the content
 };
+
+constexpr const char* kMissionScene = "scenes/mission.json";
+
+// A mission of the mission scene: its content template (content-relative) and its
+// special-objective settings (GP_MissionInfo fields), in mission order.
+struct MissionSlot {
+  std::string file;
+  nlohmann::json info;
+};
+std::vector<MissionSlot> missionSlots();
 
 // Walks a content tree (template instances resolved through the content folder).
 Placed survey(const nlohmann::json& root, const std::string& file, std::vector<eng::ContentError>& errors);

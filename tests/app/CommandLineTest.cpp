@@ -27,9 +27,12 @@ TEST(CommandLine, ParsesTheRunOptions) {
   ASSERT_EQ(parseCommandLine({"--help"}, help), "");
   EXPECT_EQ(help.command, Options::Command::Help);
   Options check;
-  ASSERT_EQ(parseCommandLine({"check-content", "--content", "/tmp/c"}, check), "");
+  ASSERT_EQ(parseCommandLine({"check-content", "--content", "/tmp/c", "--pending-missions", "2,11,20"}, check), "");
   EXPECT_EQ(check.command, Options::Command::CheckContent);
   EXPECT_EQ(check.contentDir, "/tmp/c");
+  EXPECT_EQ(check.pendingMissions, (std::vector<int>{2, 11, 20}));
+  Options badList;
+  EXPECT_NE(parseCommandLine({"check-content", "--pending-missions", "2,0"}, badList), "");
 }
 
 // --campaign takes an optional count (none: every mission) and brings the bot along.

@@ -15,6 +15,7 @@ std::vector<eng::ContentError> check(const char* json, bool timed, int minutes, 
 const char* kTwoBombs =
     R"({"name":"M","children":[{"name":"A","components":[{"type":"TimeBomb"}]},
                                {"name":"B","children":[{"name":"C","components":[{"type":"TimeBomb"}]}]}]})";
+const char* kComputer = R"({"name":"M","children":[{"name":"PC","components":[{"type":"ComputerDestroy"}]}]})";
 const char* kHostage = R"({"name":"M","children":[{"name":"H","components":[
     {"type":"NavMeshAgent","stoppingDistance":%s},{"type":"Hostage"}]}%s]})";
 std::string hostage(const char* stop, bool safePoint) {
@@ -36,6 +37,9 @@ TEST(ObjectiveContentCheck, RequiredObjectivesBombsWithoutCountdownAndUnreachabl
       {kTwoBombs, true, 3, 3, "TotalExtraItemPick"},   // three required, two placed
       {kTwoBombs, false, 0, 0, "TotalExtraItemTime"},  // bombs with no countdown
       {kTwoBombs, true, 0, 2, "TotalExtraItemTime"},
+      {kComputer, true, 3, 1, nullptr},
+      {kComputer, false, 0, 0, "IsExtraItemPick"},     // nothing counts the computer
+      {kTwoBombs, true, 3, 0, "TotalExtraItemPick"},   // a countdown that requires nothing
       {hostage("0.3", true), false, 0, 0, nullptr},
       {hostage("1.5", true), false, 0, 0, "stoppingDistance"},  // stops short of the safe point
       {hostage("0.3", false), false, 0, 0, "Target"},           // nowhere to run to
