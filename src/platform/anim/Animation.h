@@ -37,7 +37,7 @@ class Animation : public Component {
   TORVANE_COMPONENT(Animation, Component)
  public:
   std::vector<AnimationClip> clips;
-  std::string defaultClip;  // empty: the first clip
+  std::string defaultClip;
   bool playAutomatically = true;
 
   static void describe(ClassBuilder<Animation>& c);

@@ -9,7 +9,7 @@
 namespace eng {
 
 void AnimKey::describe(RecordBuilder<AnimKey>& b) {
-  b.field("time", &AnimKey::time, "seconds from the clip's start");
+  b.field("time", &AnimKey::time, "time of the key from the clip's start").unit("s");
   b.field("value", &AnimKey::value, "metres (position), euler degrees (rotation) or factors (scale)");
 }
 
@@ -20,20 +20,20 @@ void AnimTrack::describe(RecordBuilder<AnimTrack>& b) {
 }
 
 void AnimEvent::describe(RecordBuilder<AnimEvent>& b) {
-  b.field("time", &AnimEvent::time, "seconds from the clip's start");
+  b.field("time", &AnimEvent::time, "time of the event from the clip's start").unit("s");
   b.field("function", &AnimEvent::function, "operation called on the animated object");
   b.field("argument", &AnimEvent::argument, "which parameter is passed: none, float, int or string");
-  b.field("floatParameter", &AnimEvent::floatParameter);
-  b.field("intParameter", &AnimEvent::intParameter);
-  b.field("stringParameter", &AnimEvent::stringParameter);
+  b.field("floatParameter", &AnimEvent::floatParameter, "number passed when argument is float");
+  b.field("intParameter", &AnimEvent::intParameter, "whole number passed when argument is int");
+  b.field("stringParameter", &AnimEvent::stringParameter, "text passed when argument is string");
 }
 
 void AnimationClip::describe(RecordBuilder<AnimationClip>& b) {
-  b.field("name", &AnimationClip::name);
-  b.field("length", &AnimationClip::length, "seconds").range(0, 3600);
+  b.field("name", &AnimationClip::name, "name the clip is played by");
+  b.field("length", &AnimationClip::length, "length of the clip").unit("s").range(0, 3600);
   b.field("wrapMode", &AnimationClip::wrapMode, "once, loop, pingPong or clampForever");
-  b.field("tracks", &AnimationClip::tracks);
-  b.field("events", &AnimationClip::events);
+  b.field("tracks", &AnimationClip::tracks, "animated properties, each with its keyframes");
+  b.field("events", &AnimationClip::events, "operations called at set times of the clip");
 }
 
 Value AnimEvent::arg() const {

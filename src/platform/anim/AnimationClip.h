@@ -24,22 +24,22 @@ enum class AnimProperty { Position, Rotation, Scale };
 enum class AnimEventArg { None, Float, Int, String };
 
 struct AnimKey {
-  float time = 0;  // seconds from the clip's start
-  Vec3 value{0};   // metres, euler degrees or scale factors
+  float time = 0;
+  Vec3 value{0};
   static void describe(RecordBuilder<AnimKey>& b);
 };
 
 struct AnimTrack {
   std::string path;
   AnimProperty property = AnimProperty::Position;
-  std::vector<AnimKey> keys;  // in time order
+  std::vector<AnimKey> keys;
   // Rotation keys as quaternions, made once by AnimationClip::prepare() (not content).
   std::vector<Quat> rotations;
   static void describe(RecordBuilder<AnimTrack>& b);
 };
 
 struct AnimEvent {
-  float time = 0;  // seconds from the clip's start
+  float time = 0;
   std::string function;
   AnimEventArg argument = AnimEventArg::None;
   float floatParameter = 0;
@@ -51,7 +51,7 @@ struct AnimEvent {
 
 struct AnimationClip {
   std::string name;
-  float length = 1;  // seconds
+  float length = 1;
   WrapMode wrapMode = WrapMode::Once;
   std::vector<AnimTrack> tracks;
   std::vector<AnimEvent> events;

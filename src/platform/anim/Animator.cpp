@@ -22,45 +22,47 @@ const std::vector<Animator*>& Animator::active() {
 }
 
 void AnimatorParameter::describe(RecordBuilder<AnimatorParameter>& b) {
-  b.field("name", &AnimatorParameter::name);
+  b.field("name", &AnimatorParameter::name, "parameter name used by conditions and code");
   b.field("type", &AnimatorParameter::type, "bool, float, int or trigger");
   b.field("defaultValue", &AnimatorParameter::defaultValue,
-          "start value; bools and triggers: non-zero is set");
+          "start value; bools and triggers: non-zero is true");
 }
 void AnimatorCondition::describe(RecordBuilder<AnimatorCondition>& b) {
-  b.field("parameter", &AnimatorCondition::parameter);
+  b.field("parameter", &AnimatorCondition::parameter, "name of the parameter tested");
   b.field("mode", &AnimatorCondition::mode,
           "if / ifNot (bools, triggers), greater / less / equals / notEqual");
-  b.field("threshold", &AnimatorCondition::threshold);
+  b.field("threshold", &AnimatorCondition::threshold,
+          "value compared against (greater, less, equals, notEqual)");
 }
 void AnimatorTransition::describe(RecordBuilder<AnimatorTransition>& b) {
   b.field("from", &AnimatorTransition::from, "state name, or * for any state");
-  b.field("to", &AnimatorTransition::to);
-  b.field("layer", &AnimatorTransition::layer);
-  b.field("conditions", &AnimatorTransition::conditions);
-  b.field("hasExitTime", &AnimatorTransition::hasExitTime);
-  b.field("exitTime", &AnimatorTransition::exitTime, "normalized time of the source state");
-  b.field("duration", &AnimatorTransition::duration, "cross-fade seconds").range(0, 60);
+  b.field("to", &AnimatorTransition::to, "state entered");
+  b.field("layer", &AnimatorTransition::layer, "layer index of both states");
+  b.field("conditions", &AnimatorTransition::conditions, "all must hold");
+  b.field("hasExitTime", &AnimatorTransition::hasExitTime, "waits for exitTime of the source state");
+  b.field("exitTime", &AnimatorTransition::exitTime,
+          "normalized time of the source state after which the transition may run");
+  b.field("duration", &AnimatorTransition::duration, "cross-fade length").unit("s").range(0, 60);
 }
 void AnimatorStateDesc::describe(RecordBuilder<AnimatorStateDesc>& b) {
-  b.field("name", &AnimatorStateDesc::name);
+  b.field("name", &AnimatorStateDesc::name, "state name");
   b.field("clip", &AnimatorStateDesc::clip, "name of one of the animator's clips");
   b.field("speed", &AnimatorStateDesc::speed, "playback rate; negative plays backwards");
   b.field("loop", &AnimatorStateDesc::loop, "repeat the clip; otherwise hold its last frame");
-  b.field("layer", &AnimatorStateDesc::layer);
+  b.field("layer", &AnimatorStateDesc::layer, "layer index of the state");
 }
 void AnimatorLayer::describe(RecordBuilder<AnimatorLayer>& b) {
-  b.field("name", &AnimatorLayer::name);
+  b.field("name", &AnimatorLayer::name, "layer name");
   b.field("weight", &AnimatorLayer::weight, "0..1; layer 0 always counts fully").range(0, 1);
   b.field("defaultState", &AnimatorLayer::defaultState, "state entered at start; empty = the layer's first");
 }
 
 void Animator::describe(ClassBuilder<Animator>& c) {
-  c.field("clips", &Animator::clips);
-  c.field("states", &Animator::states);
+  c.field("clips", &Animator::clips, "clips the states play");
+  c.field("states", &Animator::states, "states on every layer");
   c.field("layers", &Animator::layers, "empty: one base layer");
-  c.field("parameters", &Animator::parameters);
-  c.field("transitions", &Animator::transitions);
+  c.field("parameters", &Animator::parameters, "named values that conditions test");
+  c.field("transitions", &Animator::transitions, "moves between states when their conditions hold");
   c.field("speed", &Animator::speed, "multiplies every state's speed");
   c.op("Play", &Animator::opPlay).op("SetTrigger", &Animator::opSetTrigger);
 }

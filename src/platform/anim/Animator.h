@@ -22,7 +22,7 @@ enum class AnimatorConditionMode { If, IfNot, Greater, Less, Equals, NotEqual };
 struct AnimatorParameter {
   std::string name;
   AnimatorParamType type = AnimatorParamType::Bool;
-  float defaultValue = 0;  // bools and triggers: non-zero is true
+  float defaultValue = 0;
   static void describe(RecordBuilder<AnimatorParameter>& b);
 };
 
@@ -34,19 +34,19 @@ struct AnimatorCondition {
 };
 
 struct AnimatorTransition {
-  std::string from;  // state name; "*" = from any state
+  std::string from;
   std::string to;
   int layer = 0;
-  std::vector<AnimatorCondition> conditions;  // all must hold
+  std::vector<AnimatorCondition> conditions;
   bool hasExitTime = false;
-  float exitTime = 1;     // normalized time of `from` after which the transition may run
-  float duration = 0.1f;  // cross-fade, seconds
+  float exitTime = 1;
+  float duration = 0.1f;
   static void describe(RecordBuilder<AnimatorTransition>& b);
 };
 
 struct AnimatorStateDesc {
   std::string name;
-  std::string clip;  // name of one of the animator's clips
+  std::string clip;
   float speed = 1;
   bool loop = true;
   int layer = 0;
@@ -56,7 +56,7 @@ struct AnimatorStateDesc {
 struct AnimatorLayer {
   std::string name = "Base Layer";
   float weight = 1;
-  std::string defaultState;  // empty: the layer's first state
+  std::string defaultState;
   static void describe(RecordBuilder<AnimatorLayer>& b);
 };
 
@@ -65,10 +65,10 @@ class Animator : public Component {
  public:
   std::vector<AnimationClip> clips;
   std::vector<AnimatorStateDesc> states;
-  std::vector<AnimatorLayer> layers;  // empty: one base layer
+  std::vector<AnimatorLayer> layers;
   std::vector<AnimatorParameter> parameters;
   std::vector<AnimatorTransition> transitions;
-  float speed = 1;  // multiplies every state's speed
+  float speed = 1;
 
   static void describe(ClassBuilder<Animator>& c);
   void awake() override;

@@ -29,16 +29,21 @@ ALint stateOf(unsigned voice) {
 }  // namespace
 
 void AudioSource::describe(ClassBuilder<AudioSource>& c) {
-  c.field("clip", &AudioSource::clipName, "clip name in the audio library, e.g. \"gunshot_rifle\"")
+  c.field("clip", &AudioSource::clipName, "clip name in the audio library, e.g. \\\"gunshot_rifle\\\"")
       .names(&AudioLibrary::has, "audio clip");
-  c.field("volume", &AudioSource::volume, "0..1").range(0, 1);
+  c.field("volume", &AudioSource::volume, "loudness").range(0, 1);
   c.field("pitch", &AudioSource::pitch, "playback speed multiplier").range(0, 3);
   c.field("loop", &AudioSource::loop, "repeat the clip");
   c.field("playOnAwake", &AudioSource::playOnAwake, "play when the object becomes active");
   c.field("mute", &AudioSource::mute, "silent but still playing");
   c.field("spatialBlend", &AudioSource::spatialBlend, "0 flat .. 1 fully 3-D").range(0, 1);
-  c.field("minDistance", &AudioSource::minDistance, "metres of full volume").range(0, 1e6);
-  c.field("maxDistance", &AudioSource::maxDistance, "metres where the roll-off ends").range(0, 1e6);
+  c.field("minDistance", &AudioSource::minDistance, "full volume within this distance")
+      .unit("m")
+      .range(0, 1e6);
+  c.field("maxDistance", &AudioSource::maxDistance,
+          "distance where a linear roll-off reaches 0 and a logarithmic one stops falling")
+      .unit("m")
+      .range(0, 1e6);
   c.field("rolloff", &AudioSource::rolloff, "Logarithmic or Linear");
   c.op("Play", &AudioSource::play);
   c.op("Stop", &AudioSource::stop);

@@ -17,15 +17,15 @@ class AudioSource : public Component {
   TORVANE_COMPONENT(AudioSource, eng::Component)
 
  public:
-  std::string clipName;  // a clip of the AudioLibrary ("gunshot_rifle"); content field "clip"
-  float volume = 1;      // 0..1
-  float pitch = 1;       // playback speed multiplier
+  std::string clipName;
+  float volume = 1;
+  float pitch = 1;
   bool loop = false;
   bool playOnAwake = false;
   bool mute = false;
-  float spatialBlend = 0;  // 0 flat .. 1 full 3-D
-  float minDistance = 1;   // metres: full volume inside
-  float maxDistance = 500;  // metres: linear roll-off reaches 0; logarithmic stops falling
+  float spatialBlend = 0;
+  float minDistance = 1;
+  float maxDistance = 500;
   AudioRolloff rolloff = AudioRolloff::Logarithmic;
 
   static void describe(ClassBuilder<AudioSource>& c);

@@ -35,6 +35,68 @@ void ComponentClass::forEachField(const std::function<void(const FieldDesc&)>& f
   for (const FieldDesc& f : fields.fields) fn(f);
 }
 
+const std::vector<std::string>& ComponentClass::defaults() const {
+  if (!defaults_) {
+    auto values = std::make_shared<std::vector<std::string>>();
+    std::unique_ptr<Component> instance = create();
+    forEachField(
+        [&](const FieldDesc& f) { values->push_back(valueText(*f.type, f.access(instance.get()))); });
+    defaults_ = std::move(values);
+  }
+  return *defaults_;
+}
+
+namespace {
+bool numberAt(const FieldDesc& f, void* owner, double& out) {
+  void* p = f.access(owner);
+  switch (f.type->kind) {
+    case Kind::Int:
+      out = *static_cast<int*>(p);
+      return true;
+    case Kind::Float:
+      out = *static_cast<float*>(p);
+      return true;
+    case Kind::Double:
+      out = *static_cast<double*>(p);
+      return true;
+    default:
+      return false;
+  }
+}
+
+void recordFaults(const RecordDesc& desc, void* owner, const std::string& prefix,
+                  std::vector<std::string>& out) {
+  for (const FieldDesc& f : desc.fields) {
+    const std::string name = prefix + f.name;
+    if (f.help.empty()) out.push_back(name + ": no help text");
+    if (!f.unit.empty() && !isFieldUnit(f.unit)) out.push_back(name + ": unknown unit \"" + f.unit + "\"");
+    if (f.hasRange) {
+      double v = 0;
+      if (!numberAt(f, owner, v))
+        out.push_back(name + ": a range on a field that is not a number");
+      else if (!(v >= f.min && v <= f.max))
+        out.push_back(name + ": default " + valueText(*f.type, f.access(owner)) + " outside " +
+                      valueText(typeOf<double>(), &f.min) + ".." + valueText(typeOf<double>(), &f.max));
+    }
+    const TypeDesc* t = f.type;
+    if (t->kind == Kind::Record) {
+      recordFaults(*t->record(), f.access(owner), name + ".", out);
+    } else if (t->kind == Kind::Array && t->element->kind == Kind::Record) {
+      const RecordDesc& element = *t->element->record();
+      if (std::shared_ptr<void> r = element.make ? element.make() : nullptr)
+        recordFaults(element, r.get(), name + "[].", out);
+    }
+  }
+}
+}  // namespace
+
+std::vector<std::string> ComponentClass::tableFaults() const {
+  std::vector<std::string> out;
+  std::unique_ptr<Component> instance = create();
+  recordFaults(fields, instance.get(), name + ".", out);
+  return out;
+}
+
 bool ComponentClass::isA(const ComponentClass& other) const {
   for (const ComponentClass* c = this; c; c = c->base)
     if (c == &other) return true;

@@ -47,11 +47,22 @@ class ComponentClass {
   // (field, message) pair that becomes a content error naming the file, object and component.
   std::function<void(const Component&, std::vector<std::pair<std::string, std::string>>&)> check;
 
+  // Each field's default as content writes it (valueText), in forEachField order: the values of one
+  // default-constructed instance, made the first time they are asked for, not while classes register.
+  const std::vector<std::string>& defaults() const;
+  // Faults of the table itself, a line each: a field without help, an unknown unit, a range on a
+  // field that is not a number, a default outside its range (fields of nested records too).
+  std::vector<std::string> tableFaults() const;
+
   const Operation* findOperation(std::string_view op) const;
   const FieldDesc* findField(std::string_view field) const;
   void forEachField(const std::function<void(const FieldDesc&)>& fn) const;
   bool isA(const ComponentClass& other) const;
 
+ private:
+  mutable std::shared_ptr<const std::vector<std::string>> defaults_;
+
+ public:
   static void registerClass(const ComponentClass& c);
   static const ComponentClass* find(std::string_view name);
   static std::vector<const ComponentClass*> all();

@@ -1,6 +1,8 @@
 #pragma once
 // Tuning fields declared once per component or record. The same declaration loads content, rejects
-// misspelt fields, validates ranges and dumps values. Supported field types: bool, int, float,
+// misspelt fields, validates ranges, dumps values and lists the fields for content authors
+// (`torvane fields`): the member initializer is a field's one default, its describe() entry the one
+// place for its help, unit and range. Supported field types: bool, int, float,
 // double, string, Vec2/3/4, Quat (euler degrees in content), Color, enums, std::vector of any of these,
 // nested records (types with a static describe(RecordBuilder<R>&)), Ref<Object>, Ref<Component type>
 // and TemplateRef.
@@ -68,7 +70,8 @@ struct FieldDesc {
   std::string name;
   const TypeDesc* type = nullptr;
   std::function<void*(void*)> access;  // owner -> field address
-  std::string help;                    // meaning and unit
+  std::string help;                    // what the field means, in words
+  std::string unit;                    // one of kFieldUnits, or empty for a count, factor or name
   bool hasRange = false;
   double min = 0, max = 0;
   // For a text field that names something resolved when the object starts (a sound, a clip):
@@ -80,8 +83,22 @@ struct FieldDesc {
 struct RecordDesc {
   std::string name;
   std::vector<FieldDesc> fields;
+  // A default-constructed record (its fields' defaults); empty for a type without a default.
+  std::function<std::shared_ptr<void>()> make;
   const FieldDesc* find(std::string_view name) const;
 };
+
+// The units a field may declare with .unit(): "real s" is wall-clock time that a pause or bullet
+// time does not slow, "/s" a rate per second of game time.
+inline constexpr std::string_view kFieldUnits[] = {
+    "m",         "m/s",   "m/s²",       "1/m",          "s",  "real s", "min", "/s",          "degrees",
+    "degrees/s", "rad/s", "hit points", "hit points/s", "kg", "N",      "px",  "canvas units"};
+bool isFieldUnit(std::string_view unit);
+
+// A value as content writes it ("4.5", "[0, 1, 0]", "\"clip\"", "Loop", "none" for an empty reference).
+std::string valueText(const TypeDesc& t, const void* addr);
+// The type as content authors read it ("float", "list of Vec3", "one of Once|Loop", "ref to Light").
+std::string typeText(const TypeDesc& t);
 
 template <class V, class = void>
 struct TypeOf;  // specialised below
@@ -125,6 +142,11 @@ class RecordBuilder {
     d_.fields.back().nameKind = kind;
     return *this;
   }
+  // The unit of a number or vector field, one of kFieldUnits (checked by the field table's test).
+  RecordBuilder& unit(const char* u) {
+    d_.fields.back().unit = u;
+    return *this;
+  }
   // Inclusive range checked on load.
   RecordBuilder& range(double lo, double hi) {
     d_.fields.back().hasRange = true;
@@ -143,6 +165,8 @@ const RecordDesc* recordDescOf() {
     RecordDesc d;
     RecordBuilder<R> b(d);
     R::describe(b);
+    if constexpr (std::is_default_constructible_v<R>)
+      d.make = [] { return std::shared_ptr<void>(std::make_shared<R>()); };
     return d;
   }();
   return &desc;

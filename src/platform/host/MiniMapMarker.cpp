@@ -16,10 +16,11 @@ std::vector<MiniMapMarker*>& reg() {
 void MiniMapMarker::describe(ClassBuilder<MiniMapMarker>& c) {
   c.field("icon", &MiniMapMarker::icon,
           "dot, enemy, objective, bomb, computer, mine, health, ammo, ally, star");
-  c.field("color", &MiniMapMarker::color);
-  c.field("size", &MiniMapMarker::size, "canvas units").range(1, 200);
-  c.field("visible", &MiniMapMarker::visible);
-  c.field("clampToEdge", &MiniMapMarker::clampToEdge, "keep out-of-range marks on the rim");
+  c.field("color", &MiniMapMarker::color, "colour of the mark");
+  c.field("size", &MiniMapMarker::size, "size of the mark").unit("canvas units").range(1, 200);
+  c.field("visible", &MiniMapMarker::visible, "shown on the map");
+  c.field("clampToEdge", &MiniMapMarker::clampToEdge,
+          "out-of-range marks sit on the map's rim instead of vanishing");
   c.op("Hide", &MiniMapMarker::Hide).op("Show", &MiniMapMarker::Show).op("Remove", &MiniMapMarker::Remove);
 }
 

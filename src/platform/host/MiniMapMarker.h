@@ -16,9 +16,9 @@ class MiniMapMarker : public Component {
  public:
   MiniMapIcon icon = MiniMapIcon::Dot;
   Color color{1, 0.25f, 0.2f, 1};
-  float size = 14;  // canvas units
+  float size = 14;
   bool visible = true;
-  bool clampToEdge = false;  // out-of-range marks sit on the map's rim instead of vanishing
+  bool clampToEdge = false;
 
   static void describe(ClassBuilder<MiniMapMarker>& c);
   void onEnable() override;

@@ -12,13 +12,13 @@ TORVANE_REGISTER_COMPONENT(MiniMapView)
 
 void MiniMapView::describe(ClassBuilder<MiniMapView>& c) {
   c.field("follow", &MiniMapView::follow, "object at the map's centre; none: the Player-tagged object");
-  c.field("range", &MiniMapView::range, "metres from the centre to the rim").range(1, 100000);
+  c.field("range", &MiniMapView::range, "distance from the centre to the rim").unit("m").range(1, 100000);
   c.field("rotateWithHeading", &MiniMapView::rotateWithHeading, "forward is up on the map");
-  c.field("caption", &MiniMapView::caption);
-  c.field("background", &MiniMapView::background);
-  c.field("playerColor", &MiniMapView::playerColor);
-  c.field("captionColor", &MiniMapView::captionColor);
-  c.field("captionSize", &MiniMapView::captionSize, "canvas units");
+  c.field("caption", &MiniMapView::caption, "text under the map");
+  c.field("background", &MiniMapView::background, "colour of the map's disc");
+  c.field("playerColor", &MiniMapView::playerColor, "colour of the followed object's mark");
+  c.field("captionColor", &MiniMapView::captionColor, "colour of the caption");
+  c.field("captionSize", &MiniMapView::captionSize, "height of the caption").unit("canvas units");
   c.op("SetCaption", &MiniMapView::SetCaption);
 }
 

@@ -15,13 +15,13 @@ class MiniMapView : public UIWidget {
   TORVANE_COMPONENT(MiniMapView, UIWidget)
  public:
   Ref<Object> follow;
-  float range = 60;  // metres from the centre to the rim
+  float range = 60;
   bool rotateWithHeading = true;
   std::string caption;
   Color background{0.05f, 0.09f, 0.07f, 0.72f};
   Color playerColor{0.95f, 0.95f, 0.95f, 1};
   Color captionColor{1, 1, 1, 0.9f};
-  float captionSize = 16;  // canvas units
+  float captionSize = 16;
   // Colours by icon (MiniMapIcon order) that replace the markers' own, e.g. a colour-blind-safe
   // set; empty: every marker keeps its colour. Shared by every map.
   static void setIconColors(std::vector<Color> colors);

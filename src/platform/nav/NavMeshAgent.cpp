@@ -97,12 +97,14 @@ void NavMeshAgent::parametersChanged() {
 }
 
 void NavMeshAgent::describe(ClassBuilder<NavMeshAgent>& c) {
-  c.field("speed", &NavMeshAgent::speed, "metres per second").range(0, 1000);
-  c.field("acceleration", &NavMeshAgent::acceleration, "metres per second squared").range(0, 10000);
-  c.field("angularSpeed", &NavMeshAgent::angularSpeed, "degrees per second").range(0, 100000);
-  c.field("stoppingDistance", &NavMeshAgent::stoppingDistance, "arrival distance, metres").range(0, 1000);
-  c.field("radius", &NavMeshAgent::radius, "metres").range(0.01, 100);
-  c.field("height", &NavMeshAgent::height, "metres").range(0.01, 100);
+  c.field("speed", &NavMeshAgent::speed, "fastest travel along the path").unit("m/s").range(0, 1000);
+  c.field("acceleration", &NavMeshAgent::acceleration, "how fast it reaches its speed")
+      .unit("m/s²")
+      .range(0, 10000);
+  c.field("angularSpeed", &NavMeshAgent::angularSpeed, "fastest turn").unit("degrees/s").range(0, 100000);
+  c.field("stoppingDistance", &NavMeshAgent::stoppingDistance, "arrival distance").unit("m").range(0, 1000);
+  c.field("radius", &NavMeshAgent::radius, "agent radius for avoidance").unit("m").range(0.01, 100);
+  c.field("height", &NavMeshAgent::height, "agent height").unit("m").range(0.01, 100);
   c.field("updateRotation", &NavMeshAgent::updateRotation, "turn the object toward its motion");
   c.field("updatePosition", &NavMeshAgent::updatePosition, "move the object");
 }

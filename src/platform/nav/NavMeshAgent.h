@@ -16,14 +16,14 @@ class NavWorld;
 class NavMeshAgent : public Component {
   TORVANE_COMPONENT(NavMeshAgent, eng::Component)
  public:
-  float speed = 3.5f;             // metres per second
-  float acceleration = 8.0f;      // metres per second squared
-  float angularSpeed = 120.0f;    // degrees per second
-  float stoppingDistance = 0.0f;  // metres: arrival distance
-  float radius = 0.5f;            // metres
-  float height = 2.0f;            // metres
-  bool updateRotation = true;     // turn the object toward its motion
-  bool updatePosition = true;     // move the object
+  float speed = 3.5f;
+  float acceleration = 8.0f;
+  float angularSpeed = 120.0f;
+  float stoppingDistance = 0.0f;
+  float radius = 0.5f;
+  float height = 2.0f;
+  bool updateRotation = true;
+  bool updatePosition = true;
 
   // False when the agent is off the mesh or no point of the mesh is near `target`.
   bool setDestination(const Vec3& target);

@@ -26,11 +26,11 @@ void NavMeshObstacle::onDisable() {
 
 void NavMeshObstacle::describe(ClassBuilder<NavMeshObstacle>& c) {
   c.field("shape", &NavMeshObstacle::shape, "Box or Capsule");
-  c.field("center", &NavMeshObstacle::center, "local, metres");
-  c.field("size", &NavMeshObstacle::size, "box edge lengths, local metres");
-  c.field("radius", &NavMeshObstacle::radius, "capsule radius, metres").range(0, 100);
-  c.field("height", &NavMeshObstacle::height, "capsule height, metres").range(0, 100);
-  c.field("carve", &NavMeshObstacle::carve, "accepted; obstacles work by avoidance");
+  c.field("center", &NavMeshObstacle::center, "centre in local space").unit("m");
+  c.field("size", &NavMeshObstacle::size, "box edge lengths in local space").unit("m");
+  c.field("radius", &NavMeshObstacle::radius, "capsule radius").unit("m").range(0, 100);
+  c.field("height", &NavMeshObstacle::height, "capsule height").unit("m").range(0, 100);
+  c.field("carve", &NavMeshObstacle::carve, "accepted for content; obstacles always work by avoidance");
 }
 
 TORVANE_REGISTER_COMPONENT(NavMeshObstacle)

@@ -16,11 +16,11 @@ class NavMeshObstacle : public Component {
   TORVANE_COMPONENT(NavMeshObstacle, eng::Component)
  public:
   NavObstacleShape shape = NavObstacleShape::Box;
-  Vec3 center{0};       // local, metres
-  Vec3 size{1};         // box edge lengths, local metres
-  float radius = 0.5f;  // capsule, metres
-  float height = 2.0f;  // capsule, metres
-  bool carve = false;   // accepted for content; obstacles always work by avoidance
+  Vec3 center{0};
+  Vec3 size{1};
+  float radius = 0.5f;
+  float height = 2.0f;
+  bool carve = false;
 
   // Radius of the disc agents keep clear of (metres, world).
   float footprintRadius() const;

@@ -16,7 +16,7 @@ void BoxCollider::setSize(const Vec3& s) {
 }
 
 void BoxCollider::describe(ClassBuilder<BoxCollider>& c) {
-  c.field("size", &BoxCollider::size_, "edge lengths in the object's local space, metres");
+  c.field("size", &BoxCollider::size_, "edge lengths in the object's local space").unit("m");
 }
 
 TORVANE_REGISTER_COMPONENT(BoxCollider)

@@ -40,8 +40,8 @@ void CapsuleCollider::setDirection(int axis) {
 }
 
 void CapsuleCollider::describe(ClassBuilder<CapsuleCollider>& c) {
-  c.field("radius", &CapsuleCollider::radius_, "metres");
-  c.field("height", &CapsuleCollider::height_, "full length including the caps, metres");
+  c.field("radius", &CapsuleCollider::radius_, "radius of the caps and the shaft").unit("m");
+  c.field("height", &CapsuleCollider::height_, "full length including the caps").unit("m");
   c.field("direction", &CapsuleCollider::direction_, "local axis: 0 = X, 1 = Y, 2 = Z").range(0, 2);
 }
 

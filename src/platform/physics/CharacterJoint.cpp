@@ -72,11 +72,14 @@ std::unique_ptr<btTypedConstraint> CharacterJoint::makeConstraint(btRigidBody& c
 
 void CharacterJoint::describe(ClassBuilder<CharacterJoint>& c) {
   c.field("swingAxis", &CharacterJoint::swingAxis_, "first swing axis in this object's local space");
-  c.field("twistLimit", &CharacterJoint::twistLimit_, "degrees of twist either way about axis")
+  c.field("twistLimit", &CharacterJoint::twistLimit_, "twist allowed either way about axis")
+      .unit("degrees")
       .range(0, kMaxLimit);
-  c.field("swing1Limit", &CharacterJoint::swing1Limit_, "degrees of swing about swingAxis")
+  c.field("swing1Limit", &CharacterJoint::swing1Limit_, "swing allowed about swingAxis")
+      .unit("degrees")
       .range(0, kMaxLimit);
-  c.field("swing2Limit", &CharacterJoint::swing2Limit_, "degrees of swing about axis × swingAxis")
+  c.field("swing2Limit", &CharacterJoint::swing2Limit_, "swing allowed about axis × swingAxis")
+      .unit("degrees")
       .range(0, kMaxLimit);
 }
 

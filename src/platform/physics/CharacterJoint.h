@@ -28,9 +28,9 @@ class CharacterJoint : public Joint {
 
  private:
   Vec3 swingAxis_{0, 1, 0};
-  float twistLimit_ = 20;   // degrees either way
-  float swing1Limit_ = 40;  // degrees about swingAxis
-  float swing2Limit_ = 40;  // degrees about axis × swingAxis
+  float twistLimit_ = 20;
+  float swing1Limit_ = 40;
+  float swing2Limit_ = 40;
 };
 
 }  // namespace eng

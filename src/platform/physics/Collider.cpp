@@ -89,7 +89,7 @@ Vec3 Collider::closestPoint(const Vec3& p) const {
 
 void Collider::describe(ClassBuilder<Collider>& c) {
   c.field("isTrigger", &Collider::isTrigger_, "reports overlaps instead of colliding");
-  c.field("center", &Collider::center_, "shape centre in the object's local space, metres");
+  c.field("center", &Collider::center_, "shape centre in the object's local space").unit("m");
   c.field("material", &Collider::material_, "friction, bounciness and their combine modes");
 }
 

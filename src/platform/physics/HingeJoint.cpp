@@ -58,8 +58,12 @@ float HingeJoint::angle() const {
 
 void HingeJoint::describe(ClassBuilder<HingeJoint>& c) {
   c.field("useLimits", &HingeJoint::useLimits_, "keep the angle within minAngle..maxAngle");
-  c.field("minAngle", &HingeJoint::minAngle_, "degrees from the rest pose").range(-180, 180);
-  c.field("maxAngle", &HingeJoint::maxAngle_, "degrees from the rest pose").range(-180, 180);
+  c.field("minAngle", &HingeJoint::minAngle_, "lowest angle from the rest pose")
+      .unit("degrees")
+      .range(-180, 180);
+  c.field("maxAngle", &HingeJoint::maxAngle_, "highest angle from the rest pose")
+      .unit("degrees")
+      .range(-180, 180);
 }
 
 TORVANE_REGISTER_COMPONENT(HingeJoint)

@@ -28,8 +28,8 @@ class HingeJoint : public Joint {
 
  private:
   bool useLimits_ = false;
-  float minAngle_ = -90;  // degrees
-  float maxAngle_ = 90;   // degrees
+  float minAngle_ = -90;
+  float maxAngle_ = 90;
 };
 
 }  // namespace eng

@@ -114,9 +114,10 @@ Quat jointFrame(const Vec3& xIn, const Vec3& yHint) {
 
 void Joint::describe(ClassBuilder<Joint>& c) {
   c.field("connectedBody", &Joint::connectedBody_, "the other rigid body (a path to its object)");
-  c.field("anchor", &Joint::anchor_, "pivot in this object's local space, metres");
+  c.field("anchor", &Joint::anchor_, "pivot in this object's local space").unit("m");
   c.field("axis", &Joint::axis_, "main axis in this object's local space (hinge axis, twist axis)");
-  c.field("breakForce", &Joint::breakForce_, "newtons that break the joint; leave out for unbreakable")
+  c.field("breakForce", &Joint::breakForce_, "force that breaks the joint; leave out for unbreakable")
+      .unit("N")
       .range(1e-6, std::numeric_limits<double>::infinity());
   c.field("enableCollision", &Joint::enableCollision_, "the two bodies still collide with each other");
 }

@@ -9,7 +9,7 @@ void MeshCollider::setMesh(std::vector<Vec3> vertices, std::vector<int> indices)
 }
 
 void MeshCollider::describe(ClassBuilder<MeshCollider>& c) {
-  c.field("vertices", &MeshCollider::vertices_, "local-space positions, metres");
+  c.field("vertices", &MeshCollider::vertices_, "local-space positions").unit("m");
   c.field("indices", &MeshCollider::indices_, "three vertex indices per triangle");
 }
 

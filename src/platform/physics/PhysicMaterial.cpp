@@ -20,7 +20,7 @@ float PhysicMaterial::combine(float a, PhysicCombine ma, float b, PhysicCombine 
 
 void PhysicMaterial::describe(RecordBuilder<PhysicMaterial>& r) {
   r.field("friction", &PhysicMaterial::friction, "friction coefficient (0 = ice)").range(0, 100);
-  r.field("bounciness", &PhysicMaterial::bounciness, "restitution, 0..1").range(0, 1);
+  r.field("bounciness", &PhysicMaterial::bounciness, "restitution").range(0, 1);
   r.field("frictionCombine", &PhysicMaterial::frictionCombine, "Average, Minimum, Multiply or Maximum");
   r.field("bounceCombine", &PhysicMaterial::bounceCombine, "Average, Minimum, Multiply or Maximum");
 }

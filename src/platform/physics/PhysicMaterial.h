@@ -8,8 +8,8 @@ namespace eng {
 enum class PhysicCombine { Average, Minimum, Multiply, Maximum };
 
 struct PhysicMaterial {
-  float friction = 0.6f;    // dimensionless, 0 = ice
-  float bounciness = 0.0f;  // 0..1, restitution
+  float friction = 0.6f;
+  float bounciness = 0.0f;
   PhysicCombine frictionCombine = PhysicCombine::Average;
   PhysicCombine bounceCombine = PhysicCombine::Average;
   bool operator==(const PhysicMaterial&) const = default;

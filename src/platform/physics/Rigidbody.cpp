@@ -304,16 +304,16 @@ bool Rigidbody::isSleeping() const {
 }
 
 void Rigidbody::describe(ClassBuilder<Rigidbody>& c) {
-  c.field("mass", &Rigidbody::mass_, "kilograms").range(1e-7, 1e9);
-  c.field("drag", &Rigidbody::drag_, "linear damping per second").range(0, 1e6);
-  c.field("angularDrag", &Rigidbody::angularDrag_, "angular damping per second").range(0, 1e6);
+  c.field("mass", &Rigidbody::mass_, "mass of the body").unit("kg").range(1e-7, 1e9);
+  c.field("drag", &Rigidbody::drag_, "linear damping").unit("/s").range(0, 1e6);
+  c.field("angularDrag", &Rigidbody::angularDrag_, "angular damping").unit("/s").range(0, 1e6);
   c.field("useGravity", &Rigidbody::useGravity_, "falls under the world's gravity");
   c.field("isKinematic", &Rigidbody::isKinematic_, "moved by code, pushes dynamic bodies");
   c.field("freezeRotation", &Rigidbody::freezeRotationField_, "physics never rotates the body");
   c.field("constraints", &Rigidbody::constraints_,
           "freeze bits: 2/4/8 position X/Y/Z, 16/32/64 rotation X/Y/Z");
-  c.field("maxAngularVelocity", &Rigidbody::maxAngularVelocity_, "radians per second").range(0, 1e6);
-  c.field("velocity", &Rigidbody::initialVelocity_, "velocity at creation, metres per second");
+  c.field("maxAngularVelocity", &Rigidbody::maxAngularVelocity_, "fastest spin").unit("rad/s").range(0, 1e6);
+  c.field("velocity", &Rigidbody::initialVelocity_, "velocity at creation").unit("m/s");
 }
 
 TORVANE_REGISTER_COMPONENT(Rigidbody)

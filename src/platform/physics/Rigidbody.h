@@ -90,9 +90,9 @@ class Rigidbody : public Component {
   bool useGravity_ = true;
   bool isKinematic_ = false;
   int constraints_ = kFreezeNone;
-  bool freezeRotationField_ = false;  // content shortcut for kFreezeRotation
+  bool freezeRotationField_ = false;
   float maxAngularVelocity_ = 7;
-  Vec3 initialVelocity_{0};                // content: velocity at creation
+  Vec3 initialVelocity_{0};
   Vec3 velocity_{0}, angularVelocity_{0};  // kept while the body has no shape
   physics_detail::Proxy* body_ = nullptr;  // the proxy whose Bullet object is this body
 };

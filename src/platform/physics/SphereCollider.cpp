@@ -18,7 +18,7 @@ void SphereCollider::setRadius(float r) {
 }
 
 void SphereCollider::describe(ClassBuilder<SphereCollider>& c) {
-  c.field("radius", &SphereCollider::radius_, "metres, before the object's scale");
+  c.field("radius", &SphereCollider::radius_, "radius before the object's scale").unit("m");
 }
 
 TORVANE_REGISTER_COMPONENT(SphereCollider)

@@ -18,9 +18,9 @@ std::vector<Camera*>& registry() {
 }  // namespace
 
 void Camera::describe(ClassBuilder<Camera>& c) {
-  c.field("fieldOfView", &Camera::fieldOfView, "vertical field of view, degrees").range(1, 179);
-  c.field("nearClip", &Camera::nearClip, "near clip plane, metres").range(0.001, 1e6);
-  c.field("farClip", &Camera::farClip, "far clip plane, metres").range(0.01, 1e7);
+  c.field("fieldOfView", &Camera::fieldOfView, "vertical field of view").unit("degrees").range(1, 179);
+  c.field("nearClip", &Camera::nearClip, "near clip plane").unit("m").range(0.001, 1e6);
+  c.field("farClip", &Camera::farClip, "far clip plane").unit("m").range(0.01, 1e7);
   c.field("depth", &Camera::depth, "draw order; lower draws first");
   c.field("cullingMask", &Camera::cullingMask, "layers drawn, one bit per layer; -1 all");
   c.field("clearFlags", &Camera::clearFlags, "Skybox, SolidColor, DepthOnly or Nothing");

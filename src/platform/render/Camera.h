@@ -23,14 +23,14 @@ class Camera : public Component {
   TORVANE_COMPONENT(Camera, eng::Component)
 
  public:
-  float fieldOfView = 60;  // vertical, degrees
-  float nearClip = 0.3f;   // metres
-  float farClip = 1000;    // metres
-  float depth = 0;         // draw order: lower first
-  int cullingMask = -1;    // bit per layer; -1 all layers
+  float fieldOfView = 60;
+  float nearClip = 0.3f;
+  float farClip = 1000;
+  float depth = 0;
+  int cullingMask = -1;
   CameraClear clearFlags = CameraClear::Skybox;
   Color backgroundColor{0.19f, 0.3f, 0.47f, 1};
-  Vec4 viewport{0, 0, 1, 1};  // x, y, width, height in 0..1 from the bottom-left
+  Vec4 viewport{0, 0, 1, 1};
 
   static void describe(ClassBuilder<Camera>& c);
 

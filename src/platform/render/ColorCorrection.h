@@ -11,9 +11,9 @@ class ColorCorrection : public Component {
   TORVANE_COMPONENT(ColorCorrection, eng::Component)
 
  public:
-  float desaturate = 1;  // 0 unchanged .. 1 grey
+  float desaturate = 1;
   Color tint{1, 1, 1, 1};
-  float brightness = 1;  // multiplier
+  float brightness = 1;
 
   static void describe(ClassBuilder<ColorCorrection>& c);
 };

@@ -10,9 +10,9 @@ namespace eng {
 TORVANE_REGISTER_COMPONENT(DemoOrbit)
 
 void DemoOrbit::describe(ClassBuilder<DemoOrbit>& c) {
-  c.field("points", &DemoOrbit::points, "loop points, metres");
-  c.field("lookAt", &DemoOrbit::lookAt, "point looked at, metres");
-  c.field("loopSeconds", &DemoOrbit::loopSeconds, "seconds per loop").range(0.1, 1e6);
+  c.field("points", &DemoOrbit::points, "loop points, world space").unit("m");
+  c.field("lookAt", &DemoOrbit::lookAt, "point looked at, world space").unit("m");
+  c.field("loopSeconds", &DemoOrbit::loopSeconds, "length of one loop").unit("s").range(0.1, 1e6);
 }
 
 Vec3 DemoOrbit::pointAt(float u) const {

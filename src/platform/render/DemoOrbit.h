@@ -13,9 +13,9 @@ class DemoOrbit : public Component {
   TORVANE_COMPONENT(DemoOrbit, eng::Component)
 
  public:
-  std::vector<Vec3> points;  // metres, world space
-  Vec3 lookAt{0};            // metres, world space
-  float loopSeconds = 30;    // seconds per loop
+  std::vector<Vec3> points;
+  Vec3 lookAt{0};
+  float loopSeconds = 30;
 
   static void describe(ClassBuilder<DemoOrbit>& c);
   void update() override;

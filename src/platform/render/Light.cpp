@@ -17,8 +17,8 @@ void Light::describe(ClassBuilder<Light>& c) {
   c.field("lightType", &Light::type, "Directional or Point");
   c.field("color", &Light::color, "light colour");
   c.field("intensity", &Light::intensity, "brightness multiplier").range(0, 100);
-  c.field("range", &Light::range, "point light reach, metres").range(0, 10000);
-  c.field("shadows", &Light::shadows, "directional light casts shadows (high quality)");
+  c.field("range", &Light::range, "point light reach (no light beyond)").unit("m").range(0, 10000);
+  c.field("shadows", &Light::shadows, "casts shadows (directional lights, high quality)");
   c.field("cullingMask", &Light::cullingMask, "layers lit; -1 all");
 }
 

@@ -17,9 +17,9 @@ class Light : public Component {
  public:
   LightType type = LightType::Point;
   Color color = Color::white();
-  float intensity = 1;  // multiplier
-  float range = 10;     // metres (point lights: no light beyond)
-  bool shadows = true;  // directional light only
+  float intensity = 1;
+  float range = 10;
+  bool shadows = true;
   int cullingMask = -1;
 
   static void describe(ClassBuilder<Light>& c);

@@ -10,11 +10,11 @@ void MaterialFloat::describe(RecordBuilder<MaterialFloat>& b) {
 void Material::describe(RecordBuilder<Material>& b) {
   b.field("color", &Material::color, "surface colour; alpha below 1 draws blended");
   b.field("texture", &Material::texture, "procedural texture");
-  b.field("textureScale", &Material::textureScale, "texture repeats per metre").range(0.001, 1000);
-  b.field("emission", &Material::emission, "emitted light colour");
+  b.field("textureScale", &Material::textureScale, "texture repeats").unit("1/m").range(0.001, 1000);
+  b.field("emission", &Material::emission, "emitted light colour, added to the lit colour");
   b.field("smoothness", &Material::smoothness, "0 matte .. 1 glossy").range(0, 1);
-  b.field("unlit", &Material::unlit, "colour without lighting or fog");
-  b.field("additive", &Material::additive, "blend by adding");
+  b.field("unlit", &Material::unlit, "colour as is, without lighting or fog");
+  b.field("additive", &Material::additive, "blended by adding (flashes, glows)");
   b.field("floats", &Material::floats, "named float parameters");
 }
 

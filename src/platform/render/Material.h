@@ -22,11 +22,11 @@ struct MaterialFloat {
 struct Material {
   Color color = Color::white();
   TextureKind texture = TextureKind::None;
-  float textureScale = 1;         // repeats per metre
-  Color emission = Color::black();  // added light, linear multiplier in rgb
-  float smoothness = 0.25f;       // 0 matte .. 1 glossy
-  bool unlit = false;             // colour as is, no lighting or fog
-  bool additive = false;          // blended by adding (flashes, glows)
+  float textureScale = 1;
+  Color emission = Color::black();
+  float smoothness = 0.25f;
+  bool unlit = false;
+  bool additive = false;
   std::vector<MaterialFloat> floats;
 
   bool transparent() const { return additive || color.a < 0.999f; }

@@ -17,7 +17,7 @@ IndexedSet<MeshRenderer>& registry() {
 
 void MeshRenderer::describe(ClassBuilder<MeshRenderer>& c) {
   c.field("mesh", &MeshRenderer::mesh, "Box, Sphere, Capsule, Cylinder, Plane, Quad or Custom");
-  c.field("vertices", &MeshRenderer::vertices, "Custom mesh positions, metres");
+  c.field("vertices", &MeshRenderer::vertices, "Custom mesh positions in object space").unit("m");
   c.field("indices", &MeshRenderer::indices, "Custom mesh triangles, three indices each");
   c.field("material", &MeshRenderer::material, "surface");
   c.field("castShadows", &MeshRenderer::castShadows, "casts shadows from the sun");

@@ -16,8 +16,8 @@ class MeshRenderer : public Component {
 
  public:
   PrimitiveMesh mesh = PrimitiveMesh::Box;
-  std::vector<Vec3> vertices;  // Custom mesh: positions in metres, object space
-  std::vector<int> indices;    // Custom mesh: three per triangle
+  std::vector<Vec3> vertices;
+  std::vector<int> indices;
   Material material;
   bool castShadows = true;
 

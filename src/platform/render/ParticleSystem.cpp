@@ -27,21 +27,24 @@ Color lerpColor(const Color& a, const Color& b, float t) {
 void ParticleSystem::describe(ClassBuilder<ParticleSystem>& c) {
   c.field("playOnAwake", &ParticleSystem::playOnAwake, "starts playing when created");
   c.field("looping", &ParticleSystem::looping, "repeats the emission cycle");
-  c.field("duration", &ParticleSystem::duration, "seconds per emission cycle").range(0.01, 1e6);
-  c.field("emissionRate", &ParticleSystem::emissionRate, "particles per second while playing").range(0, 1e5);
+  c.field("duration", &ParticleSystem::duration, "length of one emission cycle").unit("s").range(0.01, 1e6);
+  c.field("emissionRate", &ParticleSystem::emissionRate, "particles emitted while playing")
+      .unit("/s")
+      .range(0, 1e5);
   c.field("burst", &ParticleSystem::burst, "particles at the start of each cycle").range(0, 1e5);
-  c.field("startSpeed", &ParticleSystem::startSpeed, "min, max metres per second");
-  c.field("startSize", &ParticleSystem::startSize, "min, max metres");
-  c.field("startLifetime", &ParticleSystem::startLifetime, "min, max seconds");
+  c.field("startSpeed", &ParticleSystem::startSpeed, "min and max speed at birth").unit("m/s");
+  c.field("startSize", &ParticleSystem::startSize, "min and max size at birth").unit("m");
+  c.field("startLifetime", &ParticleSystem::startLifetime, "min and max lifetime").unit("s");
   c.field("startColor", &ParticleSystem::startColor, "colour at birth (one end of the range)");
-  c.field("startColor2", &ParticleSystem::startColor2, "colour at birth (other end of the range)");
+  c.field("startColor2", &ParticleSystem::startColor2,
+          "colour at birth (other end of the range from startColor)");
   c.field("endColor", &ParticleSystem::endColor, "colour multiplier at the end of life");
   c.field("endSize", &ParticleSystem::endSize, "size multiplier at the end of life").range(0, 100);
-  c.field("gravity", &ParticleSystem::gravity, "multiple of 9.81 m/s^2 downwards");
-  c.field("drag", &ParticleSystem::drag, "fraction of velocity lost per second").range(0, 100);
+  c.field("gravity", &ParticleSystem::gravity, "multiple of 9.81 m/s² downwards");
+  c.field("drag", &ParticleSystem::drag, "fraction of velocity lost").unit("/s").range(0, 100);
   c.field("shape", &ParticleSystem::shape, "Cone, Sphere, Hemisphere or Box");
-  c.field("coneAngle", &ParticleSystem::coneAngle, "cone half-angle, degrees").range(0, 90);
-  c.field("radius", &ParticleSystem::radius, "emission volume size, metres").range(0, 1e4);
+  c.field("coneAngle", &ParticleSystem::coneAngle, "cone half-angle").unit("degrees").range(0, 90);
+  c.field("radius", &ParticleSystem::radius, "emission volume size").unit("m").range(0, 1e4);
   c.field("space", &ParticleSystem::space, "Local (follows the object) or World");
   c.field("blend", &ParticleSystem::blend, "Alpha or Additive");
   c.field("maxParticles", &ParticleSystem::maxParticles, "live particle limit").range(0, 100000);

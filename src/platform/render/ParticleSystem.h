@@ -31,21 +31,21 @@ class ParticleSystem : public Component {
  public:
   bool playOnAwake = true;
   bool looping = true;
-  float duration = 5;        // seconds per emission cycle
-  float emissionRate = 10;   // particles per second while playing
-  int burst = 0;             // particles at the start of each cycle
-  Vec2 startSpeed{5, 5};     // metres per second
-  Vec2 startSize{1, 1};      // metres
-  Vec2 startLifetime{5, 5};  // seconds
+  float duration = 5;
+  float emissionRate = 10;
+  int burst = 0;
+  Vec2 startSpeed{5, 5};
+  Vec2 startSize{1, 1};
+  Vec2 startLifetime{5, 5};
   Color startColor = Color::white();
-  Color startColor2 = Color::white();  // colour picked between startColor and this
-  Color endColor{1, 1, 1, 0};          // colour at the end of life (multiplies)
-  float endSize = 1;                   // size multiplier at the end of life
-  float gravity = 0;                   // multiple of 9.81 m/s^2 downwards
-  float drag = 0;                      // velocity lost per second (fraction)
+  Color startColor2 = Color::white();
+  Color endColor{1, 1, 1, 0};
+  float endSize = 1;
+  float gravity = 0;
+  float drag = 0;
   ParticleShape shape = ParticleShape::Cone;
-  float coneAngle = 25;  // degrees
-  float radius = 1;      // metres (emission volume)
+  float coneAngle = 25;
+  float radius = 1;
   ParticleSpace space = ParticleSpace::World;
   ParticleBlend blend = ParticleBlend::Alpha;
   int maxParticles = 1000;

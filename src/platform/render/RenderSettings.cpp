@@ -22,10 +22,15 @@ void RenderSettings::describe(ClassBuilder<RenderSettings>& c) {
   c.field("ambientIntensity", &RenderSettings::ambientIntensity, "ambient multiplier").range(0, 8);
   c.field("fogMode", &RenderSettings::fogMode, "Off, Linear, Exponential or ExponentialSquared");
   c.field("fogColor", &RenderSettings::fogColor, "fog colour");
-  c.field("fogDensity", &RenderSettings::fogDensity, "fog density per metre (exponential modes)").range(0, 10);
-  c.field("fogStart", &RenderSettings::fogStart, "linear fog start, metres");
-  c.field("fogEnd", &RenderSettings::fogEnd, "linear fog end, metres");
-  c.field("shadowDistance", &RenderSettings::shadowDistance, "metres from the camera that get shadows").range(1, 1000);
+  c.field("fogDensity", &RenderSettings::fogDensity, "fog density (exponential modes)")
+      .unit("1/m")
+      .range(0, 10);
+  c.field("fogStart", &RenderSettings::fogStart, "linear fog start").unit("m");
+  c.field("fogEnd", &RenderSettings::fogEnd, "linear fog end").unit("m");
+  c.field("shadowDistance", &RenderSettings::shadowDistance,
+          "distance from the camera covered by the shadow map")
+      .unit("m")
+      .range(1, 1000);
 }
 
 void RenderSettings::onEnable() {

@@ -16,11 +16,11 @@ std::vector<ScreenOverlay*>& registry() {
 void ScreenOverlay::describe(ClassBuilder<ScreenOverlay>& c) {
   c.field("color", &ScreenOverlay::color, "colour and opacity");
   c.field("shape", &ScreenOverlay::shape, "Solid, Vignette (dark edges), Disc or Ring");
-  c.field("rect", &ScreenOverlay::rect, "x, y, width, height in 0..1 from the bottom-left");
-  c.field("pixelInset", &ScreenOverlay::pixelInset, "x, y, width, height in pixels added to the rect");
+  c.field("rect", &ScreenOverlay::rect, "x, y, width, height in 0..1 of the window from the bottom-left");
+  c.field("pixelInset", &ScreenOverlay::pixelInset, "x, y, width, height added to the rect").unit("px");
   c.field("order", &ScreenOverlay::order, "draw order; higher on top");
-  c.field("text", &ScreenOverlay::text, "text drawn instead of a picture");
-  c.field("fontSize", &ScreenOverlay::fontSize, "text height, pixels").range(1, 1000);
+  c.field("text", &ScreenOverlay::text, "text drawn (in color) anchored in the rect instead of a picture");
+  c.field("fontSize", &ScreenOverlay::fontSize, "text height").unit("px").range(1, 1000);
   c.field("anchor", &ScreenOverlay::anchor, "text placement in the rect");
 }
 

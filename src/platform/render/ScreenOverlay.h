@@ -20,11 +20,11 @@ class ScreenOverlay : public Component {
  public:
   Color color{1, 1, 1, 1};
   OverlayShape shape = OverlayShape::Solid;
-  Vec4 rect{0, 0, 1, 1};       // x, y, width, height in 0..1 of the window from the bottom-left
-  Vec4 pixelInset{0, 0, 0, 0};  // x, y, width, height in pixels added to the rect
+  Vec4 rect{0, 0, 1, 1};
+  Vec4 pixelInset{0, 0, 0, 0};
   int order = 0;
-  std::string text;    // when set, draws this text (in `color`) anchored in the rect instead
-  float fontSize = 24;  // pixels
+  std::string text;
+  float fontSize = 24;
   TextAnchor anchor = TextAnchor::MiddleCenter;
 
   static void describe(ClassBuilder<ScreenOverlay>& c);

@@ -13,9 +13,9 @@ IndexedSet<TextMesh>& registry() {
 }  // namespace
 
 void TextMesh::describe(ClassBuilder<TextMesh>& c) {
-  c.field("text", &TextMesh::text, "text, UTF-8; \\n breaks lines");
+  c.field("text", &TextMesh::text, "text, UTF-8; \\\\n breaks lines");
   c.field("color", &TextMesh::color, "text colour");
-  c.field("characterSize", &TextMesh::characterSize, "line height, metres").range(0.0001, 1000);
+  c.field("characterSize", &TextMesh::characterSize, "line height").unit("m").range(0.0001, 1000);
   c.field("anchor", &TextMesh::anchor, "which point of the text sits at the object");
   c.field("alignment", &TextMesh::alignment, "Left, Center or Right for several lines");
   c.field("lineSpacing", &TextMesh::lineSpacing, "line distance in line heights").range(0, 10);

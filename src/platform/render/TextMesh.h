@@ -19,7 +19,7 @@ class TextMesh : public Component {
  public:
   std::string text;
   Color color = Color::white();
-  float characterSize = 0.25f;  // line height, metres
+  float characterSize = 0.25f;
   TextAnchor anchor = TextAnchor::MiddleCenter;
   TextAlignment alignment = TextAlignment::Center;
   float lineSpacing = 1;

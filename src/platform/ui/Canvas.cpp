@@ -17,11 +17,14 @@ std::vector<Canvas*>& registry() {
 }  // namespace
 
 void Canvas::describe(ClassBuilder<Canvas>& c) {
-  c.field("referenceResolution", &Canvas::referenceResolution, "canvas units the layout is authored in");
+  c.field("referenceResolution", &Canvas::referenceResolution, "size the layout is authored at")
+      .unit("canvas units");
   c.field("sortOrder", &Canvas::sortOrder, "higher draws on top and receives input first");
   c.field("raycastEnabled", &Canvas::raycastEnabled, "whether pointers reach this canvas's widgets");
-  c.field("touchControls", &Canvas::touchControls, "the touch-control layer's canvas");
-  c.field("scale", &Canvas::scale, "extra size of everything on the canvas").range(0.25, 4);
+  c.field("touchControls", &Canvas::touchControls,
+          "the touch-control layer's canvas (shown and hidden with the on-screen controls)");
+  c.field("scale", &Canvas::scale, "extra size of everything on the canvas (a player's interface scale)")
+      .range(0.25, 4);
 }
 
 void Canvas::onEnable() {

@@ -13,11 +13,11 @@ namespace eng {
 class Canvas : public Component {
   TORVANE_COMPONENT(Canvas, Component)
  public:
-  Vec2 referenceResolution{1280, 720};  // canvas units
-  int sortOrder = 0;                    // higher draws on top and is hit first
+  Vec2 referenceResolution{1280, 720};
+  int sortOrder = 0;
   bool raycastEnabled = true;
-  bool touchControls = false;  // the touch-control layer's canvas (TouchInput::setCanvasVisible)
-  float scale = 1;             // extra size of everything on it (a player's interface scale)
+  bool touchControls = false;
+  float scale = 1;
 
   static void describe(ClassBuilder<Canvas>& c);
   void onEnable() override;

@@ -32,9 +32,12 @@ void UIAnimation::enableRaycaster(Canvas& canvas, bool on) {
 
 void PanelAnimator::describe(ClassBuilder<PanelAnimator>& c) {
   c.field("motion", &PanelAnimator::motion, "slide, fade or scale");
-  c.field("from", &PanelAnimator::from, "side a sliding panel comes from: left, right, top, bottom");
-  c.field("duration", &PanelAnimator::duration, "real seconds").range(0, 60);
-  c.field("ease", &PanelAnimator::ease);
+  c.field("from", &PanelAnimator::from,
+          "side a sliding panel comes from and goes out to: left, right, top, bottom");
+  c.field("duration", &PanelAnimator::duration, "length of the slide, fade or growth")
+      .unit("real s")
+      .range(0, 60);
+  c.field("ease", &PanelAnimator::ease, "easing curve of the motion");
   c.field("deactivateOnOut", &PanelAnimator::deactivateOnOut, "deactivate the panel when it has moved out");
   c.op("MoveIn", &PanelAnimator::MoveIn).op("MoveOut", &PanelAnimator::MoveOut);
 }

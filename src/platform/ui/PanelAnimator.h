@@ -17,8 +17,8 @@ class PanelAnimator : public Component {
   TORVANE_COMPONENT(PanelAnimator, Component)
  public:
   PanelMotion motion = PanelMotion::Slide;
-  PanelSide from = PanelSide::Left;  // the side the panel slides in from (and out to)
-  float duration = 0.35f;            // real seconds
+  PanelSide from = PanelSide::Left;
+  float duration = 0.35f;
   Ease ease = Ease::OutCubic;
   bool deactivateOnOut = true;
 

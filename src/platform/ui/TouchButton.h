@@ -14,11 +14,11 @@ namespace eng {
 class TouchButton : public UIWidget {
   TORVANE_COMPONENT(TouchButton, UIWidget)
  public:
-  std::string buttonName;  // empty: holds nothing
+  std::string buttonName;
   std::vector<UIBinding> onDown;
   std::string sprite = "circle";
-  std::string icon;   // sprite drawn over the button, e.g. "bullet"
-  std::string label;  // text under the icon
+  std::string icon;
+  std::string label;
   Color color{1, 1, 1, 0.28f};
   Color pressedColor{1, 1, 1, 0.5f};
   Color iconColor{1, 1, 1, 0.9f};

@@ -43,14 +43,14 @@ float canvasScale(const UIWidget& w) {
 
 // ---- TouchButton ----------------------------------------------------------------------------------
 void TouchButton::describe(ClassBuilder<TouchButton>& c) {
-  c.field("buttonName", &TouchButton::buttonName, "virtual button held while pressed");
+  c.field("buttonName", &TouchButton::buttonName, "virtual button held while pressed; empty: holds nothing");
   c.field("onDown", &TouchButton::onDown, "calls run when the virtual button goes down");
-  c.field("sprite", &TouchButton::sprite);
-  c.field("icon", &TouchButton::icon, "sprite drawn over the button");
-  c.field("label", &TouchButton::label);
-  c.field("color", &TouchButton::color);
-  c.field("pressedColor", &TouchButton::pressedColor);
-  c.field("iconColor", &TouchButton::iconColor);
+  c.field("sprite", &TouchButton::sprite, "background sprite of the button");
+  c.field("icon", &TouchButton::icon, "sprite drawn over the button, e.g. \"bullet\"");
+  c.field("label", &TouchButton::label, "text under the icon");
+  c.field("color", &TouchButton::color, "button colour at rest");
+  c.field("pressedColor", &TouchButton::pressedColor, "button colour while held");
+  c.field("iconColor", &TouchButton::iconColor, "colour of the icon");
 }
 void TouchButton::onEnable() {
   add(this);
@@ -102,11 +102,15 @@ void TouchButton::fireDownBindings() {
 
 // ---- TouchStick -----------------------------------------------------------------------------------
 void TouchStick::describe(ClassBuilder<TouchStick>& c) {
-  c.field("horizontalAxis", &TouchStick::horizontalAxis);
-  c.field("verticalAxis", &TouchStick::verticalAxis);
-  c.field("radius", &TouchStick::radius, "canvas units of full deflection").range(1, 4000);
-  c.field("color", &TouchStick::color);
-  c.field("knobColor", &TouchStick::knobColor);
+  c.field("horizontalAxis", &TouchStick::horizontalAxis,
+          "virtual axis set by the stick's sideways deflection");
+  c.field("verticalAxis", &TouchStick::verticalAxis,
+          "virtual axis set by the stick's up and down deflection");
+  c.field("radius", &TouchStick::radius, "deflection that counts as full")
+      .unit("canvas units")
+      .range(1, 4000);
+  c.field("color", &TouchStick::color, "colour of the stick's base");
+  c.field("knobColor", &TouchStick::knobColor, "colour of the stick's knob");
 }
 void TouchStick::onEnable() {
   add(this);
@@ -162,8 +166,10 @@ void TouchStick::draw(UIPainter& p, const Rect& r) {
 
 // ---- TouchLookArea --------------------------------------------------------------------------------
 void TouchLookArea::describe(ClassBuilder<TouchLookArea>& c) {
-  c.field("horizontalAxis", &TouchLookArea::horizontalAxis);
-  c.field("verticalAxis", &TouchLookArea::verticalAxis);
+  c.field("horizontalAxis", &TouchLookArea::horizontalAxis,
+          "virtual axis the finger's sideways motion adds to");
+  c.field("verticalAxis", &TouchLookArea::verticalAxis,
+          "virtual axis the finger's up and down motion adds to");
   c.field("sensitivity", &TouchLookArea::sensitivity, "axis units per canvas unit of finger motion");
 }
 void TouchLookArea::onEnable() {

@@ -67,37 +67,41 @@ void runSampleHook(State& s) {
 }  // namespace
 
 void KeyBinding::describe(RecordBuilder<KeyBinding>& b) {
-  b.field("key", &KeyBinding::key, "key name (\"w\", \"space\", \"left shift\")");
+  b.field("key", &KeyBinding::key,
+          "key name (\"w\", \"space\", \"left shift\"), \"mouse N\" for mouse button N in the keys, or a "
+          "gamepad button name (\"a\", \"leftshoulder\", \"start\")");
   b.field("button", &KeyBinding::button, "virtual button held while the key is");
 }
 
 void DesktopBindings::describe(RecordBuilder<DesktopBindings>& b) {
   b.field("keys", &DesktopBindings::keys, "keyboard key -> virtual button");
   b.field("padButtons", &DesktopBindings::padButtons, "gamepad button -> virtual button");
-  b.field("moveXAxis", &DesktopBindings::moveXAxis, "W/A/S/D and the left stick");
-  b.field("moveYAxis", &DesktopBindings::moveYAxis);
-  b.field("moveXUnitAxis", &DesktopBindings::moveXUnitAxis, "W/A/S/D as a unit vector");
-  b.field("moveYUnitAxis", &DesktopBindings::moveYUnitAxis);
-  b.field("lookXAxis", &DesktopBindings::lookXAxis, "the right stick");
-  b.field("lookYAxis", &DesktopBindings::lookYAxis);
-  b.field("mouseXAxis", &DesktopBindings::mouseXAxis);
-  b.field("mouseYAxis", &DesktopBindings::mouseYAxis);
-  b.field("wheelAxis", &DesktopBindings::wheelAxis);
+  b.field("moveXAxis", &DesktopBindings::moveXAxis, "W/A/S/D and the left stick, sideways");
+  b.field("moveYAxis", &DesktopBindings::moveYAxis, "W/A/S/D and the left stick, forward and back");
+  b.field("moveXUnitAxis", &DesktopBindings::moveXUnitAxis, "W/A/S/D as a unit vector, sideways");
+  b.field("moveYUnitAxis", &DesktopBindings::moveYUnitAxis, "W/A/S/D as a unit vector, forward and back");
+  b.field("lookXAxis", &DesktopBindings::lookXAxis, "the right stick, sideways");
+  b.field("lookYAxis", &DesktopBindings::lookYAxis, "the right stick, up and down");
+  b.field("mouseXAxis", &DesktopBindings::mouseXAxis, "axis the mouse's sideways motion adds to");
+  b.field("mouseYAxis", &DesktopBindings::mouseYAxis, "axis the mouse's up and down motion adds to");
+  b.field("wheelAxis", &DesktopBindings::wheelAxis, "axis the mouse wheel adds to");
   b.field("wheelUpButton", &DesktopBindings::wheelUpButton, "held for a frame the wheel turns up");
-  b.field("wheelDownButton", &DesktopBindings::wheelDownButton);
+  b.field("wheelDownButton", &DesktopBindings::wheelDownButton, "held for a frame the wheel turns down");
   b.field("sprintButton", &DesktopBindings::sprintButton, "with it held, W/A/S/D push the stick all the way");
   b.field("primaryButton", &DesktopBindings::primaryButton, "left mouse button, while the mouse looks");
   b.field("secondaryButton", &DesktopBindings::secondaryButton, "right mouse button");
-  b.field("rightTriggerAxis", &DesktopBindings::rightTriggerAxis);
-  b.field("leftTriggerAxis", &DesktopBindings::leftTriggerAxis);
-  b.field("dpadXAxis", &DesktopBindings::dpadXAxis);
-  b.field("dpadYAxis", &DesktopBindings::dpadYAxis);
-  b.field("clampedAxes", &DesktopBindings::clampedAxes, "name prefixes of axes kept within -1..1");
+  b.field("rightTriggerAxis", &DesktopBindings::rightTriggerAxis, "axis of the gamepad's right trigger");
+  b.field("leftTriggerAxis", &DesktopBindings::leftTriggerAxis, "axis of the gamepad's left trigger");
+  b.field("dpadXAxis", &DesktopBindings::dpadXAxis, "axis of the gamepad's d-pad, left and right");
+  b.field("dpadYAxis", &DesktopBindings::dpadYAxis, "axis of the gamepad's d-pad, up and down");
+  b.field("clampedAxes", &DesktopBindings::clampedAxes,
+          "name prefixes of axes kept within -1..1 when several sources add to them");
   b.field("walkMagnitude", &DesktopBindings::walkMagnitude, "move-stick magnitude of W/A/S/D without sprint")
       .range(0, 1);
-  b.field("mouseScale", &DesktopBindings::mouseScale, "look axis units per pixel");
-  b.field("wheelScale", &DesktopBindings::wheelScale, "wheel axis units per click");
-  b.field("mouseLookNeedsCapture", &DesktopBindings::mouseLookNeedsCapture);
+  b.field("mouseScale", &DesktopBindings::mouseScale, "look axis units per pixel of mouse motion");
+  b.field("wheelScale", &DesktopBindings::wheelScale, "wheel axis units per wheel click");
+  b.field("mouseLookNeedsCapture", &DesktopBindings::mouseLookNeedsCapture,
+          "mouse motion looks only while the cursor is captured");
 }
 
 namespace {

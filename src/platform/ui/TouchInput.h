@@ -18,10 +18,8 @@
 namespace eng {
 
 struct KeyBinding {
-  std::string key;     // key name as Input::scancodeFromName knows it ("w", "space", "left shift"),
-                       // "mouse N" for mouse button N in the keys, or a gamepad button name
-                       // ("a", "leftshoulder", "start")
-  std::string button;  // virtual button it holds
+  std::string key;
+  std::string button;
   static void describe(RecordBuilder<KeyBinding>& b);
 };
 
@@ -31,9 +29,9 @@ struct KeyBinding {
 struct DesktopBindings {
   std::vector<KeyBinding> keys;
   std::vector<KeyBinding> padButtons;
-  std::string moveXAxis, moveYAxis;        // W/A/S/D and the left stick
-  std::string moveXUnitAxis, moveYUnitAxis;  // W/A/S/D as a unit vector
-  std::string lookXAxis, lookYAxis;        // the right stick
+  std::string moveXAxis, moveYAxis;
+  std::string moveXUnitAxis, moveYUnitAxis;
+  std::string lookXAxis, lookYAxis;
   std::string mouseXAxis, mouseYAxis;
   std::string wheelAxis, wheelUpButton, wheelDownButton;
   std::string sprintButton;
@@ -46,9 +44,9 @@ struct DesktopBindings {
   // W/A/S/D push the move stick this far (walking); with the sprint key held, all the way (sprint
   // needs the stick's full magnitude).
   float walkMagnitude = 0.9f;
-  float mouseScale = 0.1f;            // look axis units per pixel of mouse motion
-  float wheelScale = 0.1f;            // wheel axis units per wheel click
-  bool mouseLookNeedsCapture = true;  // mouse motion looks only while the cursor is captured
+  float mouseScale = 0.1f;
+  float wheelScale = 0.1f;
+  bool mouseLookNeedsCapture = true;
   static void describe(RecordBuilder<DesktopBindings>& b);
 };
 

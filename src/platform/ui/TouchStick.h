@@ -13,7 +13,7 @@ class TouchStick : public UIWidget {
  public:
   std::string horizontalAxis = "Joystick Move X";
   std::string verticalAxis = "Joystick Move Y";
-  float radius = 90;  // canvas units of full deflection
+  float radius = 90;
   Color color{1, 1, 1, 0.35f};
   Color knobColor{1, 1, 1, 0.6f};
 
@@ -46,7 +46,7 @@ class TouchLookArea : public UIWidget {
  public:
   std::string horizontalAxis = "Mouse X";
   std::string verticalAxis = "Mouse Y";
-  float sensitivity = 0.1f;  // axis units per canvas unit of finger motion
+  float sensitivity = 0.1f;
 
   TouchLookArea() { raycastTarget = true; }
   static void describe(ClassBuilder<TouchLookArea>& c);

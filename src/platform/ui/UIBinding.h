@@ -20,7 +20,7 @@ struct UIBinding {
   std::string call;
   std::string argument;
   UIArgType argType = UIArgType::Auto;
-  bool passValue = false;  // change events: pass the new value instead of the constant
+  bool passValue = false;
   static void describe(RecordBuilder<UIBinding>& b);
 
   Value constant() const;

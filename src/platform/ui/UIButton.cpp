@@ -8,13 +8,13 @@ namespace eng {
 TORVANE_REGISTER_COMPONENT(UIButton)
 
 void UIButton::describe(ClassBuilder<UIButton>& c) {
-  c.field("interactable", &UIButton::interactable);
+  c.field("interactable", &UIButton::interactable, "takes clicks (else drawn in disabledColor)");
   c.field("onClick", &UIButton::onClick, "calls run on a click");
   c.field("background", &UIButton::background, "draw the button's own background sprite");
-  c.field("sprite", &UIButton::sprite);
-  c.field("normalColor", &UIButton::normalColor);
-  c.field("pressedColor", &UIButton::pressedColor);
-  c.field("disabledColor", &UIButton::disabledColor);
+  c.field("sprite", &UIButton::sprite, "background sprite, a name in the built-in sprite set");
+  c.field("normalColor", &UIButton::normalColor, "colour at rest");
+  c.field("pressedColor", &UIButton::pressedColor, "colour while pressed");
+  c.field("disabledColor", &UIButton::disabledColor, "colour while not interactable");
   c.op("SetInteractable", &UIButton::SetInteractable);
 }
 

@@ -9,8 +9,8 @@ TORVANE_REGISTER_COMPONENT(UIImage)
 
 void UIImage::describe(ClassBuilder<UIImage>& c) {
   c.field("sprite", &UIImage::sprite, "name in the built-in sprite set");
-  c.field("color", &UIImage::color);
-  c.field("fillAmount", &UIImage::fillAmount, "0..1 of the image shown").range(0, 1);
+  c.field("color", &UIImage::color, "tint of the sprite");
+  c.field("fillAmount", &UIImage::fillAmount, "share of the image shown").range(0, 1);
   c.field("fillMethod", &UIImage::fillMethod, "horizontal, vertical or radial");
   c.field("fillFromEnd", &UIImage::fillFromEnd, "fill from the right, the bottom or counter-clockwise");
   c.op("SetFillAmount", &UIImage::SetFillAmount);

@@ -10,11 +10,11 @@ namespace eng {
 class UIImage : public UIWidget {
   TORVANE_COMPONENT(UIImage, UIWidget)
  public:
-  std::string sprite = "rect";  // see SpriteSet.h
+  std::string sprite = "rect";
   Color color = Color::white();
-  float fillAmount = 1;  // 0..1
+  float fillAmount = 1;
   FillMethod fillMethod = FillMethod::Horizontal;
-  bool fillFromEnd = false;  // fill from the right / bottom / counter-clockwise
+  bool fillFromEnd = false;
 
   static void describe(ClassBuilder<UIImage>& c);
   void draw(UIPainter& p, const Rect& r) override;

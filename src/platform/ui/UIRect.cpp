@@ -8,9 +8,9 @@ void UIRect::describe(ClassBuilder<UIRect>& c) {
   c.field("anchorMin", &UIRect::anchorMin, "fraction of the parent, (0,0) top-left");
   c.field("anchorMax", &UIRect::anchorMax, "fraction of the parent, (1,1) bottom-right");
   c.field("pivot", &UIRect::pivot, "fraction of this rectangle");
-  c.field("sizeDelta", &UIRect::sizeDelta, "canvas units added to the anchor rectangle's size");
-  c.field("anchoredPosition", &UIRect::anchoredPosition,
-          "canvas units from the anchor point to the pivot (y down)");
+  c.field("sizeDelta", &UIRect::sizeDelta, "added to the anchor rectangle's size").unit("canvas units");
+  c.field("anchoredPosition", &UIRect::anchoredPosition, "from the anchor point to the pivot (y down)")
+      .unit("canvas units");
 }
 
 Rect UIRect::resolve(const Rect& parent) const {

@@ -24,8 +24,8 @@ class UIRect : public Component {
   Vec2 anchorMin{0.5f, 0.5f};
   Vec2 anchorMax{0.5f, 0.5f};
   Vec2 pivot{0.5f, 0.5f};
-  Vec2 sizeDelta{100, 100};     // canvas units
-  Vec2 anchoredPosition{0, 0};  // canvas units, from the anchor reference point to the pivot
+  Vec2 sizeDelta{100, 100};
+  Vec2 anchoredPosition{0, 0};
 
   static void describe(ClassBuilder<UIRect>& c);
 

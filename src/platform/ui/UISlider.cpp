@@ -11,16 +11,16 @@ namespace eng {
 TORVANE_REGISTER_COMPONENT(UISlider)
 
 void UISlider::describe(ClassBuilder<UISlider>& c) {
-  c.field("minValue", &UISlider::minValue);
-  c.field("maxValue", &UISlider::maxValue);
-  c.field("value", &UISlider::value);
+  c.field("minValue", &UISlider::minValue, "value at the left end");
+  c.field("maxValue", &UISlider::maxValue, "value at the right end");
+  c.field("value", &UISlider::value, "current value, within minValue..maxValue");
   c.field("wholeNumbers", &UISlider::wholeNumbers, "round the value to integers");
-  c.field("interactable", &UISlider::interactable);
+  c.field("interactable", &UISlider::interactable, "can be dragged");
   c.field("showHandle", &UISlider::showHandle, "draw the drag handle (off for progress bars)");
   c.field("onValueChanged", &UISlider::onValueChanged, "calls run on a change (passValue: the new value)");
-  c.field("backgroundColor", &UISlider::backgroundColor);
-  c.field("fillColor", &UISlider::fillColor);
-  c.field("handleColor", &UISlider::handleColor);
+  c.field("backgroundColor", &UISlider::backgroundColor, "colour of the bar behind the fill");
+  c.field("fillColor", &UISlider::fillColor, "colour of the filled part");
+  c.field("handleColor", &UISlider::handleColor, "colour of the drag handle");
   c.op("SetValue", &UISlider::SetValue);
 }
 

@@ -17,7 +17,7 @@ class UISlider : public UIWidget {
   float value = 0;
   bool wholeNumbers = false;
   bool interactable = true;
-  bool showHandle = true;  // progress bars hide it
+  bool showHandle = true;
   std::vector<UIBinding> onValueChanged;
   Color backgroundColor{0.10f, 0.11f, 0.14f, 0.85f};
   Color fillColor{0.95f, 0.62f, 0.18f, 1};

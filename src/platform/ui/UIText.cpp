@@ -5,12 +5,12 @@ namespace eng {
 TORVANE_REGISTER_COMPONENT(UIText)
 
 void UIText::describe(ClassBuilder<UIText>& c) {
-  c.field("text", &UIText::text);
-  c.field("color", &UIText::color);
-  c.field("fontSize", &UIText::fontSize, "glyph height, canvas units").range(1, 400);
+  c.field("text", &UIText::text, "text shown, UTF-8");
+  c.field("color", &UIText::color, "text colour");
+  c.field("fontSize", &UIText::fontSize, "glyph height").unit("canvas units").range(1, 400);
   c.field("alignment", &UIText::alignment, "upperLeft ... lowerRight");
   c.field("wrap", &UIText::wrap, "wrap lines at the rectangle's width");
-  c.field("shadow", &UIText::shadow, "dark copy under the glyphs");
+  c.field("shadow", &UIText::shadow, "a soft dark copy under the glyphs, for legibility over the scene");
   c.op("SetText", &UIText::SetText);
 }
 

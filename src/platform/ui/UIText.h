@@ -11,10 +11,10 @@ class UIText : public UIWidget {
  public:
   std::string text;
   Color color = Color::white();
-  float fontSize = 24;  // canvas units (glyph height)
+  float fontSize = 24;
   TextAlign alignment = TextAlign::UpperLeft;
   bool wrap = false;
-  bool shadow = true;  // a soft dark copy under the glyphs, for legibility over the 3-D scene
+  bool shadow = true;
 
   UIText() { raycastTarget = false; }
   static void describe(ClassBuilder<UIText>& c);

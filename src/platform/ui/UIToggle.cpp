@@ -7,11 +7,11 @@ namespace eng {
 TORVANE_REGISTER_COMPONENT(UIToggle)
 
 void UIToggle::describe(ClassBuilder<UIToggle>& c) {
-  c.field("isOn", &UIToggle::isOn);
-  c.field("interactable", &UIToggle::interactable);
+  c.field("isOn", &UIToggle::isOn, "checked");
+  c.field("interactable", &UIToggle::interactable, "can be clicked");
   c.field("onValueChanged", &UIToggle::onValueChanged, "calls run on a change (passValue: the new bool)");
-  c.field("boxColor", &UIToggle::boxColor);
-  c.field("checkColor", &UIToggle::checkColor);
+  c.field("boxColor", &UIToggle::boxColor, "colour of the box");
+  c.field("checkColor", &UIToggle::checkColor, "colour of the check mark");
   c.op("SetIsOn", &UIToggle::SetIsOn);
 }
 

@@ -14,7 +14,7 @@ class UIToggle : public UIWidget {
  public:
   bool isOn = false;
   bool interactable = true;
-  std::vector<UIBinding> onValueChanged;  // passValue bindings get the new bool
+  std::vector<UIBinding> onValueChanged;
   Color boxColor{0.12f, 0.13f, 0.16f, 0.9f};
   Color checkColor{0.35f, 0.85f, 0.45f, 1};
 

@@ -19,7 +19,7 @@ struct UIPointer {
 class UIWidget : public Component {
   TORVANE_COMPONENT(UIWidget, Component)
  public:
-  bool raycastTarget = true;  // blocks pointers to what lies beneath (and receives them)
+  bool raycastTarget = true;
 
   static void describe(ClassBuilder<UIWidget>& c);
 
