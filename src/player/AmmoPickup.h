@@ -15,11 +15,11 @@ class AmmoPickup : public eng::Component, public PickupItem {
   TORVANE_COMPONENT(AmmoPickup, eng::Component)
 
  public:
-  int weaponNumber = 0;  // replaced at each pick-up by the slot in the hands
+  int weaponNumber = 0;
   eng::Ref<eng::Object> weaponObj;
   eng::Ref<WeaponBehavior> WeaponBehaviorComponent;
   eng::Ref<PlayerWeapons> PlayerWeaponsComponent;
-  int objectPoolIndex = 0;  // 0: destroyed when used up; else handed back to this pool entry
+  int objectPoolIndex = 0;
   bool removeOnUse = true;
   std::string pickupSound = "pickup";
   int ammoToAdd = 1;

@@ -32,13 +32,17 @@ void ArrowObject::describe(eng::ClassBuilder<ArrowObject>& c) {
   c.field("damage", &ArrowObject::damage, "base damage").range(0, 10000);
   c.field("damageAdd", &ArrowObject::damageAdd, "extra damage at full pull").range(0, 10000);
   c.field("force", &ArrowObject::force, "impulse on a struck rigid body");
-  c.field("hitCheckDist", &ArrowObject::hitCheckDist, "metres of look-ahead at no pull").range(0.01, 10);
+  c.field("hitCheckDist", &ArrowObject::hitCheckDist, "look-ahead distance at no pull")
+      .unit("m")
+      .range(0.01, 10);
   c.field("rayMask", &ArrowObject::rayMask, "layers the look-ahead ray can hit");
-  c.field("waitDuration", &ArrowObject::waitDuration, "seconds a stuck arrow stays").range(0, 3600);
+  c.field("waitDuration", &ArrowObject::waitDuration, "how long a stuck arrow stays")
+      .unit("s")
+      .range(0, 3600);
   c.field("objectPoolIndex", &ArrowObject::objectPoolIndex, "pool entry it returns to").range(0, 64);
   c.field("scale", &ArrowObject::scale, "the arrow's scale");
-  c.field("initialColSize", &ArrowObject::initialColSize, "box collider size in flight, metres");
-  c.field("sinkDepth", &ArrowObject::sinkDepth, "metres from a body part's centre it sits");
+  c.field("initialColSize", &ArrowObject::initialColSize, "box collider size in flight").unit("m");
+  c.field("sinkDepth", &ArrowObject::sinkDepth, "distance from a body part's centre it sits").unit("m");
   c.op("InitializeProjectile", &ArrowObject::InitializeProjectile);
   c.op("DeleteEmptyObj", &ArrowObject::DeleteEmptyObj);
 }

@@ -27,14 +27,14 @@ class ArrowObject : public eng::Component {
 
  public:
   float damage = 50.0f;
-  float damageAdd = 20.0f;    // extra damage at full pull
+  float damageAdd = 20.0f;
   float damageAddAmt = 0;     // damageAdd x the weapon's pull strength, set at launch
-  float force = 3.0f;         // impulse on a struck rigid body
+  float force = 3.0f;
   float velFactor = 0;        // pull strength, set at launch
-  float hitCheckDist = 0.4f;  // metres of look-ahead at no pull
+  float hitCheckDist = 0.4f;
   int rayMask = static_cast<int>(~((1u << 8) | (1u << 11) | (1u << 20) | (1u << 22)));
   float visibleDelay = 0;      // seconds after launch before it is drawn
-  float waitDuration = 30.0f;  // seconds a stuck arrow stays
+  float waitDuration = 30.0f;
   int objectPoolIndex = 2;
   bool hit = false, falling = false;
   float hitTime = 0, startTime = 0;
@@ -46,7 +46,7 @@ class ArrowObject : public eng::Component {
   eng::Ref<eng::MeshRenderer> myMeshRenderer;
   eng::Ref<AmmoPickup> AmmoPickupComponent;
   eng::Ref<FPSPlayer> FPSPlayerComponent;
-  float sinkDepth = 0.15f;  // metres from a struck body part's centre where the arrow sits
+  float sinkDepth = 0.15f;
 
   static void describe(eng::ClassBuilder<ArrowObject>& c);
   void awake() override;

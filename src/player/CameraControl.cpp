@@ -13,12 +13,13 @@ TORVANE_REGISTER_COMPONENT(CameraControl)
 void CameraControl::describe(eng::ClassBuilder<CameraControl>& c) {
   c.field("playerObj", &CameraControl::playerObj, "the player object");
   c.field("weaponObj", &CameraControl::weaponObj, "the weapon holder");
-  c.field("zoomDistance", &CameraControl::zoomDistance, "third-person zoom offset, metres");
-  c.field("currentDistance", &CameraControl::currentDistance, "third-person distance, metres");
+  c.field("zoomDistance", &CameraControl::zoomDistance, "third-person offset while aiming").unit("m");
+  c.field("currentDistance", &CameraControl::currentDistance, "third-person distance").unit("m");
   c.field("thirdPersonActive", &CameraControl::thirdPersonActive, "the third-person camera is in use");
-  c.field("kickReturnSpeed", &CameraControl::kickReturnSpeed,
-          "rate at which a pain jolt settles, per second");
-  c.field("followHeightDamp", &CameraControl::followHeightDamp, "seconds of eye-height smoothing");
+  c.field("kickReturnSpeed", &CameraControl::kickReturnSpeed, "rate at which a pain jolt settles").unit("/s");
+  c.field("followHeightDamp", &CameraControl::followHeightDamp,
+          "eye-height smoothing when no walker sets one")
+      .unit("s");
   c.order(50);
 }
 

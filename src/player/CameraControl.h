@@ -13,14 +13,14 @@ class CameraControl : public eng::Component {
   TORVANE_COMPONENT(CameraControl, eng::Component)
 
  public:
-  eng::Ref<eng::Object> playerObj;              // "FPS Player"
-  eng::Ref<eng::Object> weaponObj;              // the weapon holder
-  float zoomDistance = 0, currentDistance = 0;  // third-person offsets, metres
+  eng::Ref<eng::Object> playerObj;
+  eng::Ref<eng::Object> weaponObj;
+  float zoomDistance = 0, currentDistance = 0;
   bool thirdPersonActive = false;
   // Rate (per second, exponential) at which the camera's own rotation (weapon kick, pain jolt)
   // settles back to the rig's: 8 leaves 2 % after half a second.
   float kickReturnSpeed = 8.0f;
-  float followHeightDamp = 0.1f;  // seconds of height smoothing when no walker sets one
+  float followHeightDamp = 0.1f;
 
   static void describe(eng::ClassBuilder<CameraControl>& c);
   void lateUpdate() override;

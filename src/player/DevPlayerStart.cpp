@@ -6,7 +6,7 @@
 TORVANE_REGISTER_COMPONENT(DevPlayerStart)
 
 void DevPlayerStart::describe(eng::ClassBuilder<DevPlayerStart>& c) {
-  c.field("yaw", &DevPlayerStart::yaw, "starting view direction, degrees");
+  c.field("yaw", &DevPlayerStart::yaw, "starting view direction").unit("degrees");
 }
 
 void DevPlayerStart::start() {

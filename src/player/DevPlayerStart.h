@@ -7,7 +7,7 @@ class DevPlayerStart : public eng::Component {
   TORVANE_COMPONENT(DevPlayerStart, eng::Component)
 
  public:
-  float yaw = 0;  // degrees
+  float yaw = 0;
   static void describe(eng::ClassBuilder<DevPlayerStart>& c);
   void start() override;
 };

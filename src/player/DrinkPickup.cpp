@@ -9,7 +9,9 @@ void DrinkPickup::describe(eng::ClassBuilder<DrinkPickup>& c) {
   c.field("pickupSound", &DrinkPickup::pickupSound, "clip played when used");
   c.field("fullSound", &DrinkPickup::fullSound, "clip played when not needed");
   c.field("thirstToRemove", &DrinkPickup::thirstToRemove, "thirst points taken off").range(0, 1000);
-  c.field("healthToRestore", &DrinkPickup::healthToRestore, "hit points healed").range(0, 1000);
+  c.field("healthToRestore", &DrinkPickup::healthToRestore, "health restored")
+      .unit("hit points")
+      .range(0, 1000);
   c.field("reticle", &DrinkPickup::reticle, "reticle picture over it");
   c.op("PickUpItem", &DrinkPickup::PickUpItem);
 }

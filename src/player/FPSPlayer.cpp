@@ -47,32 +47,40 @@ void FPSPlayer::describe(eng::ClassBuilder<FPSPlayer>& c) {
   c.field("CrosshairGuiObj", &FPSPlayer::CrosshairGuiObj, "crosshair template");
   c.field("hitmarkerGuiObj", &FPSPlayer::hitmarkerGuiObj, "hit marker template");
   c.field("crosshairSize", &FPSPlayer::crosshairSize, "crosshair size, fraction of the screen width");
-  c.field("hitMarkerTime", &FPSPlayer::hitMarkerTime, "seconds the hit marker shows after a hit");
+  c.field("hitMarkerTime", &FPSPlayer::hitMarkerTime, "how long the hit marker shows after a hit").unit("s");
   c.field("removeTemplateRoot", &FPSPlayer::removeTemplateRoot,
           "detach the rig from its template root when created");
-  c.field("hitPoints", &FPSPlayer::hitPoints, "hit points at the start");
+  c.field("hitPoints", &FPSPlayer::hitPoints, "health at the start").unit("hit points");
   c.field("maximumHitPoints", &FPSPlayer::maximumHitPoints,
-          "healing stops here (then the 0..hitPointsClamp clamp)");
-  c.field("hitPointsClamp", &FPSPlayer::hitPointsClamp, "hit points never rise above this");
+          "healing stops here (then the 0..hitPointsClamp clamp)")
+      .unit("hit points");
+  c.field("hitPointsClamp", &FPSPlayer::hitPointsClamp,
+          "health never rises above this (the read-out's full scale)")
+      .unit("hit points");
   c.field("showHealth", &FPSPlayer::showHealth, "show the health read-out");
   c.field("showHpUnderZero", &FPSPlayer::showHpUnderZero, "keep negative hit points (else 0 once dead)");
   c.field("invulnerable", &FPSPlayer::invulnerable, "damage costs no hit points");
   c.field("regenerateHealth", &FPSPlayer::regenerateHealth, "heal by itself after a quiet spell");
-  c.field("maxRegenHealth", &FPSPlayer::maxRegenHealth, "regeneration stops here");
-  c.field("healthRegenDelay", &FPSPlayer::healthRegenDelay, "seconds after the last hit before regeneration");
-  c.field("healthRegenRate", &FPSPlayer::healthRegenRate, "hit points per second of regeneration");
-  c.field("lowHealthRed", &FPSPlayer::lowHealthRed, "read-out is red at or below");
-  c.field("lowHealthYellow", &FPSPlayer::lowHealthYellow, "read-out is yellow at or below");
+  c.field("maxRegenHealth", &FPSPlayer::maxRegenHealth, "regeneration stops here").unit("hit points");
+  c.field("healthRegenDelay", &FPSPlayer::healthRegenDelay, "delay after the last hit before regeneration")
+      .unit("s");
+  c.field("healthRegenRate", &FPSPlayer::healthRegenRate, "healing rate of regeneration")
+      .unit("hit points/s");
+  c.field("lowHealthRed", &FPSPlayer::lowHealthRed, "read-out is red at or below").unit("hit points");
+  c.field("lowHealthYellow", &FPSPlayer::lowHealthYellow, "read-out is yellow at or below")
+      .unit("hit points");
   c.field("usePlayerHunger", &FPSPlayer::usePlayerHunger, "hunger drains health when full");
   c.field("maxHungerPoints", &FPSPlayer::maxHungerPoints, "hunger points at which starving starts");
-  c.field("hungerInterval", &FPSPlayer::hungerInterval, "seconds per hunger point");
-  c.field("starveInterval", &FPSPlayer::starveInterval, "seconds between starving hits");
-  c.field("starveDmgAmt", &FPSPlayer::starveDmgAmt, "heal amount of a starving hit (negative)");
+  c.field("hungerInterval", &FPSPlayer::hungerInterval, "time per hunger point").unit("s");
+  c.field("starveInterval", &FPSPlayer::starveInterval, "time between starving hits").unit("s");
+  c.field("starveDmgAmt", &FPSPlayer::starveDmgAmt, "heal amount of a starving hit (negative)")
+      .unit("hit points");
   c.field("usePlayerThirst", &FPSPlayer::usePlayerThirst, "thirst drains health when full");
   c.field("maxThirstPoints", &FPSPlayer::maxThirstPoints, "thirst points at which damage starts");
-  c.field("thirstInterval", &FPSPlayer::thirstInterval, "seconds per thirst point");
-  c.field("thirstDmgInterval", &FPSPlayer::thirstDmgInterval, "seconds between thirst hits");
-  c.field("thirstDmgAmt", &FPSPlayer::thirstDmgAmt, "heal amount of a thirst hit (negative)");
+  c.field("thirstInterval", &FPSPlayer::thirstInterval, "time per thirst point").unit("s");
+  c.field("thirstDmgInterval", &FPSPlayer::thirstDmgInterval, "time between thirst hits").unit("s");
+  c.field("thirstDmgAmt", &FPSPlayer::thirstDmgAmt, "heal amount of a thirst hit (negative)")
+      .unit("hit points");
   c.field("handlePause", &FPSPlayer::handlePause,
           "the Pause control toggles time (off where the mission controller pauses)");
   c.field("allowBulletTime", &FPSPlayer::allowBulletTime, "the bullet-time control works");
@@ -80,28 +88,31 @@ void FPSPlayer::describe(eng::ClassBuilder<FPSPlayer>& c) {
   c.field("PainColor", &FPSPlayer::PainColor,
           "pain flash colour (alpha replaced by damage x painAlphaPerDamage)");
   c.field("painTexture", &FPSPlayer::painTexture, "pain flash picture");
-  c.field("painFlashTime", &FPSPlayer::painFlashTime, "seconds of the pain flash");
+  c.field("painFlashTime", &FPSPlayer::painFlashTime, "length of the pain flash").unit("s");
   c.field("painAlphaPerDamage", &FPSPlayer::painAlphaPerDamage, "pain flash alpha per hit point of damage");
-  c.field("painBigDamage", &FPSPlayer::painBigDamage, "damage above which the big pain sound plays");
-  c.field("painBigBelowHealth", &FPSPlayer::painBigBelowHealth,
-          "hit points below which the big pain sound plays");
-  c.field("painSoundGapMin", &FPSPlayer::painSoundGapMin, "shortest seconds between pain sounds");
-  c.field("painSoundGapMax", &FPSPlayer::painSoundGapMax, "longest seconds between pain sounds");
+  c.field("painBigDamage", &FPSPlayer::painBigDamage, "damage above which the big pain sound plays")
+      .unit("hit points");
+  c.field("painBigBelowHealth", &FPSPlayer::painBigBelowHealth, "health below which the big pain sound plays")
+      .unit("hit points");
+  c.field("painSoundGapMin", &FPSPlayer::painSoundGapMin, "shortest time between pain sounds").unit("s");
+  c.field("painSoundGapMax", &FPSPlayer::painSoundGapMax, "longest time between pain sounds").unit("s");
   c.field("painScreenKickAmt", &FPSPlayer::painScreenKickAmt, "camera jolt scale (larger: smaller jolts)");
   c.field("joltMaxFraction", &FPSPlayer::joltMaxFraction, "largest fraction of a jolt applied");
   c.field("joltBlockedFraction", &FPSPlayer::joltBlockedFraction, "jolt fraction of a blocked hit");
   c.field("bulletTimeSpeed", &FPSPlayer::bulletTimeSpeed, "time scale of bullet time");
   c.field("sloMoMoveSpeed", &FPSPlayer::sloMoMoveSpeed, "walking speed factor in bullet time");
-  c.field("bulletTimeGlide", &FPSPlayer::bulletTimeGlide, "time scale change per second of frame time");
-  c.field("deathDelay", &FPSPlayer::deathDelay, "game seconds from death to game over");
-  c.field("levelFadeTime", &FPSPlayer::levelFadeTime, "seconds of the level fades");
-  c.field("useWindow", &FPSPlayer::useWindow,
-          "seconds: a use press must follow the release and be this quick");
-  c.field("zoomDelayBoth", &FPSPlayer::zoomDelayBoth,
-          "seconds: a longer zoom press unzooms on release (both mode)");
-  c.field("zoomDelayToggle", &FPSPlayer::zoomDelayToggle, "seconds: toggle mode (never unzooms on release)");
+  c.field("bulletTimeGlide", &FPSPlayer::bulletTimeGlide, "time scale change per second of frame time")
+      .unit("/s");
+  c.field("deathDelay", &FPSPlayer::deathDelay, "delay from death to game over").unit("s");
+  c.field("levelFadeTime", &FPSPlayer::levelFadeTime, "length of the level fades").unit("s");
+  c.field("useWindow", &FPSPlayer::useWindow, "a use press must follow the release within this").unit("s");
+  c.field("zoomDelayBoth", &FPSPlayer::zoomDelayBoth, "a longer zoom press unzooms on release (both mode)")
+      .unit("s");
+  c.field("zoomDelayToggle", &FPSPlayer::zoomDelayToggle,
+          "the same in toggle mode (never unzooms on release)")
+      .unit("s");
   c.field("crosshairEnabled", &FPSPlayer::crosshairEnabled, "show the crosshair");
-  c.field("usePromptFontSize", &FPSPlayer::usePromptFontSize, "pixels of the pick-up prompt");
+  c.field("usePromptFontSize", &FPSPlayer::usePromptFontSize, "text height of the pick-up prompt").unit("px");
   c.field("usePromptColor", &FPSPlayer::usePromptColor, "colour of the pick-up prompt");
   c.field("useSwapReticle", &FPSPlayer::useSwapReticle,
           "show the swap picture over a weapon that needs a swap");
@@ -109,21 +120,23 @@ void FPSPlayer::describe(eng::ClassBuilder<FPSPlayer>& c) {
   c.field("reticleColor", &FPSPlayer::reticleColor, "colour of the aiming picture");
   c.field("hitmarkerColor", &FPSPlayer::hitmarkerColor, "colour of the hit marker");
   c.field("rayMask", &FPSPlayer::rayMask, "layers the use ray hits");
-  c.field("reachDistance", &FPSPlayer::reachDistance, "use reach, metres");
+  c.field("reachDistance", &FPSPlayer::reachDistance, "use reach").unit("m");
   c.field("raycastCrosshair", &FPSPlayer::raycastCrosshair, "the crosshair follows the aim point");
-  c.field("painLittle", &FPSPlayer::painLittle, "clip");
-  c.field("painBig", &FPSPlayer::painBig, "clip");
-  c.field("painDrown", &FPSPlayer::painDrown, "clip");
-  c.field("gasp", &FPSPlayer::gasp, "clip");
-  c.field("catchBreath", &FPSPlayer::catchBreath, "clip");
-  c.field("die", &FPSPlayer::die, "clip");
-  c.field("dieDrown", &FPSPlayer::dieDrown, "clip");
-  c.field("jumpfx", &FPSPlayer::jumpfx, "clip");
-  c.field("enterBulletTimeFx", &FPSPlayer::enterBulletTimeFx, "clip");
-  c.field("exitBulletTimeFx", &FPSPlayer::exitBulletTimeFx, "clip");
-  c.field("hitMarker", &FPSPlayer::hitMarker, "clip");
+  c.field("painLittle", &FPSPlayer::painLittle, "clip of a small hit");
+  c.field("painBig", &FPSPlayer::painBig, "clip of a big hit");
+  c.field("painDrown", &FPSPlayer::painDrown, "clip of a drowning hit");
+  c.field("gasp", &FPSPlayer::gasp, "clip on coming up for air");
+  c.field("catchBreath", &FPSPlayer::catchBreath, "clip when stamina runs out");
+  c.field("die", &FPSPlayer::die, "clip of death");
+  c.field("dieDrown", &FPSPlayer::dieDrown, "clip of death by drowning");
+  c.field("jumpfx", &FPSPlayer::jumpfx, "clip of a jump");
+  c.field("enterBulletTimeFx", &FPSPlayer::enterBulletTimeFx, "clip when bullet time starts");
+  c.field("exitBulletTimeFx", &FPSPlayer::exitBulletTimeFx, "clip when bullet time ends");
+  c.field("hitMarker", &FPSPlayer::hitMarker, "clip when a shot hits");
   c.field("blockParticles", &FPSPlayer::blockParticles, "particles shown when a block stops a hit");
-  c.field("blockParticlesPos", &FPSPlayer::blockParticlesPos, "metres in front of the camera");
+  c.field("blockParticlesPos", &FPSPlayer::blockParticlesPos,
+          "distance in front of the camera the block particles show")
+      .unit("m");
   c.field("weaponObj", &FPSPlayer::weaponObj, "the weapon holder (else from the camera control)");
   c.field("weaponCameraObj", &FPSPlayer::weaponCameraObj, "the weapon camera");
   c.op("ApplyDamage", &FPSPlayer::ApplyDamageAmount);

@@ -61,19 +61,19 @@ class FPSPlayer : public eng::Component {
   eng::Ref<HealthText> HealthText1;  // HealthText in the table: the read-out instance's text
 
   // ---- crosshair ----
-  float crosshairSize = 0.035f;  // fraction of the screen width
+  float crosshairSize = 0.035f;
   float hitTime = -10.0f;        // moment of the last successful hit
-  float hitMarkerTime = 0.3f;    // seconds the hit marker shows after a hit
+  float hitMarkerTime = 0.3f;
   bool hitMarkerState = false;
   bool removeTemplateRoot = true;
 
   // ---- vitals ----
   float hitPoints = 100.0f, maximumHitPoints = 200.0f;
-  float hitPointsClamp = 100.0f;  // hit points never rise above this (the read-out's full scale)
+  float hitPointsClamp = 100.0f;
   bool showHealth = true, showAmmo = true, showHpUnderZero = true, invulnerable = false,
        regenerateHealth = false;
   float maxRegenHealth = 100.0f, healthRegenDelay = 7.0f, healthRegenRate = 25.0f, timeLastDamaged = 0;
-  float lowHealthRed = 25.0f, lowHealthYellow = 40.0f;  // read-out colour thresholds
+  float lowHealthRed = 25.0f, lowHealthYellow = 40.0f;
 
   // ---- hunger and thirst ----
   bool usePlayerHunger = false;
@@ -90,16 +90,16 @@ class FPSPlayer : public eng::Component {
   float gotHitTimer = -1.0f;
   eng::Color PainColor{0.221f, 0, 0, 0.44f};
   std::string painTexture;
-  float painFlashTime = 0.75f;      // seconds
-  float painAlphaPerDamage = 0.5f;  // flash alpha per hit point of damage
+  float painFlashTime = 0.75f;
+  float painAlphaPerDamage = 0.5f;
   float painBigDamage = 30.0f, painBigBelowHealth = 40.0f;
-  float painSoundGapMin = 0.5f, painSoundGapMax = 0.75f;  // seconds between pain sounds
+  float painSoundGapMin = 0.5f, painSoundGapMax = 0.75f;
   float painScreenKickAmt = 0.016f, joltMaxFraction = 0.15f, joltBlockedFraction = 0.025f;
   float bulletTimeSpeed = 0.35f, sloMoMoveSpeed = 2.0f, bulletTimeGlide = 3.0f, pausedTime = 0;
   bool bulletTimeActive = false, bullettimefxstate = false;
   float initialFixedTime = 0.02f;
-  float deathDelay = 1.0f;     // seconds of game time from death to game over
-  float levelFadeTime = 2.0f;  // seconds
+  float deathDelay = 1.0f;
+  float levelFadeTime = 2.0f;
 
   // ---- use action ----
   float usePressTime = 0, useReleaseTime = -8.0f, useWindow = 0.4f;
@@ -107,7 +107,7 @@ class FPSPlayer : public eng::Component {
   eng::Ref<eng::Collider> objToPickup;
   // The line under the crosshair while the use ray rests on a pick-up ("Use: pick up Shotgun").
   eng::Ref<eng::Object> usePromptObj;
-  float usePromptFontSize = 20;  // pixels
+  float usePromptFontSize = 20;
   eng::Color usePromptColor{1, 1, 1, 0.9f};
 
   // ---- zoom ----
@@ -119,7 +119,7 @@ class FPSPlayer : public eng::Component {
   float zoomEnd = 0;
   bool zoomEndState = false;
   float zoomDelay = 0.4f;
-  float zoomDelayBoth = 0.4f, zoomDelayToggle = 999.0f;  // seconds by sights mode
+  float zoomDelayBoth = 0.4f, zoomDelayToggle = 999.0f;
   bool dzAiming = false, blockState = false;
 
   // ---- reticles ----
@@ -131,7 +131,7 @@ class FPSPlayer : public eng::Component {
 
   // ---- rays ----
   int rayMask = ~0;
-  float reachDistance = 2.1f;  // metres
+  float reachDistance = 2.1f;
   bool raycastCrosshair = false, pickUpBtnState = true, restarting = false;
   float moveCommandedTime = -10.0f;
   float moveOrderGap = 0.5f;        // seconds between two move orders
@@ -148,7 +148,7 @@ class FPSPlayer : public eng::Component {
   // ---- state ----
   bool canBackstab = false;
   bool menuDisplayed = false, paused = false;
-  bool handlePause = true;  // the "Pause" control toggles time here (off where the mission controller pauses)
+  bool handlePause = true;
   float menuTime = 1, pauseTime = 1;
   eng::Ref<eng::Component> Ob_GPmanaer;  // the mission controller, or none
 

@@ -57,13 +57,14 @@ constexpr float kPlatformContactDegrees = 70.0f;  // a platform carries a contac
 }  // namespace
 
 void FPSRigidBodyWalker::describe(eng::ClassBuilder<FPSRigidBodyWalker>& c) {
-  c.field("walkSpeed", &FPSRigidBodyWalker::walkSpeed, "m/s");
-  c.field("sprintSpeed", &FPSRigidBodyWalker::sprintSpeed, "m/s");
-  c.field("swimSpeed", &FPSRigidBodyWalker::swimSpeed, "m/s");
-  c.field("climbSpeed", &FPSRigidBodyWalker::climbSpeed, "m/s");
+  c.field("walkSpeed", &FPSRigidBodyWalker::walkSpeed, "walking speed").unit("m/s");
+  c.field("sprintSpeed", &FPSRigidBodyWalker::sprintSpeed, "sprinting speed").unit("m/s");
+  c.field("swimSpeed", &FPSRigidBodyWalker::swimSpeed, "swimming speed").unit("m/s");
+  c.field("climbSpeed", &FPSRigidBodyWalker::climbSpeed, "ladder climbing speed").unit("m/s");
   c.field("jumpSpeed", &FPSRigidBodyWalker::jumpSpeed,
-          "jump strength (adjusted for the capsule height when created)");
-  c.field("InputLerpSpeed", &FPSRigidBodyWalker::InputLerpSpeed, "input smoothing rate on land, per second");
+          "jump strength (adjusted for the capsule height when created)")
+      .unit("m/s");
+  c.field("InputLerpSpeed", &FPSRigidBodyWalker::InputLerpSpeed, "input smoothing rate on land").unit("/s");
   c.field("diagonalStrafeAmt", &FPSRigidBodyWalker::diagonalStrafeAmt, "speed factor moving diagonally");
   c.field("backwardSpeedPercentage", &FPSRigidBodyWalker::backwardSpeedPercentage,
           "speed factor moving backward");
@@ -71,61 +72,83 @@ void FPSRigidBodyWalker::describe(eng::ClassBuilder<FPSRigidBodyWalker>& c) {
   c.field("proneSpeedPercentage", &FPSRigidBodyWalker::proneSpeedPercentage, "speed factor prone");
   c.field("strafeSpeedPercentage", &FPSRigidBodyWalker::strafeSpeedPercentage, "speed factor strafing");
   c.field("zoomSpeedPercentage", &FPSRigidBodyWalker::zoomSpeedPercentage, "speed factor aiming");
-  c.field("allowSprinting", &FPSRigidBodyWalker::allowSprinting, "");
+  c.field("allowSprinting", &FPSRigidBodyWalker::allowSprinting, "sprinting is possible");
   c.field("sprintMode", &FPSRigidBodyWalker::sprintMode,
-          "0 held, 1 tap toggles, 2 tap toggles / hold sprints while held")
+          "0 held, 1 tap toggles, 2 tap toggles and a long hold sprints while held")
       .range(0, 2);
   c.field("limitedSprint", &FPSRigidBodyWalker::limitedSprint, "sprint uses stamina");
   c.field("sprintRegenWait", &FPSRigidBodyWalker::sprintRegenWait,
           "exhausted stamina refills only after sprintRegenTime");
-  c.field("sprintRegenTime", &FPSRigidBodyWalker::sprintRegenTime, "seconds");
-  c.field("staminaForSprint", &FPSRigidBodyWalker::staminaForSprint, "seconds of sprint");
-  c.field("catchBreathSound", &FPSRigidBodyWalker::catchBreathSound, "");
-  c.field("forwardSprintOnly", &FPSRigidBodyWalker::forwardSprintOnly, "");
+  c.field("sprintRegenTime", &FPSRigidBodyWalker::sprintRegenTime,
+          "delay after sprinting stops before exhausted stamina refills")
+      .unit("s");
+  c.field("staminaForSprint", &FPSRigidBodyWalker::staminaForSprint, "sprint a full stamina lasts").unit("s");
+  c.field("catchBreathSound", &FPSRigidBodyWalker::catchBreathSound,
+          "play the catch-breath clip when stamina runs out");
+  c.field("forwardSprintOnly", &FPSRigidBodyWalker::forwardSprintOnly, "sprint only while moving forward");
   c.field("sprintReload", &FPSRigidBodyWalker::sprintReload, "reloading does not cancel sprint");
-  c.field("jumpCancelsSprint", &FPSRigidBodyWalker::jumpCancelsSprint, "");
-  c.field("allowProne", &FPSRigidBodyWalker::allowProne, "");
-  c.field("allowJumping", &FPSRigidBodyWalker::allowJumping, "");
-  c.field("allowCrouch", &FPSRigidBodyWalker::allowCrouch, "");
-  c.field("allowLeaning", &FPSRigidBodyWalker::allowLeaning, "");
-  c.field("leanDistance", &FPSRigidBodyWalker::leanDistance, "metres");
-  c.field("standLeanAmt", &FPSRigidBodyWalker::standLeanAmt, "");
-  c.field("crouchLeanAmt", &FPSRigidBodyWalker::crouchLeanAmt, "");
+  c.field("jumpCancelsSprint", &FPSRigidBodyWalker::jumpCancelsSprint, "a jump ends the sprint");
+  c.field("allowProne", &FPSRigidBodyWalker::allowProne, "lying prone is possible");
+  c.field("allowJumping", &FPSRigidBodyWalker::allowJumping, "jumping is possible");
+  c.field("allowCrouch", &FPSRigidBodyWalker::allowCrouch, "crouching is possible");
+  c.field("allowLeaning", &FPSRigidBodyWalker::allowLeaning, "leaning is possible");
+  c.field("leanDistance", &FPSRigidBodyWalker::leanDistance, "sideways reach of a full lean").unit("m");
+  c.field("standLeanAmt", &FPSRigidBodyWalker::standLeanAmt, "lean factor standing");
+  c.field("crouchLeanAmt", &FPSRigidBodyWalker::crouchLeanAmt, "lean factor crouched");
   c.field("leanObj", &FPSRigidBodyWalker::leanObj, "the lean object (its capsule is the lean collider)");
-  c.field("lowerGunForClimb", &FPSRigidBodyWalker::lowerGunForClimb, "");
-  c.field("lowerGunForSwim", &FPSRigidBodyWalker::lowerGunForSwim, "");
-  c.field("lowerGunForHold", &FPSRigidBodyWalker::lowerGunForHold, "");
+  c.field("lowerGunForClimb", &FPSRigidBodyWalker::lowerGunForClimb, "lower the weapon on a ladder");
+  c.field("lowerGunForSwim", &FPSRigidBodyWalker::lowerGunForSwim, "lower the weapon while swimming");
+  c.field("lowerGunForHold", &FPSRigidBodyWalker::lowerGunForHold,
+          "lower the weapon while holding an object");
   c.field("holdBreathDuration", &FPSRigidBodyWalker::holdBreathDuration,
-          "seconds under water before drowning damage");
-  c.field("drownDamage", &FPSRigidBodyWalker::drownDamage, "hit points per drowning hit");
-  c.field("drownDamageInterval", &FPSRigidBodyWalker::drownDamageInterval, "seconds between drowning hits");
-  c.field("slopeLimit", &FPSRigidBodyWalker::slopeLimit, "degrees");
-  c.field("lowerMoveFriction", &FPSRigidBodyWalker::lowerMoveFriction, "");
+          "time under water before drowning damage")
+      .unit("s");
+  c.field("drownDamage", &FPSRigidBodyWalker::drownDamage, "damage per drowning hit").unit("hit points");
+  c.field("drownDamageInterval", &FPSRigidBodyWalker::drownDamageInterval, "time between drowning hits")
+      .unit("s");
+  c.field("slopeLimit", &FPSRigidBodyWalker::slopeLimit, "steepest slope walked up").unit("degrees");
+  c.field("lowerMoveFriction", &FPSRigidBodyWalker::lowerMoveFriction,
+          "lower the capsule's friction while moving");
   c.field("movingFriction", &FPSRigidBodyWalker::movingFriction,
           "capsule friction while moving (minimum combine)");
   c.field("standingFriction", &FPSRigidBodyWalker::standingFriction,
           "capsule friction standing still (maximum combine)");
-  c.field("verticalSpeedLimit", &FPSRigidBodyWalker::verticalSpeedLimit, "largest upward speed, m/s");
+  c.field("verticalSpeedLimit", &FPSRigidBodyWalker::verticalSpeedLimit, "largest upward speed").unit("m/s");
   c.field("antiBunnyHopFactor", &FPSRigidBodyWalker::antiBunnyHopFactor,
-          "seconds after landing before the next jump");
-  c.field("fallDamageThreshold", &FPSRigidBodyWalker::fallDamageThreshold, "metres");
-  c.field("fallDamageMultiplier", &FPSRigidBodyWalker::fallDamageMultiplier, "hit points per metre fallen");
-  c.field("standingCamHeight", &FPSRigidBodyWalker::standingCamHeight, "metres above the body centre");
-  c.field("crouchingCamHeight", &FPSRigidBodyWalker::crouchingCamHeight, "metres");
-  c.field("proneCamHeight", &FPSRigidBodyWalker::proneCamHeight, "metres");
-  c.field("standingCapsuleheight", &FPSRigidBodyWalker::standingCapsuleheight, "metres");
-  c.field("crouchingCapsuleHeight", &FPSRigidBodyWalker::crouchingCapsuleHeight, "metres");
-  c.field("eyeHeight", &FPSRigidBodyWalker::eyeHeight, "eye offset from the top of the capsule, metres");
+          "delay after landing before the next jump")
+      .unit("s");
+  c.field("fallDamageThreshold", &FPSRigidBodyWalker::fallDamageThreshold,
+          "falls shorter than this do no damage")
+      .unit("m");
+  c.field("fallDamageMultiplier", &FPSRigidBodyWalker::fallDamageMultiplier, "hit points per metre fallen")
+      .unit("hit points");
+  c.field("standingCamHeight", &FPSRigidBodyWalker::standingCamHeight,
+          "camera height above the body centre standing")
+      .unit("m");
+  c.field("crouchingCamHeight", &FPSRigidBodyWalker::crouchingCamHeight,
+          "camera height above the body centre crouched")
+      .unit("m");
+  c.field("proneCamHeight", &FPSRigidBodyWalker::proneCamHeight, "camera height above the body centre prone")
+      .unit("m");
+  c.field("standingCapsuleheight", &FPSRigidBodyWalker::standingCapsuleheight, "capsule height standing")
+      .unit("m");
+  c.field("crouchingCapsuleHeight", &FPSRigidBodyWalker::crouchingCapsuleHeight, "capsule height crouched")
+      .unit("m");
+  c.field("eyeHeight", &FPSRigidBodyWalker::eyeHeight, "eye offset from the top of the capsule").unit("m");
   c.field("maxVelocityChange", &FPSRigidBodyWalker::maxVelocityChange,
-          "largest horizontal speed change per step, m/s");
+          "largest horizontal speed change per physics step")
+      .unit("m/s");
   c.field("landfx", &FPSRigidBodyWalker::landfx, "landing clip");
   c.field("clipMask", &FPSRigidBodyWalker::clipMask,
           "layers that block standing up, leaning and the ground checks");
-  c.field("VisibleBody", &FPSRigidBodyWalker::VisibleBody, "");
-  c.field("displayVisibleBody", &FPSRigidBodyWalker::displayVisibleBody, "");
+  c.field("VisibleBody", &FPSRigidBodyWalker::VisibleBody,
+          "the body model seen in the player's shadow and reflections");
+  c.field("displayVisibleBody", &FPSRigidBodyWalker::displayVisibleBody, "show the body model");
   c.field("blockedForwardLerp", &FPSRigidBodyWalker::blockedForwardLerp,
-          "forward smoothing rate while blocked");
-  c.field("swimInputLerp", &FPSRigidBodyWalker::swimInputLerp, "input smoothing rate while swimming");
+          "forward smoothing rate while the way ahead is blocked")
+      .unit("/s");
+  c.field("swimInputLerp", &FPSRigidBodyWalker::swimInputLerp, "input smoothing rate while swimming")
+      .unit("/s");
   c.op("CalculateFallingDamage", &FPSRigidBodyWalker::CalculateFallingDamage);
   c.order(-30);
 }

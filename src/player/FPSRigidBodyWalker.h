@@ -29,41 +29,41 @@ class FPSRigidBodyWalker : public eng::Component {
 
  public:
   // ---- settings (scene values) ----
-  float walkSpeed = 4.0f, sprintSpeed = 9.0f, swimSpeed = 4.0f, climbSpeed = 4.0f, jumpSpeed = 4.0f;  // m/s
+  float walkSpeed = 4.0f, sprintSpeed = 9.0f, swimSpeed = 4.0f, climbSpeed = 4.0f, jumpSpeed = 4.0f;
   float moveSpeedMult = 1.0f;
-  float InputLerpSpeed = 12.0f;  // per second
+  float InputLerpSpeed = 12.0f;
   float diagonalStrafeAmt = 0.7071f;
   float backwardSpeedPercentage = 0.6f, crouchSpeedPercentage = 0.55f, proneSpeedPercentage = 0.45f;
   float strafeSpeedPercentage = 0.8f, zoomSpeedPercentage = 0.6f;
   bool allowSprinting = true;
-  int sprintMode = 2;        // 0 held, 1 tap toggles, 2 tap toggles and a long hold sprints while held
+  int sprintMode = 2;
   float sprintDelay = 0.4f;  // seconds; set from sprintMode when created
   bool limitedSprint = true, sprintRegenWait = true;
-  float sprintRegenTime = 3.0f;   // seconds after sprinting stops before exhausted stamina refills
-  float staminaForSprint = 5.0f;  // seconds of sprint
+  float sprintRegenTime = 3.0f;
+  float staminaForSprint = 5.0f;
   bool catchBreathSound = true, forwardSprintOnly = true, sprintReload = false, jumpCancelsSprint = false;
   bool allowProne = true, allowJumping = true, allowCrouch = true, allowLeaning = true;
-  float leanDistance = 0.75f, standLeanAmt = 1.0f, crouchLeanAmt = 1.0f;  // metres, factors
+  float leanDistance = 0.75f, standLeanAmt = 1.0f, crouchLeanAmt = 1.0f;
   eng::Ref<eng::Object> leanObj;
   bool lowerGunForClimb = true, lowerGunForSwim = true, lowerGunForHold = true;
-  float holdBreathDuration = 15.0f;  // seconds under water before drowning damage
+  float holdBreathDuration = 15.0f;
   float drownDamage = 7.0f;
-  float drownDamageInterval = 1.75f;  // seconds between drowning hits
-  int slopeLimit = 40;                // degrees
+  float drownDamageInterval = 1.75f;
+  int slopeLimit = 40;
   bool lowerMoveFriction = true;
-  float verticalSpeedLimit = 9.0f;   // m/s upward
-  float antiBunnyHopFactor = 0.35f;  // seconds after landing before the next jump
-  float fallDamageThreshold = 5.5f, fallDamageMultiplier = 2.0f;  // metres, hit points per metre
-  float standingCamHeight = 0.89f, crouchingCamHeight = 0.45f, proneCamHeight = -0.2f;  // metres
-  float standingCapsuleheight = 2.0f, crouchingCapsuleHeight = 1.25f;                   // metres
+  float verticalSpeedLimit = 9.0f;
+  float antiBunnyHopFactor = 0.35f;
+  float fallDamageThreshold = 5.5f, fallDamageMultiplier = 2.0f;
+  float standingCamHeight = 0.89f, crouchingCamHeight = 0.45f, proneCamHeight = -0.2f;
+  float standingCapsuleheight = 2.0f, crouchingCapsuleHeight = 1.25f;
   float eyeHeight = -0.4f;
-  int maxVelocityChange = 5;  // m/s per physics step, horizontal
-  std::string landfx;         // landing sound
-  int clipMask = layers::bit(layers::Default);  // layers that block standing up, leaning and the ground checks
+  int maxVelocityChange = 5;
+  std::string landfx;
+  int clipMask = layers::bit(layers::Default);
   eng::Ref<eng::Object> VisibleBody;
   bool displayVisibleBody = true;
   float movingFriction = 0.1f, standingFriction = 1.0f;
-  float blockedForwardLerp = 128.0f;  // forward smoothing rate while the way ahead is blocked
+  float blockedForwardLerp = 128.0f;
   float swimInputLerp = 3.0f;
 
   // ---- run-time state ----

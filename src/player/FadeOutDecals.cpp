@@ -9,9 +9,10 @@
 TORVANE_REGISTER_COMPONENT(FadeOutDecals)
 
 void FadeOutDecals::describe(eng::ClassBuilder<FadeOutDecals>& c) {
-  c.field("markDuration", &FadeOutDecals::markDuration, "seconds fully visible; gone after twice this")
+  c.field("markDuration", &FadeOutDecals::markDuration, "time fully visible; gone after twice this")
+      .unit("s")
       .range(0, 3600);
-  c.field("fadePerSecond", &FadeOutDecals::fadePerSecond, "alpha lost per second once the mark fades");
+  c.field("fadePerSecond", &FadeOutDecals::fadePerSecond, "alpha lost once the mark fades").unit("/s");
   c.field("parentObj", &FadeOutDecals::parentObj, "the pool object the mark returns under");
   c.op("InitializeDecal", &FadeOutDecals::InitializeDecal);
 }

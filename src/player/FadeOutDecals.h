@@ -15,11 +15,11 @@ class FadeOutDecals : public eng::Component {
 
  public:
   float startTime = 0;
-  int markDuration = 10;  // seconds fully visible; gone after twice this
+  int markDuration = 10;
   eng::Ref<eng::MeshRenderer> RendererComponent;
   eng::Color tempColor;
-  eng::Ref<eng::Object> parentObj;  // the pool object the mark returns under
-  float fadePerSecond = 1.0f;       // alpha lost per second after markDuration
+  eng::Ref<eng::Object> parentObj;
+  float fadePerSecond = 1.0f;
 
   static void describe(eng::ClassBuilder<FadeOutDecals>& c);
   void awake() override;

@@ -9,7 +9,9 @@ void FoodPickup::describe(eng::ClassBuilder<FoodPickup>& c) {
   c.field("pickupSound", &FoodPickup::pickupSound, "clip played when used");
   c.field("fullSound", &FoodPickup::fullSound, "clip played when not needed");
   c.field("hungerToRemove", &FoodPickup::hungerToRemove, "hunger points taken off").range(0, 1000);
-  c.field("healthToRestore", &FoodPickup::healthToRestore, "hit points healed").range(0, 1000);
+  c.field("healthToRestore", &FoodPickup::healthToRestore, "health restored")
+      .unit("hit points")
+      .range(0, 1000);
   c.field("reticle", &FoodPickup::reticle, "reticle picture over it");
   c.op("PickUpItem", &FoodPickup::PickUpItem);
 }

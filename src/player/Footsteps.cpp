@@ -13,24 +13,24 @@
 TORVANE_REGISTER_COMPONENT(Footsteps)
 
 void Footsteps::describe(eng::ClassBuilder<Footsteps>& c) {
-  c.field("dirt", &Footsteps::dirt, "steps on \"Dirt\"");
-  c.field("stone", &Footsteps::stone, "steps on \"Stone\"");
-  c.field("grass", &Footsteps::grass, "steps on \"Grass\"");
-  c.field("gravel", &Footsteps::gravel, "steps on \"Gravel\"");
-  c.field("sand", &Footsteps::sand, "steps on \"Sand\"");
+  c.field("dirt", &Footsteps::dirt, "steps on \\\"Dirt\\\"");
+  c.field("stone", &Footsteps::stone, "steps on \\\"Stone\\\"");
+  c.field("grass", &Footsteps::grass, "steps on \\\"Grass\\\"");
+  c.field("gravel", &Footsteps::gravel, "steps on \\\"Gravel\\\"");
+  c.field("sand", &Footsteps::sand, "steps on \\\"Sand\\\"");
   c.field("defaultSteps", &Footsteps::defaultSteps, "steps on any other ground");
-  c.field("wood", &Footsteps::wood, "steps on \"Wood\"");
-  c.field("metal", &Footsteps::metal, "steps on \"Metal\"");
+  c.field("wood", &Footsteps::wood, "steps on \\\"Wood\\\"");
+  c.field("metal", &Footsteps::metal, "steps on \\\"Metal\\\"");
   c.field("water", &Footsteps::water, "steps in water");
   c.field("climb", &Footsteps::climb, "steps on a ladder");
   c.field("proneSteps", &Footsteps::proneSteps, "crawling");
-  c.field("dirtLand", &Footsteps::dirtLand, "clip");
-  c.field("metalLand", &Footsteps::metalLand, "clip");
-  c.field("woodLand", &Footsteps::woodLand, "clip");
-  c.field("waterLand", &Footsteps::waterLand, "clip");
-  c.field("stoneLand", &Footsteps::stoneLand, "clip");
-  c.field("stepDistance", &Footsteps::stepDistance, "metres walked per step");
-  c.field("landQuietTime", &Footsteps::landQuietTime, "seconds after landing without steps");
+  c.field("dirtLand", &Footsteps::dirtLand, "landing clip on dirt");
+  c.field("metalLand", &Footsteps::metalLand, "landing clip on metal");
+  c.field("woodLand", &Footsteps::woodLand, "landing clip on wood");
+  c.field("waterLand", &Footsteps::waterLand, "landing clip in water");
+  c.field("stoneLand", &Footsteps::stoneLand, "landing clip on stone");
+  c.field("stepDistance", &Footsteps::stepDistance, "distance walked per step").unit("m");
+  c.field("landQuietTime", &Footsteps::landQuietTime, "time after landing without steps").unit("s");
   c.field("sprintStrideFactor", &Footsteps::sprintStrideFactor,
           "strides are this much longer while sprinting");
   c.op("FootstepSfx", &Footsteps::FootstepSfx);

@@ -19,7 +19,7 @@ struct FootstepSurface {
   float volume = 1.0f;
   static void describe(eng::RecordBuilder<FootstepSurface>& b) {
     b.field("clips", &FootstepSurface::clips, "clip names, one picked at random per step");
-    b.field("volume", &FootstepSurface::volume, "0..1");
+    b.field("volume", &FootstepSurface::volume, "loudness of the steps, 0..1");
   }
 };
 
@@ -33,9 +33,9 @@ class Footsteps : public eng::Component {
   bool inWater = false;
   FootstepSurface dirt, stone, grass, gravel, sand, defaultSteps, wood, metal, water, climb, proneSteps;
   std::string dirtLand, metalLand, woodLand, waterLand, stoneLand;
-  float stepDistance = 2.2f;        // metres walked per step
-  float landQuietTime = 0.3f;       // seconds after landing without steps
-  float sprintStrideFactor = 1.3f;  // strides are this much longer while sprinting
+  float stepDistance = 2.2f;
+  float landQuietTime = 0.3f;
+  float sprintStrideFactor = 1.3f;
 
   static void describe(eng::ClassBuilder<Footsteps>& c);
   void awake() override;

@@ -14,9 +14,11 @@
 TORVANE_REGISTER_COMPONENT(GrenadeObject)
 
 void GrenadeObject::describe(eng::ClassBuilder<GrenadeObject>& c) {
-  c.field("fuseTimeAmt", &GrenadeObject::fuseTimeAmt, "seconds from the throw to the blast").range(0, 60);
-  c.field("lightMass", &GrenadeObject::lightMass, "kg in missions 4 and 5");
-  c.field("normalMass", &GrenadeObject::normalMass, "kg elsewhere");
+  c.field("fuseTimeAmt", &GrenadeObject::fuseTimeAmt, "delay from the throw to the blast")
+      .unit("s")
+      .range(0, 60);
+  c.field("lightMass", &GrenadeObject::lightMass, "mass in missions 4 and 5").unit("kg");
+  c.field("normalMass", &GrenadeObject::normalMass, "mass elsewhere").unit("kg");
   c.field("objectPoolIndex", &GrenadeObject::objectPoolIndex, "pool entry the grenade returns to");
 }
 

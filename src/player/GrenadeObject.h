@@ -10,10 +10,10 @@ class GrenadeObject : public eng::Component {
   TORVANE_COMPONENT(GrenadeObject, eng::Component)
 
  public:
-  float fuseTimeAmt = 2.5f;  // seconds from activation to detonation
+  float fuseTimeAmt = 2.5f;
   float startTime = 0;
   eng::Ref<eng::Component> ExplosiveObjectComponent;
-  float lightMass = 0.3f, normalMass = 0.6f;  // kg
+  float lightMass = 0.3f, normalMass = 0.6f;
   int objectPoolIndex = 1;
   bool detonated = false;
 

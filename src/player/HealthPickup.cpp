@@ -12,12 +12,12 @@
 TORVANE_REGISTER_COMPONENT(HealthPickup)
 
 void HealthPickup::describe(eng::ClassBuilder<HealthPickup>& c) {
-  c.field("healthToAdd", &HealthPickup::healthToAdd, "hit points healed").range(0, 1000);
+  c.field("healthToAdd", &HealthPickup::healthToAdd, "health restored").unit("hit points").range(0, 1000);
   c.field("removeOnUse", &HealthPickup::removeOnUse, "disappears when collected");
   c.field("pickupSound", &HealthPickup::pickupSound, "clip played when collected");
   c.field("healthPickupReticle", &HealthPickup::healthPickupReticle, "reticle picture over it");
   c.field("MMIcon", &HealthPickup::MMIcon, "the kit's mini-map mark");
-  c.field("removeDelay", &HealthPickup::removeDelay, "seconds from collection to removal");
+  c.field("removeDelay", &HealthPickup::removeDelay, "delay from collection to removal").unit("s");
   c.op("PickUpItem", &HealthPickup::PickUpItem);
 }
 

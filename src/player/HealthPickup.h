@@ -23,7 +23,7 @@ class HealthPickup : public eng::Component, public PickupItem {
   std::string healthPickupReticle = "health";
   eng::Ref<eng::MiniMapMarker> MMIcon;
   eng::Ref<FPSPlayer> FPSPlayerComponent;
-  float removeDelay = 1.0f;  // seconds from collection to removal of a used-up kit
+  float removeDelay = 1.0f;
 
   static void describe(eng::ClassBuilder<HealthPickup>& c);
   void awake() override;

@@ -10,11 +10,11 @@ class HealthText : public eng::Component {
   TORVANE_COMPONENT(HealthText, eng::Component)
 
  public:
-  float healthGui = 0;  // the value shown
+  float healthGui = 0;
   eng::Color textColor = eng::Color::white();
   eng::Color colorNow = eng::Color::white();  // the colour in use (low health turns it red or yellow)
-  float horizontalOffset = 0.0425f, verticalOffset = 0.075f;  // fractions of the screen
-  float fontScale = 0.032f;                                   // font size, fraction of the screen height
+  float horizontalOffset = 0.0425f, verticalOffset = 0.075f;
+  float fontScale = 0.032f;
   bool showNegativeHP = false;
 
   static void describe(eng::ClassBuilder<HealthText>& c);

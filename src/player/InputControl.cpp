@@ -21,10 +21,13 @@ void InputControl::describe(eng::ClassBuilder<InputControl>& c) {
           "frame rate the look stick's response is scaled to");
   c.field("triggerThreshold", &InputControl::triggerThreshold, "pad trigger value that counts as held");
   c.field("grenadeHoldTime", &InputControl::grenadeHoldTime,
-          "seconds the grenade flag stays up after a press");
-  c.field("pickupPressTime", &InputControl::pickupPressTime, "seconds a pick-up tap holds the use press");
+          "how long the grenade flag stays up after a press")
+      .unit("s");
+  c.field("pickupPressTime", &InputControl::pickupPressTime, "how long a pick-up tap holds the use press")
+      .unit("s");
   c.field("pickupDebounce", &InputControl::pickupDebounce,
-          "seconds after a pick-up press before the next tap counts");
+          "delay after a pick-up press before the next tap counts")
+      .unit("s");
   c.field("pickupButton", &InputControl::pickupButton, "virtual button whose press runs pickup()");
   c.field("range", &InputControl::range, "automatic-fire range, copied to PlayerPref every frame");
   c.field("mainCamera", &InputControl::mainCamera, "the main camera (kept for the scene; not read)");

@@ -31,14 +31,14 @@ class InputControl : public eng::Component {
   bool leftHold = false, rightHold = false, forwardHold = false, backHold = false;
   float moveXButton = 0, moveYButton = 0;  // -1, 0 or 1 from the direction buttons
 
-  float deadzone = 0.15f;             // stick dead zone, fraction of full deflection
-  float stickMoveGain = 5.0f;         // move stick gain after the dead zone rescale
-  float sprintStickMagnitude = 4.8f;  // |moveInput| at or above this holds sprint
-  float lookResponseFps = 60.0f;      // the look stick's squared response is scaled to this frame rate
-  float triggerThreshold = 0.1f;      // pad trigger value that counts as held
-  float grenadeHoldTime = 0.1f;       // seconds the grenade flag stays up after a press
-  float pickupPressTime = 0.07f;      // seconds a pick-up tap holds the use press
-  float pickupDebounce = 1.0f;        // seconds after the press ends before the next tap counts
+  float deadzone = 0.15f;
+  float stickMoveGain = 5.0f;
+  float sprintStickMagnitude = 4.8f;
+  float lookResponseFps = 60.0f;
+  float triggerThreshold = 0.1f;
+  float grenadeHoldTime = 0.1f;
+  float pickupPressTime = 0.07f;
+  float pickupDebounce = 1.0f;
   std::string pickupButton =
       "Use";  // virtual button whose press runs pickup() (the on-screen pick-up control)
 
@@ -51,9 +51,9 @@ class InputControl : public eng::Component {
   bool xbdpLstate = false, xbdpRstate = false, xbdpUstate = false, xbdpDstate = false;
 
   eng::Ref<eng::Component> Ob_GPmanaer;  // the mission controller (not used further)
-  int range = 500;                       // copied to PlayerPref::Range_AutoFire every frame
+  int range = 500;
   eng::Ref<eng::Object> mainCamera;
-  bool wait = true;  // the on-screen pick-up control accepts a tap
+  bool wait = true;
 
   static void describe(eng::ClassBuilder<InputControl>& c);
 

@@ -22,27 +22,29 @@ TORVANE_REGISTER_COMPONENT(Ironsights)
 
 void Ironsights::describe(eng::ClassBuilder<Ironsights>& c) {
   c.field("WeapCameraObj", &Ironsights::WeapCameraObj,
-          "the camera that draws the weapon (else \"Weapon Camera\")");
-  c.field("CameraObj", &Ironsights::CameraObj, "the main camera (else \"Main Camera\")");
-  c.field("defaultFov", &Ironsights::defaultFov, "degrees, not aiming").range(1, 179);
-  c.field("sprintFov", &Ironsights::sprintFov, "degrees while sprinting").range(1, 179);
-  c.field("weaponCamFovDiff", &Ironsights::weaponCamFovDiff,
-          "weapon camera = main camera minus this, degrees");
-  c.field("zoomFovSmooth", &Ironsights::zoomFovSmooth, "seconds of field-of-view smoothing while aiming");
-  c.field("hipFovSmooth", &Ironsights::hipFovSmooth, "seconds of field-of-view smoothing otherwise");
+          "the camera that draws the weapon (else \\\"Weapon Camera\\\")");
+  c.field("CameraObj", &Ironsights::CameraObj, "the main camera (else \\\"Main Camera\\\")");
+  c.field("defaultFov", &Ironsights::defaultFov, "field of view not aiming").unit("degrees").range(1, 179);
+  c.field("sprintFov", &Ironsights::sprintFov, "field of view while sprinting").unit("degrees").range(1, 179);
+  c.field("weaponCamFovDiff", &Ironsights::weaponCamFovDiff, "weapon camera = main camera minus this")
+      .unit("degrees");
+  c.field("zoomFovSmooth", &Ironsights::zoomFovSmooth, "field-of-view smoothing while aiming").unit("s");
+  c.field("hipFovSmooth", &Ironsights::hipFovSmooth, "field-of-view smoothing otherwise").unit("s");
   c.field("zoomMode", &Ironsights::zoomMode, "hold, toggle or both");
-  c.field("zoomSensitivity", &Ironsights::zoomSensitivity, "");
+  c.field("zoomSensitivity", &Ironsights::zoomSensitivity,
+          "look sensitivity factor while aiming (kept for content; not read)");
   c.field("sightsUpSnd", &Ironsights::sightsUpSnd, "audio library clip when aiming starts");
   c.field("sightsDownSnd", &Ironsights::sightsDownSnd, "audio library clip when aiming ends");
-  c.field("posSmoothZoom", &Ironsights::posSmoothZoom, "seconds of weapon pose smoothing while aiming");
-  c.field("posSmoothHip", &Ironsights::posSmoothHip, "seconds otherwise");
-  c.field("walkBobAmount", &Ironsights::walkBobAmount, "metres");
-  c.field("walkBobSpeed", &Ironsights::walkBobSpeed, "radians per second");
-  c.field("sprintBobAmount", &Ironsights::sprintBobAmount, "metres");
-  c.field("sprintBobSpeed", &Ironsights::sprintBobSpeed, "radians per second");
-  c.field("kickBackTime", &Ironsights::kickBackTime, "seconds of recoil push-back after a shot");
-  c.field("switchLowerDepth", &Ironsights::switchLowerDepth,
-          "metres the weapon drops per unit of switchMove");
+  c.field("posSmoothZoom", &Ironsights::posSmoothZoom, "weapon pose smoothing while aiming").unit("s");
+  c.field("posSmoothHip", &Ironsights::posSmoothHip, "weapon pose smoothing otherwise").unit("s");
+  c.field("walkBobAmount", &Ironsights::walkBobAmount, "weapon bob walking").unit("m");
+  c.field("walkBobSpeed", &Ironsights::walkBobSpeed, "weapon bob rate walking").unit("rad/s");
+  c.field("sprintBobAmount", &Ironsights::sprintBobAmount, "weapon bob sprinting").unit("m");
+  c.field("sprintBobSpeed", &Ironsights::sprintBobSpeed, "weapon bob rate sprinting").unit("rad/s");
+  c.field("kickBackTime", &Ironsights::kickBackTime, "recoil push-back after a shot lasts this long")
+      .unit("s");
+  c.field("switchLowerDepth", &Ironsights::switchLowerDepth, "drop of the weapon per unit of switchMove")
+      .unit("m");
   c.order(10);  // after the weapon has decided this frame's shots
 }
 

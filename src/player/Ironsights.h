@@ -34,12 +34,12 @@ class Ironsights : public eng::Component {
 
   float zPosRecNext = 0, zPosRec = 0, recZDamp = 0;
   eng::Vec3 nextPos{0}, newPos{0}, bobPos{0}, dampVel{0};
-  float defaultFov = 75.0f;        // degrees, not aiming
-  float sprintFov = 85.0f;         // degrees while sprinting
-  float weaponCamFovDiff = 20.0f;  // weapon camera = main - this
+  float defaultFov = 75.0f;
+  float sprintFov = 85.0f;
+  float weaponCamFovDiff = 20.0f;
   float nextFov = 75.0f, newFov = 75.0f;
   float FovSmoothSpeed = 0.15f;                       // seconds (0.09 aiming, 0.18 otherwise)
-  float zoomFovSmooth = 0.09f, hipFovSmooth = 0.18f;  // seconds
+  float zoomFovSmooth = 0.09f, hipFovSmooth = 0.18f;
   float dampFOV = 0;
   bool dzAiming = false;
   zoomType zoomMode = zoomType::both;
@@ -50,11 +50,11 @@ class Ironsights : public eng::Component {
   float switchMove = 0, climbMove = 0, jumpmove = 0;
   float gunAnimTime = 0;
   bool zoomInit = false;
-  float posSmoothZoom = 0.09f, posSmoothHip = 0.15f;  // seconds
-  float walkBobAmount = 0.012f, walkBobSpeed = 9.0f;  // metres, radians per second
+  float posSmoothZoom = 0.09f, posSmoothHip = 0.15f;
+  float walkBobAmount = 0.012f, walkBobSpeed = 9.0f;
   float sprintBobAmount = 0.03f, sprintBobSpeed = 13.0f;
-  float kickBackTime = 0.1f;      // seconds after a shot that push-back lasts
-  float switchLowerDepth = 0.5f;  // metres the weapon drops per unit of switchMove
+  float kickBackTime = 0.1f;
+  float switchLowerDepth = 0.5f;
 
   static void describe(eng::ClassBuilder<Ironsights>& c);
   void awake() override;

@@ -17,25 +17,40 @@
 TORVANE_REGISTER_COMPONENT(KillCam)
 
 void KillCam::describe(eng::ClassBuilder<KillCam>& c) {
-  c.field("sampleRate", &KillCam::sampleRate, "samples per second of game time").range(1, 120);
-  c.field("recordSeconds", &KillCam::recordSeconds, "seconds of play kept").range(1, 60);
+  c.field("sampleRate", &KillCam::sampleRate, "samples taken per second of game time")
+      .unit("/s")
+      .range(1, 120);
+  c.field("recordSeconds", &KillCam::recordSeconds, "play kept").unit("s").range(1, 60);
   c.field("maxObjects", &KillCam::maxObjects, "character parts recorded per sample, nearest characters first")
       .range(1, 4096);
-  c.field("recordRadius", &KillCam::recordRadius, "metres from the player within which characters are recorded")
+  c.field("recordRadius", &KillCam::recordRadius, "characters farther from the player are not recorded")
+      .unit("m")
       .range(0, 1000);
   c.field("recordLayers", &KillCam::recordLayers, "layers of the characters whose parts are recorded");
   c.field("maxEvents", &KillCam::maxEvents, "shots and blows kept").range(1, 65536);
   c.field("playerName", &KillCam::playerName, "name of the player's object");
-  c.field("orbitRadius", &KillCam::orbitRadius, "metres from the death spot to the camera").range(0.5, 100);
-  c.field("orbitHeight", &KillCam::orbitHeight, "metres above the death spot").range(-50, 100);
-  c.field("orbitDegreesPerSecond", &KillCam::orbitDegreesPerSecond, "orbit speed, degrees per real second");
-  c.field("lookHeight", &KillCam::lookHeight, "metres above the death spot (the player's body centre) the camera looks at");
-  c.field("shotSeconds", &KillCam::shotSeconds, "seconds a shot's beam shows").range(0, 10);
-  c.field("blowSeconds", &KillCam::blowSeconds, "seconds a blow's beam shows (the killing blow's to the end)").range(0, 10);
-  c.field("endHoldSeconds", &KillCam::endHoldSeconds, "real seconds the last pose is held").range(0, 30);
+  c.field("orbitRadius", &KillCam::orbitRadius, "distance from the death spot to the camera")
+      .unit("m")
+      .range(0.5, 100);
+  c.field("orbitHeight", &KillCam::orbitHeight, "camera height above the death spot")
+      .unit("m")
+      .range(-50, 100);
+  c.field("orbitDegreesPerSecond", &KillCam::orbitDegreesPerSecond, "orbit speed, in real time").unit("degrees/s");
+  c.field("lookHeight", &KillCam::lookHeight,
+          "height above the death spot (the player's body centre) the camera looks at")
+      .unit("m");
+  c.field("shotSeconds", &KillCam::shotSeconds, "a shot's beam shows this long").unit("s").range(0, 10);
+  c.field("blowSeconds", &KillCam::blowSeconds,
+          "a blow's beam shows this long (the killing blow's to the end)")
+      .unit("s")
+      .range(0, 10);
+  c.field("endHoldSeconds", &KillCam::endHoldSeconds, "the last pose is held this long")
+      .unit("real s")
+      .range(0, 30);
   c.field("cameraDepth", &KillCam::cameraDepth, "draw order of the playback camera, above the game's");
-  c.field("shotWidth", &KillCam::shotWidth, "metres across a shot's beam").range(0.001, 1);
-  c.field("blowWidth", &KillCam::blowWidth, "metres across a blow's beam (twice that for the killing blow)")
+  c.field("shotWidth", &KillCam::shotWidth, "width of a shot's beam").unit("m").range(0.001, 1);
+  c.field("blowWidth", &KillCam::blowWidth, "width of a blow's beam (twice that for the killing blow)")
+      .unit("m")
       .range(0.001, 1);
   c.field("shotColor", &KillCam::shotColor, "colour of the player's shots");
   c.field("blowColor", &KillCam::blowColor, "colour of the blows the player took");

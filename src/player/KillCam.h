@@ -30,29 +30,29 @@ class KillCam : public eng::Component {
 
  public:
   // ---- recording ----
-  float sampleRate = 20;          // samples per second of game time
-  float recordSeconds = 8;        // seconds of play kept
-  int maxObjects = 192;           // character parts recorded per sample, nearest characters first
-  float recordRadius = 30;        // metres from the player to a character
-  std::vector<int> recordLayers;  // a part is recorded when it or an object above it is on one
-  int maxEvents = 256;            // shots and blows kept
+  float sampleRate = 20;
+  float recordSeconds = 8;
+  int maxObjects = 192;
+  float recordRadius = 30;
+  std::vector<int> recordLayers;
+  int maxEvents = 256;
   std::string playerName = "FPS Player";
   // ---- playback ----
-  float orbitRadius = 6;          // metres from the death spot
-  float orbitHeight = 3;          // metres above it
+  float orbitRadius = 6;
+  float orbitHeight = 3;
   float orbitDegreesPerSecond = 30;
-  float lookHeight = 0;           // metres above the death spot (the body's centre) looked at
-  float shotSeconds = 0.25f;      // a shot's beam shows this long (seconds of record)
-  float blowSeconds = 0.6f;       // a blow's beam shows this long; the killing blow's to the end
-  float shotWidth = 0.03f;        // metres across a shot's beam
-  float blowWidth = 0.08f;        // metres across a blow's beam
-  float endHoldSeconds = 1;       // real seconds the last pose is held before the playback ends
-  float cameraDepth = 50;         // above the game's cameras
+  float lookHeight = 0;
+  float shotSeconds = 0.25f;
+  float blowSeconds = 0.6f;
+  float shotWidth = 0.03f;
+  float blowWidth = 0.08f;
+  float endHoldSeconds = 1;
+  float cameraDepth = 50;
   eng::Color shotColor{1, 0.85f, 0.3f, 1};
   eng::Color blowColor{1, 0.1f, 0.1f, 1};
   eng::Color playerColor{0.2f, 0.55f, 1, 1};
-  eng::Vec3 playerSize{0.6f, 0.9f, 0.6f};  // scale of the player's capsule stand-in
-  eng::Ref<eng::Object> playbackBar;  // shown while the playback runs, on this object's canvas
+  eng::Vec3 playerSize{0.6f, 0.9f, 0.6f};
+  eng::Ref<eng::Object> playbackBar;
 
   static void describe(eng::ClassBuilder<KillCam>& c);
   void awake() override;

@@ -9,7 +9,7 @@ class LeanColliderDamage : public eng::Component {
   TORVANE_COMPONENT(LeanColliderDamage, eng::Component)
 
  public:
-  eng::Ref<FPSPlayer> FPSPlayerComponent;  // taken when created, through the main camera's link
+  eng::Ref<FPSPlayer> FPSPlayerComponent;
 
   static void describe(eng::ClassBuilder<LeanColliderDamage>& c);
 

@@ -10,7 +10,7 @@
 struct MultiDimensionalPool {
   eng::TemplateRef templateObject;
   int poolSize = 0;
-  int nextActive = 0;  // the copy handed out next
+  int nextActive = 0;
   bool ignorePlayerCollision = false;
   std::vector<eng::Ref<eng::Object>> pooledObjs;  // made at start, not content
 

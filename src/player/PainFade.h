@@ -11,8 +11,8 @@ class PainFade : public eng::Component {
   TORVANE_COMPONENT(PainFade, eng::Component)
 
  public:
-  int overlayLayer = layers::ScreenOverlay;    // layer of screen overlays
-  int overlayOrder = 1000;  // above the other screen pictures
+  int overlayLayer = layers::ScreenOverlay;
+  int overlayOrder = 1000;
   static void describe(eng::ClassBuilder<PainFade>& c);
 
   void FadeIn(const eng::Color& color, const std::string& fadeTexture, float fadeLength);

@@ -24,7 +24,7 @@ TORVANE_REGISTER_COMPONENT(PlayerWeapons)
 
 void PlayerWeapons::describe(eng::ClassBuilder<PlayerWeapons>& c) {
   c.field("playerObj", &PlayerWeapons::playerObj, "the player (else from the camera control)");
-  c.field("cameraObj", &PlayerWeapons::cameraObj, "the main camera (else \"Main Camera\")");
+  c.field("cameraObj", &PlayerWeapons::cameraObj, "the main camera (else \\\"Main Camera\\\")");
   c.field("maxWeapons", &PlayerWeapons::maxWeapons, "capacity that pick-ups compare with totalWeapons");
   c.field("backupWeapon", &PlayerWeapons::backupWeapon,
           "slot of the backup weapon (never dropped, not counted)");
@@ -33,16 +33,29 @@ void PlayerWeapons::describe(eng::ClassBuilder<PlayerWeapons>& c) {
   c.field("grenadeOrder", &PlayerWeapons::grenadeOrder, "the grenade weapons in cycling order");
   c.field("waterMuzzleFlashColor", &PlayerWeapons::waterMuzzleFlashColor, "muzzle flash tint under water");
   c.field("changesnd", &PlayerWeapons::changesnd, "switch sound (audio library clip)");
-  c.field("shellParentTime", &PlayerWeapons::shellParentTime, "seconds shells ride with the weapon");
-  c.field("shellDzParentTime", &PlayerWeapons::shellDzParentTime, "seconds, dead-zone aiming");
-  c.field("shellBtParentTime", &PlayerWeapons::shellBtParentTime, "seconds, bullet time");
-  c.field("switchDuration", &PlayerWeapons::switchDuration, "seconds a switch blocks the next");
-  c.field("sprintSwitchDuration", &PlayerWeapons::sprintSwitchDuration, "seconds");
-  c.field("grenadeDisplayHold", &PlayerWeapons::grenadeDisplayHold, "seconds");
-  c.field("grenadeDisplayTime", &PlayerWeapons::grenadeDisplayTime, "seconds");
-  c.field("putAwayTime", &PlayerWeapons::putAwayTime, "seconds of put-away before the draw");
-  c.field("dropForward", &PlayerWeapons::dropForward, "metres ahead of the camera a drop appears");
-  c.field("dropRaise", &PlayerWeapons::dropRaise, "metres");
+  c.field("shellParentTime", &PlayerWeapons::shellParentTime, "shells ride with the weapon this long")
+      .unit("s");
+  c.field("shellDzParentTime", &PlayerWeapons::shellDzParentTime,
+          "shells ride with the weapon this long in dead-zone aiming")
+      .unit("s");
+  c.field("shellBtParentTime", &PlayerWeapons::shellBtParentTime,
+          "shells ride with the weapon this long in bullet time")
+      .unit("s");
+  c.field("switchDuration", &PlayerWeapons::switchDuration, "a switch blocks the next one this long")
+      .unit("s");
+  c.field("sprintSwitchDuration", &PlayerWeapons::sprintSwitchDuration,
+          "the weapon lowered for a sprint blocks a switch this long")
+      .unit("s");
+  c.field("grenadeDisplayHold", &PlayerWeapons::grenadeDisplayHold,
+          "another grenade select is ignored this long")
+      .unit("s");
+  c.field("grenadeDisplayTime", &PlayerWeapons::grenadeDisplayTime, "a selected grenade is shown this long")
+      .unit("s");
+  c.field("putAwayTime", &PlayerWeapons::putAwayTime, "put-away before the draw").unit("s");
+  c.field("dropForward", &PlayerWeapons::dropForward, "distance ahead of the camera a dropped weapon appears")
+      .unit("m");
+  c.field("dropRaise", &PlayerWeapons::dropRaise, "height above the camera line a dropped weapon appears")
+      .unit("m");
   c.field("dropPush", &PlayerWeapons::dropPush, "impulse forward");
   c.field("dropSpin", &PlayerWeapons::dropSpin, "largest random spin impulse");
   c.op("SelectWeapon", &PlayerWeapons::SelectWeaponByIndex);

@@ -42,7 +42,7 @@ class PlayerWeapons : public eng::Component {
   int totalWeapons = 0;
   int currentWeapon = 0;
   int currentGrenade = 0;
-  std::vector<eng::Ref<eng::Object>> weaponOrder;         // the slots, each holding one weapon object
+  std::vector<eng::Ref<eng::Object>> weaponOrder;
   std::vector<eng::Ref<WeaponBehavior>> weaponBehaviors;  // gathered: every weapon below the holder
   std::vector<eng::Ref<eng::Object>> grenadeOrder;
   eng::Color waterMuzzleFlashColor{0.3f, 0.5f, 0.6f, 0.35f};
@@ -51,18 +51,18 @@ class PlayerWeapons : public eng::Component {
   float grenDisplayTime = -16.0f;
   bool sprintSwitching = false;
   bool proneMove = false, dropWeapon = false, deadDropped = false;
-  std::string changesnd = "reload";  // switch sound (audio library clip)
+  std::string changesnd = "reload";
   bool audioPaused = false;
   int prevWepToGrenIndex = 0;
   bool pullGrenadeState = false, grenadeThrownState = false, offhandThrowActive = false;
   eng::Ref<WeaponBehavior> GrenadeWeaponBehaviorComponent;
-  float shellParentTime = 0.5f, shellDzParentTime = 0.1f, shellBtParentTime = 0.2f;  // seconds
-  float switchDuration = 0.87f;        // seconds a switch blocks the next one
-  float sprintSwitchDuration = 0.44f;  // seconds
-  float grenadeDisplayHold = 2.0f;     // seconds another grenade select is ignored
-  float grenadeDisplayTime = 1.0f;     // seconds a selected grenade is shown
-  float putAwayTime = 0.2f;            // seconds
-  float dropForward = 0.25f, dropRaise = 0.1f, dropPush = 2.0f, dropSpin = 3.0f;  // metres, impulses
+  float shellParentTime = 0.5f, shellDzParentTime = 0.1f, shellBtParentTime = 0.2f;
+  float switchDuration = 0.87f;
+  float sprintSwitchDuration = 0.44f;
+  float grenadeDisplayHold = 2.0f;
+  float grenadeDisplayTime = 1.0f;
+  float putAwayTime = 0.2f;
+  float dropForward = 0.25f, dropRaise = 0.1f, dropPush = 2.0f, dropSpin = 3.0f;
   eng::Ref<eng::Component> Ob_GPmanaer;
 
   static void describe(eng::ClassBuilder<PlayerWeapons>& c);

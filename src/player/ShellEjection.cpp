@@ -13,7 +13,8 @@ TORVANE_REGISTER_COMPONENT(ShellEjection)
 
 void ShellEjection::describe(eng::ClassBuilder<ShellEjection>& c) {
   c.field("shellSounds", &ShellEjection::shellSounds, "audio library clips, one played at the first landing");
-  c.field("shellDuration", &ShellEjection::shellDuration, "seconds before the shell returns to the pool");
+  c.field("shellDuration", &ShellEjection::shellDuration, "time before the shell returns to the pool")
+      .unit("s");
 }
 
 void ShellEjection::launch(eng::Object* ejectPoint, const eng::Vec3& impulse, float rideTime, int duration,

@@ -20,7 +20,7 @@ class ShellEjection : public eng::Component {
   std::vector<std::string> shellSounds = {"footstep_metal"};
   bool parentState = false, soundState = false;
   float rotateAmt = 0, shellRotateUp = 0.25f, shellRotateSide = 0.25f;
-  int shellDuration = 5;  // seconds
+  int shellDuration = 5;
   float startTime = 0, shellParentTime = 0.5f;
   int shellPoolIndex = 0;
   eng::Vec3 ejectImpulse{0};

@@ -15,13 +15,14 @@ void SmoothMouseLook::describe(eng::ClassBuilder<SmoothMouseLook>& c) {
   c.field("InputComponent", &SmoothMouseLook::InputComponent, "the player's input component");
   c.field("playerObj", &SmoothMouseLook::playerObj, "the player object");
   c.field("sensitivity", &SmoothMouseLook::sensitivity, "base turning gain, degrees per look unit");
-  c.field("minimumY", &SmoothMouseLook::minimumY, "lowest pitch, degrees");
-  c.field("maximumY", &SmoothMouseLook::maximumY, "highest pitch, degrees");
+  c.field("minimumY", &SmoothMouseLook::minimumY, "lowest pitch").unit("degrees");
+  c.field("maximumY", &SmoothMouseLook::maximumY, "highest pitch").unit("degrees");
   c.field("smoothSpeed", &SmoothMouseLook::smoothSpeed,
           "blend fraction per 1/60 s toward the target rotation")
       .range(0, 1);
   c.field("snapAfterMove", &SmoothMouseLook::snapAfterMove,
-          "seconds after a teleport during which the rig jumps to the target");
+          "time after a teleport during which the rig jumps to the target")
+      .unit("s");
   c.field("invertVerticalLook", &SmoothMouseLook::invertVerticalLook,
           "look up when the look value goes down");
   c.field("thirdPerson", &SmoothMouseLook::thirdPerson, "third-person camera");

@@ -15,15 +15,15 @@ class SmoothMouseLook : public eng::Component {
  public:
   eng::Ref<InputControl> InputComponent;
   eng::Ref<eng::Object> playerObj;
-  float sensitivity = 4.0f;                     // base turning gain, degrees per look unit
+  float sensitivity = 4.0f;
   float sensitivityAmt = 4.0f;                  // the gain in use this frame
   float minimumX = -360.0f, maximumX = 360.0f;  // yaw limits, degrees
-  float minimumY = -85.0f, maximumY = 85.0f;    // pitch limits, degrees
+  float minimumY = -85.0f, maximumY = 85.0f;
   float rotationX = 0, rotationY = 0;           // yaw, pitch, degrees
   eng::Quat xQuaternion{1, 0, 0, 0}, yQuaternion{1, 0, 0, 0};
   float inputY = 0, horizontalDelta = 0;
-  float smoothSpeed = 0.35f;   // blend fraction per 1/60 s toward the target rotation
-  float snapAfterMove = 0.1f;  // seconds after playerMovedTime during which the rig jumps to the target
+  float smoothSpeed = 0.35f;
+  float snapAfterMove = 0.1f;
   float playerMovedTime = -10.0f;
   eng::Quat originalRotation{1, 0, 0, 0};
   float recoilX = 0, recoilY = 0;  // weapon kick, degrees, added by the weapons

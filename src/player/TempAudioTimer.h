@@ -9,8 +9,8 @@ class TempAudioTimer : public eng::Component {
   TORVANE_COMPONENT(TempAudioTimer, eng::Component)
 
  public:
-  eng::Ref<eng::AudioSource> aSource;  // found on the same object when not set
-  eng::Ref<eng::Object> obj;           // the emitter object (this object when not set)
+  eng::Ref<eng::AudioSource> aSource;
+  eng::Ref<eng::Object> obj;
 
   static void describe(eng::ClassBuilder<TempAudioTimer>& c);
   void awake() override;

@@ -7,7 +7,9 @@
 TORVANE_REGISTER_COMPONENT(WaterZone)
 
 void WaterZone::describe(eng::ClassBuilder<WaterZone>& c) {
-  c.field("swimDepth", &WaterZone::swimDepth, "metres of water above the body's centre before swimming");
+  c.field("swimDepth", &WaterZone::swimDepth,
+          "water above the body's centre before the feet leave the bottom")
+      .unit("m");
 }
 
 float WaterZone::surfaceHeight() const {

@@ -8,7 +8,7 @@ class WaterZone : public eng::Component {
   TORVANE_COMPONENT(WaterZone, eng::Component)
 
  public:
-  float swimDepth = 0.6f;  // metres of water above the body's centre before the feet leave the bottom
+  float swimDepth = 0.6f;
   static void describe(eng::ClassBuilder<WaterZone>& c);
   // World height of the surface: the top of the first collider on the object or its children.
   float surfaceHeight() const;

@@ -43,7 +43,7 @@ void WeaponBehavior::describe(eng::ClassBuilder<WeaponBehavior>& c) {
   c.field("weaponDropObj", &WeaponBehavior::weaponDropObj, "template thrown when the weapon is dropped");
   c.field("haveWeapon", &WeaponBehavior::haveWeapon, "owned");
   c.field("cycleSelect", &WeaponBehavior::cycleSelect, "reached by cycling and direct choice");
-  c.field("droppable", &WeaponBehavior::droppable, "");
+  c.field("droppable", &WeaponBehavior::droppable, "can be dropped for another weapon");
   c.field("addsToTotalWeaps", &WeaponBehavior::addsToTotalWeaps, "counts toward the inventory capacity");
   c.field("weaponNumber", &WeaponBehavior::weaponNumber, "slot index (set by the inventory)");
   c.field("ammo", &WeaponBehavior::ammo, "reserve rounds").range(0, 100000);
@@ -53,135 +53,214 @@ void WeaponBehavior::describe(eng::ClassBuilder<WeaponBehavior>& c) {
   c.field("bulletsToReload", &WeaponBehavior::bulletsToReload,
           "rounds per reload pass (= magazine: magazine reload)");
   c.field("maxAmmo", &WeaponBehavior::maxAmmo, "reserve capacity").range(0, 100000);
-  c.field("damage", &WeaponBehavior::damage, "hit points per hit (before upgrades)");
+  c.field("damage", &WeaponBehavior::damage, "damage per hit (before upgrades)").unit("hit points");
   c.field("force", &WeaponBehavior::force, "push on struck rigid bodies (before upgrades)");
-  c.field("range", &WeaponBehavior::range, "metres (before upgrades)");
-  c.field("fireRate", &WeaponBehavior::fireRate, "seconds between shots").range(0.001, 60);
+  c.field("range", &WeaponBehavior::range, "reach of a shot (before upgrades)").unit("m");
+  c.field("fireRate", &WeaponBehavior::fireRate, "time between shots").unit("s").range(0.001, 60);
   c.field("projectileCount", &WeaponBehavior::projectileCount, "rays (pellets) per shot").range(1, 64);
   c.field("projectilePoolIndex", &WeaponBehavior::projectilePoolIndex,
           "object pool entry of the projectile; 0: rays");
   c.field("arrowVisibleDelay", &WeaponBehavior::arrowVisibleDelay,
-          "seconds an arrow stays undrawn with a near camera or the third-person view");
+          "an arrow stays undrawn this long with a near camera or the third-person view")
+      .unit("s");
   c.field("projSpawnForward", &WeaponBehavior::projSpawnForward,
-          "metres ahead of the camera a projectile starts");
+          "distance ahead of the camera a projectile starts")
+      .unit("m");
   c.field("projectileForce", &WeaponBehavior::projectileForce, "launch impulse");
   c.field("pullProjectileForce", &WeaponBehavior::pullProjectileForce, "the hold time scales the launch");
   c.field("minimumProjForce", &WeaponBehavior::minimumProjForce, "launch impulse at no hold");
   c.field("projRotUp", &WeaponBehavior::projRotUp, "random spin about the right axis");
   c.field("projRotSide", &WeaponBehavior::projRotSide, "random spin about the up axis");
   c.field("fireOnRelease", &WeaponBehavior::fireOnRelease, "fires when the trigger is let go (throws)");
-  c.field("useWeaponKick", &WeaponBehavior::useWeaponKick, "");
-  c.field("pullTime", &WeaponBehavior::pullTime, "seconds of pull before a release can throw");
-  c.field("releaseTime", &WeaponBehavior::releaseTime, "seconds from the throw to the return");
-  c.field("maxHoldTime", &WeaponBehavior::maxHoldTime, "seconds of hold for the full throw");
-  c.field("pullBackAmt", &WeaponBehavior::pullBackAmt, "metres the weapon draws back at full hold");
-  c.field("fuseTime", &WeaponBehavior::fuseTime, "seconds");
-  c.field("fireModeSelectable", &WeaponBehavior::fireModeSelectable, "");
+  c.field("useWeaponKick", &WeaponBehavior::useWeaponKick, "shots kick the weapon and the view");
+  c.field("pullTime", &WeaponBehavior::pullTime, "pull before a release can throw").unit("s");
+  c.field("releaseTime", &WeaponBehavior::releaseTime, "delay from the throw to the return").unit("s");
+  c.field("maxHoldTime", &WeaponBehavior::maxHoldTime, "hold for the full throw").unit("s");
+  c.field("pullBackAmt", &WeaponBehavior::pullBackAmt, "draw-back of the weapon at full hold").unit("m");
+  c.field("fuseTime", &WeaponBehavior::fuseTime,
+          "grenade fuse (kept for content; the grenade's own fuse counts)")
+      .unit("s");
+  c.field("fireModeSelectable", &WeaponBehavior::fireModeSelectable,
+          "the fire-mode control switches semi, burst and automatic");
   c.field("semiAuto", &WeaponBehavior::semiAuto, "one shot per press");
   c.field("burstFire", &WeaponBehavior::burstFire, "burstShots per press");
   c.field("burstAndAuto", &WeaponBehavior::burstAndAuto, "mode cycle goes semi, burst, automatic");
-  c.field("burstShots", &WeaponBehavior::burstShots, "").range(1, 100);
+  c.field("burstShots", &WeaponBehavior::burstShots, "shots per burst").range(1, 100);
   c.field("silentShots", &WeaponBehavior::silentShots, "shots that enemies do not hear");
-  c.field("fireableUnderwater", &WeaponBehavior::fireableUnderwater, "");
+  c.field("fireableUnderwater", &WeaponBehavior::fireableUnderwater, "fires with the camera under water");
   c.field("unarmed", &WeaponBehavior::unarmed, "bare hands");
   c.field("doReload", &WeaponBehavior::doReload, "false: every shot takes from the reserve");
-  c.field("nonReloadWeapon", &WeaponBehavior::nonReloadWeapon, "");
-  c.field("showAimingCrosshair", &WeaponBehavior::showAimingCrosshair, "");
-  c.field("showZoomedCrosshair", &WeaponBehavior::showZoomedCrosshair, "");
+  c.field("nonReloadWeapon", &WeaponBehavior::nonReloadWeapon,
+          "ammunition pick-ups do not count it as a reloading weapon");
+  c.field("showAimingCrosshair", &WeaponBehavior::showAimingCrosshair, "crosshair shown while aiming");
+  c.field("showZoomedCrosshair", &WeaponBehavior::showZoomedCrosshair, "crosshair shown while zoomed in");
   c.field("PistolSprintAnim", &WeaponBehavior::PistolSprintAnim, "pistol sprint and reload clips");
   c.field("verticalWeapon", &WeaponBehavior::verticalWeapon, "lowered further when put away");
   c.field("meleeSwingDelay", &WeaponBehavior::melee, &WeaponMeleeRecord::meleeSwingDelay,
-          "seconds from swing to strike; non-zero: melee weapon");
+          "delay from swing to strike; non-zero: melee weapon")
+      .unit("s");
   c.field("offhandMeleeAttack", &WeaponBehavior::melee, &WeaponMeleeRecord::offhandMeleeAttack, "quick melee allowed");
-  c.field("meleeAttackTime", &WeaponBehavior::melee, &WeaponMeleeRecord::meleeAttackTime, "seconds between quick melee attacks");
-  c.field("offhandMeleeDelay", &WeaponBehavior::melee, &WeaponMeleeRecord::offhandMeleeDelay, "seconds");
-  c.field("offhandMeleeRange", &WeaponBehavior::melee, &WeaponMeleeRecord::offhandMeleeRange, "metres");
-  c.field("offhandMeleeDamage", &WeaponBehavior::melee, &WeaponMeleeRecord::offhandMeleeDamage, "");
-  c.field("allowDownwardMelee", &WeaponBehavior::melee, &WeaponMeleeRecord::allowDownwardMelee, "");
-  c.field("meleeIfNoAmmo", &WeaponBehavior::melee, &WeaponMeleeRecord::meleeIfNoAmmo, "");
-  c.field("dropWillDupe", &WeaponBehavior::melee, &WeaponMeleeRecord::dropWillDupe, "");
-  c.field("weaponUnzoomPosition", &WeaponBehavior::weaponUnzoomPosition, "hip pose, metres in the holder");
-  c.field("weaponZoomPosition", &WeaponBehavior::weaponZoomPosition, "aiming pose, metres in the holder");
-  c.field("weaponSprintPosition", &WeaponBehavior::weaponSprintPosition, "sprint pose, metres");
-  c.field("weaponSprintRotation", &WeaponBehavior::weaponSprintRotation, "sprint pose, euler degrees");
-  c.field("weaponCrouchYPosition", &WeaponBehavior::weaponCrouchYPosition, "metres");
-  c.field("canZoom", &WeaponBehavior::zoom, &WeaponZoomRecord::canZoom, "");
+  c.field("meleeAttackTime", &WeaponBehavior::melee, &WeaponMeleeRecord::meleeAttackTime,
+          "time between quick melee attacks")
+      .unit("s");
+  c.field("offhandMeleeDelay", &WeaponBehavior::melee, &WeaponMeleeRecord::offhandMeleeDelay,
+          "delay from a quick melee swing to its strike")
+      .unit("s");
+  c.field("offhandMeleeRange", &WeaponBehavior::melee, &WeaponMeleeRecord::offhandMeleeRange,
+          "reach of a quick melee strike")
+      .unit("m");
+  c.field("offhandMeleeDamage", &WeaponBehavior::melee, &WeaponMeleeRecord::offhandMeleeDamage,
+          "damage of a quick melee strike")
+      .unit("hit points");
+  c.field("allowDownwardMelee", &WeaponBehavior::melee, &WeaponMeleeRecord::allowDownwardMelee,
+          "melee strikes may aim downward");
+  c.field("meleeIfNoAmmo", &WeaponBehavior::melee, &WeaponMeleeRecord::meleeIfNoAmmo,
+          "with no ammunition the trigger strikes instead of clicking");
+  c.field("dropWillDupe", &WeaponBehavior::melee, &WeaponMeleeRecord::dropWillDupe,
+          "a drop would copy the weapon, so it is not dropped");
+  c.field("weaponUnzoomPosition", &WeaponBehavior::weaponUnzoomPosition, "hip pose in the holder").unit("m");
+  c.field("weaponZoomPosition", &WeaponBehavior::weaponZoomPosition, "aiming pose in the holder").unit("m");
+  c.field("weaponSprintPosition", &WeaponBehavior::weaponSprintPosition, "sprint pose").unit("m");
+  c.field("weaponSprintRotation", &WeaponBehavior::weaponSprintRotation, "sprint pose (euler)")
+      .unit("degrees");
+  c.field("weaponCrouchYPosition", &WeaponBehavior::weaponCrouchYPosition,
+          "height of the weapon in the holder crouched")
+      .unit("m");
+  c.field("canZoom", &WeaponBehavior::zoom, &WeaponZoomRecord::canZoom, "the zoom control aims");
   c.field("zoomIsBlock", &WeaponBehavior::zoom, &WeaponZoomRecord::zoomIsBlock, "the zoom control blocks instead");
-  c.field("hitCancelsBlock", &WeaponBehavior::zoom, &WeaponZoomRecord::hitCancelsBlock, "");
-  c.field("shootFromBlock", &WeaponBehavior::zoom, &WeaponZoomRecord::shootFromBlock, "");
-  c.field("onlyBlockMelee", &WeaponBehavior::zoom, &WeaponZoomRecord::onlyBlockMelee, "");
-  c.field("blockDefenseAmt", &WeaponBehavior::zoom, &WeaponZoomRecord::blockDefenseAmt, "");
-  c.field("blockCoverage", &WeaponBehavior::zoom, &WeaponZoomRecord::blockCoverage, "");
-  c.field("zoomFOV", &WeaponBehavior::zoom, &WeaponZoomRecord::zoomFOV, "degrees while aiming").range(1, 179);
-  c.field("zoomFOVDz", &WeaponBehavior::zoom, &WeaponZoomRecord::zoomFOVDz, "degrees while aiming in dead-zone mode").range(1, 179);
-  c.field("zoomSensitivity", &WeaponBehavior::zoom, &WeaponZoomRecord::zoomSensitivity, "");
-  c.field("strafeSideZoom", &WeaponBehavior::zoom, &WeaponZoomRecord::strafeSideZoom, "");
-  c.field("fireAnimSpeed", &WeaponBehavior::fireAnimSpeed, "");
-  c.field("fireAnimFadeSpeed", &WeaponBehavior::fireAnimFadeSpeed, "seconds");
-  c.field("meleeAnimSpeed", &WeaponBehavior::meleeAnimSpeed, "");
-  c.field("PullAnimSpeed", &WeaponBehavior::PullAnimSpeed, "");
+  c.field("hitCancelsBlock", &WeaponBehavior::zoom, &WeaponZoomRecord::hitCancelsBlock,
+          "a blocked hit ends the block");
+  c.field("shootFromBlock", &WeaponBehavior::zoom, &WeaponZoomRecord::shootFromBlock, "fires while blocking");
+  c.field("onlyBlockMelee", &WeaponBehavior::zoom, &WeaponZoomRecord::onlyBlockMelee,
+          "a block stops only melee blows");
+  c.field("blockDefenseAmt", &WeaponBehavior::zoom, &WeaponZoomRecord::blockDefenseAmt,
+          "share of the damage a block stops, 0..1");
+  c.field("blockCoverage", &WeaponBehavior::zoom, &WeaponZoomRecord::blockCoverage,
+          "facing (dot product toward the attacker) above which a block stops a hit");
+  c.field("zoomFOV", &WeaponBehavior::zoom, &WeaponZoomRecord::zoomFOV, "field of view while aiming")
+      .unit("degrees")
+      .range(1, 179);
+  c.field("zoomFOVDz", &WeaponBehavior::zoom, &WeaponZoomRecord::zoomFOVDz,
+          "field of view while aiming in dead-zone mode")
+      .unit("degrees")
+      .range(1, 179);
+  c.field("zoomSensitivity", &WeaponBehavior::zoom, &WeaponZoomRecord::zoomSensitivity,
+          "look sensitivity while aiming")
+      .unit("degrees");
+  c.field("strafeSideZoom", &WeaponBehavior::zoom, &WeaponZoomRecord::strafeSideZoom,
+          "sideways move factor while aiming (kept for content; not read)");
+  c.field("fireAnimSpeed", &WeaponBehavior::fireAnimSpeed, "playback rate of the fire clip");
+  c.field("fireAnimFadeSpeed", &WeaponBehavior::fireAnimFadeSpeed, "cross-fade into the fire clip").unit("s");
+  c.field("meleeAnimSpeed", &WeaponBehavior::meleeAnimSpeed, "playback rate of the melee clip");
+  c.field("PullAnimSpeed", &WeaponBehavior::PullAnimSpeed, "playback rate of the pull clip");
   c.field("bulletMask", &WeaponBehavior::bulletMask, "layers a shot can hit (bit per layer)");
-  c.field("reloadTime", &WeaponBehavior::reloadTime, "seconds per reload (per pass for shell weapons)");
-  c.field("reloadAnimSpeed", &WeaponBehavior::reloadAnimSpeed, "");
-  c.field("shellRldAnimSpeed", &WeaponBehavior::shellRldAnimSpeed, "");
-  c.field("readyAnimSpeed", &WeaponBehavior::readyAnimSpeed, "");
-  c.field("readyTime", &WeaponBehavior::readyTime, "seconds from drawing to the first shot");
+  c.field("reloadTime", &WeaponBehavior::reloadTime, "time per reload (per pass for shell weapons)")
+      .unit("s");
+  c.field("reloadAnimSpeed", &WeaponBehavior::reloadAnimSpeed, "playback rate of the reload clip");
+  c.field("shellRldAnimSpeed", &WeaponBehavior::shellRldAnimSpeed,
+          "playback rate of a shell-by-shell reload clip");
+  c.field("readyAnimSpeed", &WeaponBehavior::readyAnimSpeed, "playback rate of the draw clip");
+  c.field("readyTime", &WeaponBehavior::readyTime, "delay from drawing to the first shot").unit("s");
   c.field("offhandThrowReadyMod", &WeaponBehavior::offhandThrowReadyMod,
           "ready time factor for an off-hand throw");
-  c.field("reloadLastTime", &WeaponBehavior::reloadLastTime, "seconds of the last shell's closing");
-  c.field("shotOrigin", &WeaponBehavior::shotOrigin, "");
-  c.field("shotOriginDist", &WeaponBehavior::shotOriginDist, "metres");
+  c.field("reloadLastTime", &WeaponBehavior::reloadLastTime, "the last shell's closing").unit("s");
+  c.field("shotOrigin", &WeaponBehavior::shotOrigin, "object the shots start from (else the camera)");
+  c.field("shotOriginDist", &WeaponBehavior::shotOriginDist, "distance along the muzzle where shots start")
+      .unit("m");
   c.field("muzzleFlash", &WeaponBehavior::muzzle, &WeaponMuzzleRecord::muzzleFlash, "flash object (its MeshRenderer's alpha is animated)");
   c.field("muzzleLightObj", &WeaponBehavior::muzzle, &WeaponMuzzleRecord::muzzleLightObj, "object with the muzzle Light");
-  c.field("muzzleSmokeParticles", &WeaponBehavior::muzzle, &WeaponMuzzleRecord::muzzleSmokeParticles, "");
-  c.field("barrelSmokeParticles", &WeaponBehavior::muzzle, &WeaponMuzzleRecord::barrelSmokeParticles, "");
-  c.field("muzzleLightDelay", &WeaponBehavior::muzzle, &WeaponMuzzleRecord::muzzleLightDelay, "seconds");
-  c.field("muzzleLightReduction", &WeaponBehavior::muzzle, &WeaponMuzzleRecord::muzzleLightReduction, "intensity per second");
-  c.field("muzzleLightIntensity", &WeaponBehavior::muzzle, &WeaponMuzzleRecord::muzzleLightIntensity, "");
-  c.field("smokeForward", &WeaponBehavior::muzzle, &WeaponMuzzleRecord::smokeForward, "metres");
-  c.field("barrelSmokeDuration", &WeaponBehavior::muzzle, &WeaponMuzzleRecord::barrelSmokeDuration, "seconds");
+  c.field("muzzleSmokeParticles", &WeaponBehavior::muzzle, &WeaponMuzzleRecord::muzzleSmokeParticles,
+          "smoke at the muzzle after a shot");
+  c.field("barrelSmokeParticles", &WeaponBehavior::muzzle, &WeaponMuzzleRecord::barrelSmokeParticles,
+          "smoke from the barrel after a run of shots");
+  c.field("muzzleLightDelay", &WeaponBehavior::muzzle, &WeaponMuzzleRecord::muzzleLightDelay,
+          "time after a shot before the muzzle light fades")
+      .unit("s");
+  c.field("muzzleLightReduction", &WeaponBehavior::muzzle, &WeaponMuzzleRecord::muzzleLightReduction,
+          "muzzle light intensity lost")
+      .unit("/s");
+  c.field("muzzleLightIntensity", &WeaponBehavior::muzzle, &WeaponMuzzleRecord::muzzleLightIntensity,
+          "muzzle light intensity of a shot");
+  c.field("smokeForward", &WeaponBehavior::muzzle, &WeaponMuzzleRecord::smokeForward,
+          "distance along the aim the smoke starts")
+      .unit("m");
+  c.field("barrelSmokeDuration", &WeaponBehavior::muzzle, &WeaponMuzzleRecord::barrelSmokeDuration,
+          "barrel smoke lasts this long")
+      .unit("s");
   c.field("barrelSmokeShots", &WeaponBehavior::muzzle, &WeaponMuzzleRecord::barrelSmokeShots, "rounds in a row before barrel smoke");
-  c.field("useBarrelSmoke", &WeaponBehavior::muzzle, &WeaponMuzzleRecord::useBarrelSmoke, "");
-  c.field("useMuzzleSmoke", &WeaponBehavior::muzzle, &WeaponMuzzleRecord::useMuzzleSmoke, "");
-  c.field("useTracers", &WeaponBehavior::muzzle, &WeaponMuzzleRecord::useTracers, "");
-  c.field("tracerDist", &WeaponBehavior::muzzle, &WeaponMuzzleRecord::tracerDist, "metres");
-  c.field("tracerDistSwim", &WeaponBehavior::muzzle, &WeaponMuzzleRecord::tracerDistSwim, "metres");
+  c.field("useBarrelSmoke", &WeaponBehavior::muzzle, &WeaponMuzzleRecord::useBarrelSmoke,
+          "barrel smoke after a run of shots");
+  c.field("useMuzzleSmoke", &WeaponBehavior::muzzle, &WeaponMuzzleRecord::useMuzzleSmoke,
+          "muzzle smoke after a shot");
+  c.field("useTracers", &WeaponBehavior::muzzle, &WeaponMuzzleRecord::useTracers, "shots draw tracers");
+  c.field("tracerDist", &WeaponBehavior::muzzle, &WeaponMuzzleRecord::tracerDist,
+          "distance ahead of the camera a tracer starts")
+      .unit("m");
+  c.field("tracerDistSwim", &WeaponBehavior::muzzle, &WeaponMuzzleRecord::tracerDistSwim,
+          "distance ahead of the camera a tracer starts under water")
+      .unit("m");
   c.field("shotSpread", &WeaponBehavior::shotSpread, "spread half-width at 1 m (hip)");
-  c.field("kickUp", &WeaponBehavior::kick, &WeaponKickRecord::kickUp, "degrees");
-  c.field("kickSide", &WeaponBehavior::kick, &WeaponKickRecord::kickSide, "degrees");
-  c.field("kickRoll", &WeaponBehavior::kick, &WeaponKickRecord::kickRoll, "degrees");
-  c.field("kickBackAmtUnzoom", &WeaponBehavior::kick, &WeaponKickRecord::kickBackAmtUnzoom, "metres");
-  c.field("kickBackAmtZoom", &WeaponBehavior::kick, &WeaponKickRecord::kickBackAmtZoom, "metres");
-  c.field("useViewClimb", &WeaponBehavior::kick, &WeaponKickRecord::useViewClimb, "");
-  c.field("viewClimbUp", &WeaponBehavior::kick, &WeaponKickRecord::viewClimbUp, "");
-  c.field("viewClimbSide", &WeaponBehavior::kick, &WeaponKickRecord::viewClimbSide, "");
-  c.field("viewClimbRight", &WeaponBehavior::kick, &WeaponKickRecord::viewClimbRight, "");
-  c.field("useRecoilIncrease", &WeaponBehavior::kick, &WeaponKickRecord::useRecoilIncrease, "");
-  c.field("shotsBeforeRecoil", &WeaponBehavior::kick, &WeaponKickRecord::shotsBeforeRecoil, "");
-  c.field("viewKickIncrease", &WeaponBehavior::kick, &WeaponKickRecord::viewKickIncrease, "");
-  c.field("aimDirRecoilIncrease", &WeaponBehavior::kick, &WeaponKickRecord::aimDirRecoilIncrease, "");
-  c.field("spawnShell", &WeaponBehavior::shell, &WeaponShellRecord::spawnShell, "");
+  c.field("kickUp", &WeaponBehavior::kick, &WeaponKickRecord::kickUp, "upward kick of a shot")
+      .unit("degrees");
+  c.field("kickSide", &WeaponBehavior::kick, &WeaponKickRecord::kickSide, "sideways kick of a shot")
+      .unit("degrees");
+  c.field("kickRoll", &WeaponBehavior::kick, &WeaponKickRecord::kickRoll, "roll kick of a shot")
+      .unit("degrees");
+  c.field("kickBackAmtUnzoom", &WeaponBehavior::kick, &WeaponKickRecord::kickBackAmtUnzoom,
+          "push-back of a shot from the hip")
+      .unit("m");
+  c.field("kickBackAmtZoom", &WeaponBehavior::kick, &WeaponKickRecord::kickBackAmtZoom,
+          "push-back of a shot while aiming")
+      .unit("m");
+  c.field("useViewClimb", &WeaponBehavior::kick, &WeaponKickRecord::useViewClimb, "shots climb the view");
+  c.field("viewClimbUp", &WeaponBehavior::kick, &WeaponKickRecord::viewClimbUp, "upward view climb per shot");
+  c.field("viewClimbSide", &WeaponBehavior::kick, &WeaponKickRecord::viewClimbSide,
+          "sideways view climb per shot");
+  c.field("viewClimbRight", &WeaponBehavior::kick, &WeaponKickRecord::viewClimbRight,
+          "rightward bias of the sideways view climb");
+  c.field("useRecoilIncrease", &WeaponBehavior::kick, &WeaponKickRecord::useRecoilIncrease,
+          "recoil grows over a run of shots");
+  c.field("shotsBeforeRecoil", &WeaponBehavior::kick, &WeaponKickRecord::shotsBeforeRecoil,
+          "shots of a run before recoil grows");
+  c.field("viewKickIncrease", &WeaponBehavior::kick, &WeaponKickRecord::viewKickIncrease,
+          "divisor of the view kick's growth (larger: slower)");
+  c.field("aimDirRecoilIncrease", &WeaponBehavior::kick, &WeaponKickRecord::aimDirRecoilIncrease,
+          "divisor of the aim spread's growth (larger: slower)");
+  c.field("spawnShell", &WeaponBehavior::shell, &WeaponShellRecord::spawnShell, "shots eject shells");
   c.field("shellRBPoolIndex", &WeaponBehavior::shell, &WeaponShellRecord::shellRBPoolIndex, "object pool entry of the shell");
-  c.field("shellEjectPosition", &WeaponBehavior::shell, &WeaponShellRecord::shellEjectPosition, "");
-  c.field("shellEjectDelay", &WeaponBehavior::shell, &WeaponShellRecord::shellEjectDelay, "seconds");
-  c.field("shellForce", &WeaponBehavior::shell, &WeaponShellRecord::shellForce, "");
-  c.field("shellUp", &WeaponBehavior::shell, &WeaponShellRecord::shellUp, "");
-  c.field("shellSide", &WeaponBehavior::shell, &WeaponShellRecord::shellSide, "");
-  c.field("shellForward", &WeaponBehavior::shell, &WeaponShellRecord::shellForward, "");
-  c.field("shellRotateUp", &WeaponBehavior::shell, &WeaponShellRecord::shellRotateUp, "");
-  c.field("shellRotateSide", &WeaponBehavior::shell, &WeaponShellRecord::shellRotateSide, "");
-  c.field("shellDuration", &WeaponBehavior::shell, &WeaponShellRecord::shellDuration, "seconds");
-  c.field("fireSnd", &WeaponBehavior::fireSnd, "audio library clip");
-  c.field("meleeSnd", &WeaponBehavior::meleeSnd, "");
-  c.field("reloadSnd", &WeaponBehavior::reloadSnd, "");
-  c.field("reloadLastSnd", &WeaponBehavior::reloadLastSnd, "");
-  c.field("noammoSnd", &WeaponBehavior::noammoSnd, "");
-  c.field("readySnd", &WeaponBehavior::readySnd, "");
-  c.field("pullSnd", &WeaponBehavior::pullSnd, "");
-  c.field("fireVol", &WeaponBehavior::fireVol, "").range(0, 1);
-  c.field("schedulingTime", &WeaponBehavior::schedulingTime, "seconds the fire sound is scheduled ahead");
-  c.field("useLight", &WeaponBehavior::useLight, "");
-  c.field("lightBaseObj", &WeaponBehavior::lightBaseObj, "");
+  c.field("shellEjectPosition", &WeaponBehavior::shell, &WeaponShellRecord::shellEjectPosition,
+          "object where shells leave the weapon");
+  c.field("shellEjectDelay", &WeaponBehavior::shell, &WeaponShellRecord::shellEjectDelay,
+          "delay from a shot to its shell")
+      .unit("s");
+  c.field("shellForce", &WeaponBehavior::shell, &WeaponShellRecord::shellForce,
+          "impulse of an ejected shell");
+  c.field("shellUp", &WeaponBehavior::shell, &WeaponShellRecord::shellUp,
+          "upward share of the shell's impulse");
+  c.field("shellSide", &WeaponBehavior::shell, &WeaponShellRecord::shellSide,
+          "sideways share of the shell's impulse");
+  c.field("shellForward", &WeaponBehavior::shell, &WeaponShellRecord::shellForward,
+          "forward share of the shell's impulse");
+  c.field("shellRotateUp", &WeaponBehavior::shell, &WeaponShellRecord::shellRotateUp,
+          "largest random spin of a shell about the right axis");
+  c.field("shellRotateSide", &WeaponBehavior::shell, &WeaponShellRecord::shellRotateSide,
+          "largest random spin of a shell about the up axis");
+  c.field("shellDuration", &WeaponBehavior::shell, &WeaponShellRecord::shellDuration,
+          "a shell lies this long before it returns to its pool")
+      .unit("s");
+  c.field("fireSnd", &WeaponBehavior::fireSnd, "clip of a shot (audio library)");
+  c.field("meleeSnd", &WeaponBehavior::meleeSnd, "clip of a melee swing");
+  c.field("reloadSnd", &WeaponBehavior::reloadSnd, "clip of a reload");
+  c.field("reloadLastSnd", &WeaponBehavior::reloadLastSnd, "clip of the last shell's closing");
+  c.field("noammoSnd", &WeaponBehavior::noammoSnd,
+          "clip of an empty click (also the mode switch and the light)");
+  c.field("readySnd", &WeaponBehavior::readySnd, "clip of the draw");
+  c.field("pullSnd", &WeaponBehavior::pullSnd, "clip of a pull");
+  c.field("fireVol", &WeaponBehavior::fireVol, "volume of the shot clip").range(0, 1);
+  c.field("schedulingTime", &WeaponBehavior::schedulingTime, "the shot clip is scheduled this far ahead")
+      .unit("s");
+  c.field("useLight", &WeaponBehavior::useLight, "the flashlight control switches the weapon's light");
+  c.field("lightBaseObj", &WeaponBehavior::lightBaseObj, "object of the weapon's light");
   c.op("InitializeWeapon", &WeaponBehavior::InitializeWeapon);
   c.op("Fire", &WeaponBehavior::Fire);
   c.op("CancelWeaponPull", &WeaponBehavior::CancelWeaponPull);

@@ -33,10 +33,10 @@ class SmoothMouseLook;
 // The weapon's tuning and state, grouped by what they drive. Content names every field flat
 // ("kickUp", "shellForce"), as the weapon templates always have.
 struct WeaponKickRecord {
-  float kickUp = 7.0f, kickSide = 2.0f, kickRoll = 15.0f;  // degrees
+  float kickUp = 7.0f, kickSide = 2.0f, kickRoll = 15.0f;
   bool kickRollState = false;
   float kickUpAmt = 0, kickSideAmt = 0, kickRollAmt = 20.0f;
-  float kickBackAmtUnzoom = -0.025f, kickBackAmtZoom = -0.0175f;  // metres
+  float kickBackAmtUnzoom = -0.025f, kickBackAmtZoom = -0.0175f;
   bool useViewClimb = false;
   float viewClimbUp = 1.0f, viewClimbSide = 1.0f, viewClimbRight = 0.75f;
   bool useRecoilIncrease = false;
@@ -51,7 +51,7 @@ struct WeaponShellRecord {
   eng::Vec3 shellEjectDirection{1, 0.4f, 0}, shellScale{1, 1, 1};
   float shellEjectDelay = 0, shellForce = 0.2f, shellUp = 0.75f, shellSide = 1.0f, shellForward = 0.1f;
   float shellRotateUp = 0.25f, shellRotateSide = 0.25f;
-  int shellDuration = 5;  // seconds
+  int shellDuration = 5;
 };
 
 struct WeaponMuzzleRecord {  // muzzle flash and light, smoke, tracers
@@ -62,11 +62,11 @@ struct WeaponMuzzleRecord {  // muzzle flash and light, smoke, tracers
   float smokeForward = 0.15f, barrelSmokeDuration = 0.35f, muzzleSmokeAlpha = 0.25f;
   int barrelSmokeShots = 5;
   bool useBarrelSmoke = true, useMuzzleSmoke = true, useTracers = true;
-  float tracerDist = 4.0f, tracerDistSwim = 1.0f;  // metres ahead of the camera
+  float tracerDist = 4.0f, tracerDistSwim = 1.0f;
 };
 
 struct WeaponMeleeRecord {
-  float meleeSwingDelay = 0;  // non-zero: a melee weapon
+  float meleeSwingDelay = 0;
   bool offhandMeleeAttack = false;
   float meleeAttackTime = 0.3f, offhandMeleeDelay = 0.15f, offhandMeleeRange = 1.5f,
         offhandMeleeDamage = 100.0f;
@@ -79,7 +79,7 @@ struct WeaponZoomRecord {  // aiming and blocking
   bool canZoom = true, zoomIsBlock = false, hitCancelsBlock = true, shootFromBlock = false,
        onlyBlockMelee = false;
   float blockDefenseAmt = 0.5f, blockCoverage = 0.45f;
-  float zoomFOV = 55.0f, zoomFOVDz = 53.0f, zoomSensitivity = 0.3f;  // degrees
+  float zoomFOV = 55.0f, zoomFOVDz = 53.0f, zoomSensitivity = 0.3f;
   float strafeSideZoom = 0;
 };
 
@@ -89,7 +89,7 @@ class WeaponBehavior : public eng::Component {
  public:
   // ---- links (gathered when created / drawn) ----
   eng::Ref<eng::Object> playerObj, weaponObj, weaponMesh, weaponDropObjRef;
-  eng::TemplateRef weaponDropObj;  // the object thrown when the weapon is dropped (none: nothing)
+  eng::TemplateRef weaponDropObj;
   eng::Ref<FPSRigidBodyWalker> FPSWalkerComponent;
   eng::Ref<PlayerWeapons> PlayerWeaponsComponent;
   eng::Ref<Ironsights> IronsightsComponent;
@@ -103,32 +103,32 @@ class WeaponBehavior : public eng::Component {
 
   // ---- identity ----
   bool haveWeapon = false, cycleSelect = true, droppable = true, addsToTotalWeaps = true;
-  int weaponNumber = 0;  // slot in the inventory; selects the upgrade key
+  int weaponNumber = 0;
 
   // ---- ammunition ----
-  int ammo = 150;  // reserve
+  int ammo = 150;
   bool IsGarnade = false;
-  int bulletsLeft = 0;  // magazine
+  int bulletsLeft = 0;
   int bulletsPerClip = 30;
-  int bulletsToReload = 50;  // == bulletsPerClip: magazine reload; fewer: shell by shell
+  int bulletsToReload = 50;
   int maxAmmo = 999;
 
   // ---- damage ----
   int damage = 10;
   float damageAmt = 0;
   int force = 200;
-  float range = 100.0f;  // metres
+  float range = 100.0f;
   float rangeAmt = 0;
 
   // ---- rate and count ----
-  float fireRate = 0.097f;  // seconds between shots
-  int projectileCount = 1;  // rays (pellets) per shot
+  float fireRate = 0.097f;
+  int projectileCount = 1;
   int hitCount = 0;
 
   // ---- projectiles ----
-  int projectilePoolIndex = 0;  // non-zero: launches pooled projectiles
+  int projectilePoolIndex = 0;
   float projSpawnForward = 0.5f;
-  float arrowVisibleDelay = 0.2f;  // seconds an arrow stays undrawn when the camera is very near
+  float arrowVisibleDelay = 0.2f;
   float projectileForce = 0;
   bool pullProjectileForce = false;
   float minimumProjForce = 1.5f, projectileForceAmt = 0, projRotUp = 0, projRotSide = 0;
@@ -154,9 +154,8 @@ class WeaponBehavior : public eng::Component {
   bool unarmed = false, doReload = true, nonReloadWeapon = false, swingSide = false;
   float shootStartTime = -16.0f;
   bool showAimingCrosshair = true, showZoomedCrosshair = false;
-  bool PistolSprintAnim = false;  // uses the pistol's sprint and reload clips
-  bool verticalWeapon = false;    // lowered further when put away
-
+  bool PistolSprintAnim = false;
+  bool verticalWeapon = false;
 
   WeaponMeleeRecord melee;
   WeaponZoomRecord zoom;
@@ -168,8 +167,7 @@ class WeaponBehavior : public eng::Component {
   eng::Vec3 weaponUnzoomPosition{0.2f, -0.21f, 0.55f}, weaponZoomPosition{0, -0.1f, 0.35f};
   eng::Vec3 weaponSprintPosition{0.1f, -0.3f, 0.3f};
   float weaponCrouchYPosition = -0.22f;
-  eng::Vec3 weaponSprintRotation{10, -40, 0};  // euler degrees while sprinting
-
+  eng::Vec3 weaponSprintRotation{10, -40, 0};
 
   // ---- animation speeds ----
   float fireAnimSpeed = 1, fireAnimFadeSpeed = 0.05f, meleeAnimSpeed = 1, PullAnimSpeed = 1;

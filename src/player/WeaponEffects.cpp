@@ -26,38 +26,44 @@ constexpr int kParticleBuffer = 256;  // re-aim buffer, reused for every impact
 void WeaponEffects::describe(eng::ClassBuilder<WeaponEffects>& c) {
   c.field("dirtImpact", &WeaponEffects::dirtImpact, "particle group for dirt");
   c.field("metalImpact", &WeaponEffects::metalImpact, "metal (and any untagged surface)");
-  c.field("woodImpact", &WeaponEffects::woodImpact, "");
-  c.field("waterImpact", &WeaponEffects::waterImpact, "");
-  c.field("glassImpact", &WeaponEffects::glassImpact, "");
-  c.field("fleshImpact", &WeaponEffects::fleshImpact, "");
-  c.field("stoneImpact", &WeaponEffects::stoneImpact, "");
+  c.field("woodImpact", &WeaponEffects::woodImpact, "particle group for wood");
+  c.field("waterImpact", &WeaponEffects::waterImpact, "particle group for water");
+  c.field("glassImpact", &WeaponEffects::glassImpact, "particle group for glass");
+  c.field("fleshImpact", &WeaponEffects::fleshImpact, "particle group for flesh");
+  c.field("stoneImpact", &WeaponEffects::stoneImpact, "particle group for stone");
   c.field("explosion", &WeaponEffects::explosion, "the shared explosion particle group");
-  c.field("npcTracerParticles", &WeaponEffects::npcTracerParticles, "");
-  c.field("playerTracerParticles", &WeaponEffects::playerTracerParticles, "");
-  c.field("bubbleParticles", &WeaponEffects::bubbleParticles, "");
-  c.field("dirtMarksID", &WeaponEffects::dirtMarksID, "object pool entries of the mark variants");
-  c.field("metalMarksID", &WeaponEffects::metalMarksID, "");
-  c.field("woodMarksID", &WeaponEffects::woodMarksID, "");
-  c.field("glassMarksID", &WeaponEffects::glassMarksID, "");
-  c.field("stoneMarksID", &WeaponEffects::stoneMarksID, "");
-  c.field("dirtMarksMeleeID", &WeaponEffects::dirtMarksMeleeID, "");
-  c.field("metalMarksMeleeID", &WeaponEffects::metalMarksMeleeID, "");
-  c.field("woodMarksMeleeID", &WeaponEffects::woodMarksMeleeID, "");
-  c.field("defaultImpactSounds", &WeaponEffects::defaultImpactSounds, "audio library clips");
-  c.field("metalImpactSounds", &WeaponEffects::metalImpactSounds, "");
-  c.field("woodImpactSounds", &WeaponEffects::woodImpactSounds, "");
-  c.field("waterImpactSounds", &WeaponEffects::waterImpactSounds, "");
-  c.field("glassImpactSounds", &WeaponEffects::glassImpactSounds, "");
-  c.field("fleshImpactSounds", &WeaponEffects::fleshImpactSounds, "");
-  c.field("stoneImpactSounds", &WeaponEffects::stoneImpactSounds, "");
-  c.field("defaultImpactSoundsMelee", &WeaponEffects::defaultImpactSoundsMelee, "");
-  c.field("metalImpactSoundsMelee", &WeaponEffects::metalImpactSoundsMelee, "");
-  c.field("woodImpactSoundsMelee", &WeaponEffects::woodImpactSoundsMelee, "");
-  c.field("fleshImpactSoundsMelee", &WeaponEffects::fleshImpactSoundsMelee, "");
-  c.field("stoneImpactSoundsMelee", &WeaponEffects::stoneImpactSoundsMelee, "");
-  c.field("hitVolumeAmt", &WeaponEffects::hitVolumeAmt, "");
-  c.field("markOffset", &WeaponEffects::markOffset, "metres a mark sits off the surface");
-  c.field("fleshPullBack", &WeaponEffects::fleshPullBack, "metres toward the camera for flesh bursts");
+  c.field("npcTracerParticles", &WeaponEffects::npcTracerParticles, "tracers of the characters' shots");
+  c.field("playerTracerParticles", &WeaponEffects::playerTracerParticles, "tracers of the player's shots");
+  c.field("bubbleParticles", &WeaponEffects::bubbleParticles, "bubbles of shots under water");
+  c.field("dirtMarksID", &WeaponEffects::dirtMarksID, "object pool entries of the dirt mark variants");
+  c.field("metalMarksID", &WeaponEffects::metalMarksID, "object pool entries of the metal mark variants");
+  c.field("woodMarksID", &WeaponEffects::woodMarksID, "object pool entries of the wood mark variants");
+  c.field("glassMarksID", &WeaponEffects::glassMarksID, "object pool entries of the glass mark variants");
+  c.field("stoneMarksID", &WeaponEffects::stoneMarksID, "object pool entries of the stone mark variants");
+  c.field("dirtMarksMeleeID", &WeaponEffects::dirtMarksMeleeID,
+          "object pool entries of the dirt marks of melee hits");
+  c.field("metalMarksMeleeID", &WeaponEffects::metalMarksMeleeID,
+          "object pool entries of the metal marks of melee hits");
+  c.field("woodMarksMeleeID", &WeaponEffects::woodMarksMeleeID,
+          "object pool entries of the wood marks of melee hits");
+  c.field("defaultImpactSounds", &WeaponEffects::defaultImpactSounds,
+          "audio library clips of a hit on any other surface");
+  c.field("metalImpactSounds", &WeaponEffects::metalImpactSounds, "clips of a hit on metal");
+  c.field("woodImpactSounds", &WeaponEffects::woodImpactSounds, "clips of a hit on wood");
+  c.field("waterImpactSounds", &WeaponEffects::waterImpactSounds, "clips of a hit on water");
+  c.field("glassImpactSounds", &WeaponEffects::glassImpactSounds, "clips of a hit on glass");
+  c.field("fleshImpactSounds", &WeaponEffects::fleshImpactSounds, "clips of a hit on flesh");
+  c.field("stoneImpactSounds", &WeaponEffects::stoneImpactSounds, "clips of a hit on stone");
+  c.field("defaultImpactSoundsMelee", &WeaponEffects::defaultImpactSoundsMelee,
+          "clips of a melee hit on any other surface");
+  c.field("metalImpactSoundsMelee", &WeaponEffects::metalImpactSoundsMelee, "clips of a melee hit on metal");
+  c.field("woodImpactSoundsMelee", &WeaponEffects::woodImpactSoundsMelee, "clips of a melee hit on wood");
+  c.field("fleshImpactSoundsMelee", &WeaponEffects::fleshImpactSoundsMelee, "clips of a melee hit on flesh");
+  c.field("stoneImpactSoundsMelee", &WeaponEffects::stoneImpactSoundsMelee, "clips of a melee hit on stone");
+  c.field("hitVolumeAmt", &WeaponEffects::hitVolumeAmt, "volume factor of the hit clips");
+  c.field("markOffset", &WeaponEffects::markOffset, "a mark sits this far off the surface").unit("m");
+  c.field("fleshPullBack", &WeaponEffects::fleshPullBack, "flesh bursts show this much toward the camera")
+      .unit("m");
 }
 
 void WeaponEffects::awake() {

@@ -43,8 +43,8 @@ class WeaponEffects : public eng::Component {
       fleshImpactSoundsMelee, stoneImpactSoundsMelee;
   std::string hitSound;
   float hitVolumeAmt = 1.0f;
-  float markOffset = 0.025f;   // metres off the surface
-  float fleshPullBack = 0.2f;  // metres toward the camera for flesh bursts (applied by the weapon)
+  float markOffset = 0.025f;
+  float fleshPullBack = 0.2f;
   bool rotateParticle = false;
   bool isGarnade = true;
 

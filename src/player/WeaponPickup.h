@@ -16,10 +16,10 @@ class WeaponPickup : public eng::Component, public PickupItem {
   TORVANE_COMPONENT(WeaponPickup, eng::Component)
 
  public:
-  int weaponNumber = 0;  // matched against WeaponBehavior.weaponNumber of the slots
+  int weaponNumber = 0;
   eng::Ref<eng::Object> weaponObj;
   int weaponToDrop = 0;
-  bool removeOnUse = true;  // false: an endless source
+  bool removeOnUse = true;
   float startTime = 0;
   std::string pickupSound = "pickup", fullSound = "empty_click";
   std::string weaponPickupReticle = "weapon";
