@@ -555,9 +555,43 @@ void WeaponBehavior::readInputState(float) {
   }
 }
 
+// One frame of the weapon, in order: the shot clock, the controls, the mirrors of the ammunition and
+// of what the player needs to know, then while alive reload, sprint, the empty click, the fire mode,
+// quick melee, pull and release, the trigger and the light (or, dead, the pull and fire clips
+// stopped); the trigger's release; the muzzle's fade.
 void WeaponBehavior::update() {
-  // The audio clock, sampled once a frame; a clock that stands still makes firing fall back to
-  // game time.
+  followShotClock();
+  if (eng::Time::timeScale() <= 0 || eng::Time::deltaTime() <= 0)
+    return;  // paused: the mirror keeps its values
+  const float dt = eng::Time::deltaTime(), now = eng::Time::time();
+  readInputState(now);
+  FPSRigidBodyWalker* walker = FPSWalkerComponent.get();
+  if (!doReload && ammo <= 0 && !unarmed && melee.meleeSwingDelay == 0 && walker) walker->hideWeapon = true;
+  mirrorAmmo();
+  tellPlayer();
+  InputControl* in = InputComponent.get();
+  const Trigger trigger = readTrigger(in);
+  if (!FPSPlayerComponent || FPSPlayerComponent->hitPoints >= 1) {
+    lastReload = now < reloadLastStartTime + reloadLastTime;
+    reloadRules(now, trigger.held, in && in->reloadPress);
+    sprintRules(now, trigger.held);
+    emptyClick(trigger.press, trigger.held);
+    switchFireMode(in && (in->fireModePress || in->xboxDpadUpPress));
+    if (now - shootStartTime > fireRate + weapon_rules::kShotRunGapSeconds) bulletsJustFired = 0;
+    quickMelee(now, in && in->meleePress, trigger.press);
+    pullAndRelease(trigger.held, now);
+    triggerStep(trigger.held, trigger.press, now);
+    toggleLight(in && in->flashlightPress);
+  } else {
+    stopWhenDead();
+  }
+  releaseTrigger(trigger.held);
+  muzzleFade(dt, now);
+}
+
+// The audio clock, sampled once a frame; a clock that stands still makes firing fall back to game
+// time.
+void WeaponBehavior::followShotClock() {
   double d = eng::Audio::dspTime();
   bool stalled = d == lastClockSample_;
   lastClockSample_ = d;
@@ -574,124 +608,122 @@ void WeaponBehavior::update() {
   }
   clockStalled_ = stalled;
   time = stalled ? eng::Time::timeAsDouble() : d;
+}
 
-  float ts = eng::Time::timeScale();
-  float dt = eng::Time::deltaTime();
-  if (ts <= 0 || dt <= 0) return;  // paused: nothing moves, the mirror keeps its values
-  float now = eng::Time::time();
-  readInputState(now);
-  FPSRigidBodyWalker* walker = FPSWalkerComponent.get();
-  if (!doReload && ammo <= 0 && !unarmed && melee.meleeSwingDelay == 0 && walker) walker->hideWeapon = true;
+// What the player component needs to know about the weapon in hand.
+void WeaponBehavior::tellPlayer() {
+  FPSPlayer* p = FPSPlayerComponent.get();
+  if (!p) return;
+  PlayerWeaponState& s = p->weapon;
+  s.canZoom = zoom.canZoom;
+  s.reloading = reloading();
+  s.lastReload = lastReload;
+  s.switching = PlayerWeaponsComponent && PlayerWeaponsComponent->switching;
+  s.zoomIsBlock = zoom.zoomIsBlock;
+  s.onlyBlockMelee = zoom.onlyBlockMelee;
+  s.hitCancelsBlock = zoom.hitCancelsBlock;
+  s.blockDefenseAmt = zoom.blockDefenseAmt;
+  s.blockCoverage = zoom.blockCoverage;
+  s.fireRate = fireRate;
+  s.lastShotTime = shootStartTime;
+  s.meleeSwingDelay = melee.meleeSwingDelay;
+  s.meleeActive = melee.meleeActive;
+  s.unarmed = unarmed;
+  s.showZoomedCrosshair = showZoomedCrosshair;
+  s.showAimingCrosshair = showAimingCrosshair;
+  s.shellReload = bulletsToReload != bulletsPerClip;
+  s.reloadLastTime = reloadLastTime;
+  s.reloadLastStartTime = reloadLastStartTime;
+  if (Ironsights* is = IronsightsComponent.get())
+    s.zoomMode = static_cast<PlayerWeaponState::ZoomMode>(static_cast<int>(is->zoomMode));
+}
 
-  mirrorAmmo();
-
-  // What the player component needs to know about the weapon in hand.
-  if (FPSPlayer* p = FPSPlayerComponent.get()) {
-    PlayerWeaponState& s = p->weapon;
-    s.canZoom = zoom.canZoom;
-    s.reloading = reloading();
-    s.lastReload = lastReload;
-    s.switching = PlayerWeaponsComponent && PlayerWeaponsComponent->switching;
-    s.zoomIsBlock = zoom.zoomIsBlock;
-    s.onlyBlockMelee = zoom.onlyBlockMelee;
-    s.hitCancelsBlock = zoom.hitCancelsBlock;
-    s.blockDefenseAmt = zoom.blockDefenseAmt;
-    s.blockCoverage = zoom.blockCoverage;
-    s.fireRate = fireRate;
-    s.lastShotTime = shootStartTime;
-    s.meleeSwingDelay = melee.meleeSwingDelay;
-    s.meleeActive = melee.meleeActive;
-    s.unarmed = unarmed;
-    s.showZoomedCrosshair = showZoomedCrosshair;
-    s.showAimingCrosshair = showAimingCrosshair;
-    s.shellReload = bulletsToReload != bulletsPerClip;
-    s.reloadLastTime = reloadLastTime;
-    s.reloadLastStartTime = reloadLastStartTime;
-    if (Ironsights* is = IronsightsComponent.get())
-      s.zoomMode = static_cast<PlayerWeaponState::ZoomMode>(static_cast<int>(is->zoomMode));
-  }
-
-  InputControl* in = InputComponent.get();
-  bool fireHeld = in && in->fireHold;
-  bool firePress = in && in->firePress;
+WeaponBehavior::Trigger WeaponBehavior::readTrigger(const InputControl* in) const {
+  Trigger t{in && in->fireHold, in && in->firePress};
   // An off-hand grenade follows the grenade control instead of the trigger.
   if (isOffhandThrow && IsGarnade && in) {
     // The grenade control stays up 0.1 s, less than the grenade takes to come to hand: the throw
     // that the press started (and already paid for) is held until its pull begins, then let go
     // with the control. Otherwise the grenade would stay in hand and the paid grenade be lost.
     const bool offhand = PlayerWeaponsComponent && PlayerWeaponsComponent->offhandThrowActive;
-    fireHeld = in->grenadeHold || (offhand && !offhandPulled_);
-    firePress = fireHeld && !prevFireHeld_;
+    t.held = in->grenadeHold || (offhand && !offhandPulled_);
+    t.press = t.held && !prevFireHeld_;
   }
-  bool alive = !FPSPlayerComponent || FPSPlayerComponent->hitPoints >= 1;
-  if (alive) {
-    lastReload = now < reloadLastStartTime + reloadLastTime;
-    reloadRules(now, fireHeld, in && in->reloadPress);
-    sprintRules(now, fireHeld);
-    emptyClick(firePress, fireHeld);
-    if (in && (in->fireModePress || in->xboxDpadUpPress)) {
-      if (fireModeArmed_ && fireModeSelectable && canShoot && !reloading() && !sprintAnimState) {
-        burstState = false;
-        burstShotsFired = 0;
-        burstHold = false;
-        doReleaseFire = false;
-        playClip(noammoSnd);
-        if (semiAuto) {
-          semiAuto = false;
-          if (burstAndAuto) burstFire = true;
-        } else if (burstFire) {
-          burstFire = false;
-        } else {
-          semiAuto = true;
-        }
-        setMuzzleFlashReduction();
-      }
-      fireModeArmed_ = false;
+  return t;
+}
+
+// The fire-mode control steps semi-automatic, burst (when the weapon has both) and automatic, once
+// per press.
+void WeaponBehavior::switchFireMode(bool pressed) {
+  if (!pressed) {
+    fireModeArmed_ = true;
+    return;
+  }
+  if (fireModeArmed_ && fireModeSelectable && canShoot && !reloading() && !sprintAnimState) {
+    burstState = false;
+    burstShotsFired = 0;
+    burstHold = false;
+    doReleaseFire = false;
+    playClip(noammoSnd);
+    if (semiAuto) {
+      semiAuto = false;
+      if (burstAndAuto) burstFire = true;
+    } else if (burstFire) {
+      burstFire = false;
     } else {
-      fireModeArmed_ = true;
+      semiAuto = true;
     }
-    if (now - shootStartTime > fireRate + weapon_rules::kShotRunGapSeconds) bulletsJustFired = 0;
-    quickMelee(now, in && in->meleePress, firePress);
-    // Throw weapons: pull while held, throw when let go (after at least pullTime of pull).
-    if (fireOnRelease) {
-      bool hasAmmo = doReload ? bulletsLeft > 0 : ammo > 0;
-      if (fireHeld && hasAmmo && !doReleaseFire) {
-        if (!fireOnReleaseState) {
-          fireOnReleaseState = pullAnimState = true;
-          if (isOffhandThrow) offhandPulled_ = true;
-          pullTimer = now;
-          playClip(pullSnd);
-          playAnim(WeaponAnimationComponent.get(), "Pull", PullAnimSpeed, 0.1f, true);
-        }
-        fireHoldTimer = std::min(now - pullTimer, maxHoldTime);
-        fireHoldMult = maxHoldTime > 0 ? fireHoldTimer / maxHoldTime : 1.0f;
-      } else if (fireOnReleaseState && !fireHeld && now - pullTimer >= pullTime) {
-        fireOnReleaseState = false;
-        doReleaseFire = true;
-      }
-    }
-    triggerStep(fireHeld, firePress, now);
-    if (useLight && in && in->flashlightPress)
-      if (eng::Object* l = lightBaseObj.get()) {
-        lightOn = !lightOn;
-        l->setActive(lightOn);
-        playClip(noammoSnd);
-      }
-  } else {
-    for (eng::Animation* a : {AnimationComponent.get(), WeaponAnimationComponent.get()}) {
-      if (!a) continue;
-      a->stop("Pull");
-      a->stop("Fire");
-    }
-    CancelWeaponPull();
+    setMuzzleFlashReduction();
   }
+  fireModeArmed_ = false;
+}
+
+// Throw weapons: pull while held, throw when let go (after at least pullTime of pull).
+void WeaponBehavior::pullAndRelease(bool fireHeld, float now) {
+  if (!fireOnRelease) return;
+  bool hasAmmo = doReload ? bulletsLeft > 0 : ammo > 0;
+  if (fireHeld && hasAmmo && !doReleaseFire) {
+    if (!fireOnReleaseState) {
+      fireOnReleaseState = pullAnimState = true;
+      if (isOffhandThrow) offhandPulled_ = true;
+      pullTimer = now;
+      playClip(pullSnd);
+      playAnim(WeaponAnimationComponent.get(), "Pull", PullAnimSpeed, 0.1f, true);
+    }
+    fireHoldTimer = std::min(now - pullTimer, maxHoldTime);
+    fireHoldMult = maxHoldTime > 0 ? fireHoldTimer / maxHoldTime : 1.0f;
+  } else if (fireOnReleaseState && !fireHeld && now - pullTimer >= pullTime) {
+    fireOnReleaseState = false;
+    doReleaseFire = true;
+  }
+}
+
+void WeaponBehavior::toggleLight(bool pressed) {
+  if (!useLight || !pressed) return;
+  if (eng::Object* l = lightBaseObj.get()) {
+    lightOn = !lightOn;
+    l->setActive(lightOn);
+    playClip(noammoSnd);
+  }
+}
+
+void WeaponBehavior::stopWhenDead() {
+  for (eng::Animation* a : {AnimationComponent.get(), WeaponAnimationComponent.get()}) {
+    if (!a) continue;
+    a->stop("Pull");
+    a->stop("Fire");
+  }
+  CancelWeaponPull();
+}
+
+// A let-go trigger arms the next empty click and the next shot under water.
+void WeaponBehavior::releaseTrigger(bool fireHeld) {
   if (!fireHeld) {
     clickArmed_ = true;
     waterClickArmed_ = true;
     waterFireState = false;
   }
   prevFireHeld_ = fireHeld;
-  muzzleFade(dt, now);
 }
 
 void WeaponBehavior::emptyClick(bool firePress, bool) {

@@ -269,7 +269,19 @@ class WeaponBehavior : public eng::Component {
  private:
   void gatherLinks();
   void setMuzzleFlashReduction();
+  // The steps of update(), in order.
+  struct Trigger {
+    bool held, press;
+  };
+  void followShotClock();
   void readInputState(float now);
+  void tellPlayer();
+  Trigger readTrigger(const InputControl* in) const;
+  void switchFireMode(bool pressed);
+  void pullAndRelease(bool fireHeld, float now);
+  void toggleLight(bool pressed);
+  void stopWhenDead();
+  void releaseTrigger(bool fireHeld);
   void emptyClick(bool firePress, bool fireHeld);
   void sprintRules(float now, bool fireHeld);
   void reloadRules(float now, bool fireHeld, bool reloadPress);
