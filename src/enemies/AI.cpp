@@ -58,11 +58,11 @@ void AI::describe(eng::ClassBuilder<AI>& c) {
   c.field("spawned", &AI::spawned, "created by a spawner, which starts it");
   c.field("useMecanim", &AI::useMecanim, "the animator has Idle/Walk/Run/Attack states played by name");
   c.field("objectWithAnims", &AI::objectWithAnims, "the model carrying the animator; empty = this object");
-  c.field("randomSpawnChance", &AI::randomSpawnChance, "probability of staying in the scene, 0..1").range(0, 1);
-  c.field("runSpeed", &AI::runSpeed, "agent speed when running, metres per second");
-  c.field("walkSpeed", &AI::walkSpeed, "agent speed when walking, metres per second");
-  c.field("idleYaw", &AI::idleYaw, "model yaw offset when standing, degrees");
-  c.field("movingYaw", &AI::movingYaw, "model yaw offset when moving, degrees");
+  c.field("randomSpawnChance", &AI::randomSpawnChance, "probability of staying in the scene").range(0, 1);
+  c.field("runSpeed", &AI::runSpeed, "agent speed when running").unit("m/s");
+  c.field("walkSpeed", &AI::walkSpeed, "agent speed when walking").unit("m/s");
+  c.field("idleYaw", &AI::idleYaw, "model yaw offset when standing").unit("degrees");
+  c.field("movingYaw", &AI::movingYaw, "model yaw offset when moving").unit("degrees");
   c.field("factionNum", &AI::factionNum, "1 ally of the player, 2 enemy, 3 enemy of everyone").range(1, 3);
   c.field("ignoreFriendlyFire", &AI::ignoreFriendlyFire, "does not turn on the player when hurt by it");
   c.field("huntPlayer", &AI::huntPlayer, "goes straight for the player from the start");
@@ -74,8 +74,9 @@ void AI::describe(eng::ClassBuilder<AI>& c) {
   c.field("followPlayer", &AI::followPlayer, "follows the player");
   c.field("followOnUse", &AI::followOnUse, "the player may order it to follow or stay");
   c.field("leadPlayer", &AI::leadPlayer, "excluded from the player's move orders");
-  c.field("pickNextDestDist", &AI::pickNextDestDist, "arrival distance, metres");
-  c.field("vocalVol", &AI::vocalVol, "voice volume, 0..1").range(0, 1);
+  c.field("pickNextDestDist", &AI::pickNextDestDist, "arrival distance at waypoints, home and the player")
+      .unit("m");
+  c.field("vocalVol", &AI::vocalVol, "voice volume").range(0, 1);
   c.field("stayFx1", &AI::stayFx1, "clip: acknowledges a stay order");
   c.field("stayFx2", &AI::stayFx2, "clip: acknowledges a stay order");
   c.field("followFx1", &AI::followFx1, "clip: acknowledges a follow order");
@@ -87,41 +88,48 @@ void AI::describe(eng::ClassBuilder<AI>& c) {
   c.field("jokeActivate", &AI::jokeActivate, "rapid uses that trigger the joke");
   c.field("tauntSnds", &AI::tauntSnds, "clips: taunts during an attack");
   c.field("cancelAttackTaunt", &AI::cancelAttackTaunt, "stops the voice when firing");
-  c.field("tauntDelay", &AI::tauntDelay, "least seconds between taunts");
-  c.field("tauntChance", &AI::tauntChance, "chance of a taunt per pass once due, 0..1").range(0, 1);
-  c.field("tauntVol", &AI::tauntVol, "taunt volume, 0..1").range(0, 1);
+  c.field("tauntDelay", &AI::tauntDelay, "least time between taunts").unit("s");
+  c.field("tauntChance", &AI::tauntChance, "chance of a taunt per pass once due").range(0, 1);
+  c.field("tauntVol", &AI::tauntVol, "taunt volume").range(0, 1);
   c.field("alertSnds", &AI::alertSnds, "clips: the alert call, once per attack");
-  c.field("alertVol", &AI::alertVol, "alert volume, 0..1").range(0, 1);
+  c.field("alertVol", &AI::alertVol, "alert volume").range(0, 1);
   c.field("footSteps", &AI::footSteps, "clips: footsteps");
-  c.field("footStepVol", &AI::footStepVol, "footstep volume, 0..1").range(0, 1);
-  c.field("walkStepTime", &AI::walkStepTime, "seconds between steps when walking");
-  c.field("runStepTime", &AI::runStepTime, "seconds between steps when running");
-  c.field("shootRange", &AI::shootRange, "metres within which it stops and fires");
-  c.field("attackRange", &AI::attackRange, "range of sight and target search, metres");
-  c.field("listenRange", &AI::listenRange, "range of hearing, metres");
+  c.field("footStepVol", &AI::footStepVol, "footstep volume").range(0, 1);
+  c.field("walkStepTime", &AI::walkStepTime, "time between steps when walking").unit("s");
+  c.field("runStepTime", &AI::runStepTime, "time between steps when running").unit("s");
+  c.field("shootRange", &AI::shootRange, "distance within which it stops and fires").unit("m");
+  c.field("attackRange", &AI::attackRange, "range of sight and target search").unit("m");
+  c.field("listenRange", &AI::listenRange, "range of hearing").unit("m");
   c.field("sneakRangeMod", &AI::sneakRangeMod, "factor on the detection range of a crouched player").range(0, 1);
-  c.field("shootAngle", &AI::shootAngle, "degrees off its facing within which it fires");
-  c.field("delayShootTime", &AI::delayShootTime, "seconds from the attack animation's start to the shot");
-  c.field("eyeHeight", &AI::eyeHeight, "eye height above the origin, metres");
-  c.field("searchMask", &AI::searchMask, "layers of sight and fire");
+  c.field("shootAngle", &AI::shootAngle, "angle off its facing within which it fires").unit("degrees");
+  c.field("delayShootTime", &AI::delayShootTime, "delay from the attack animation's start to the shot")
+      .unit("s");
+  c.field("eyeHeight", &AI::eyeHeight, "eye height above the origin").unit("m");
+  c.field("searchMask", &AI::searchMask,
+          "layers of sight and fire (Default, SightBlocker, Player, Characters, PlayerLean)");
   c.field("AttackEffect", &AI::AttackEffect, "effect placed when the attack fires");
   c.field("AttackEffectPosition", &AI::AttackEffectPosition, "where the attack effect is placed");
-  c.field("power", &AI::power, "hit points mirrored from the damage component");
-  c.field("agentAcceleration", &AI::agentAcceleration, "agent acceleration, metres per second squared");
-  c.field("attackedTimeAtEnable", &AI::attackedTimeAtEnable, "last-damage clock when enabled, seconds");
-  c.field("passInterval", &AI::passInterval, "seconds between behaviour passes");
-  c.field("blindAfterSpawn", &AI::blindAfterSpawn, "seconds it sees nothing after it starts");
-  c.field("attackTimeoutSeconds", &AI::attackTimeoutSeconds, "seconds an attack lasts after the last sighting");
+  c.field("power", &AI::power, "health mirrored from the damage component").unit("hit points");
+  c.field("agentAcceleration", &AI::agentAcceleration, "agent acceleration, set on the agent when enabled")
+      .unit("m/s²");
+  c.field("attackedTimeAtEnable", &AI::attackedTimeAtEnable, "last-damage clock when enabled").unit("s");
+  c.field("passInterval", &AI::passInterval, "time between behaviour passes").unit("s");
+  c.field("blindAfterSpawn", &AI::blindAfterSpawn, "it sees nothing this long after it starts").unit("s");
+  c.field("attackTimeoutSeconds", &AI::attackTimeoutSeconds,
+          "an attack lasts this long after the last sighting")
+      .unit("s");
   c.field("damagedRangeFactor", &AI::damagedRangeFactor, "search range factor after damage");
-  c.field("behindDot", &AI::behindDot, "facing dot product below which the player is behind it");
-  c.field("attackAnimLength", &AI::attackAnimLength, "seconds of one attack");
+  c.field("behindDot", &AI::behindDot,
+          "facing dot product below which the player is behind it (about 116.7 degrees)");
+  c.field("attackAnimLength", &AI::attackAnimLength, "duration of one attack").unit("s");
   c.field("turnSpeedAttack", &AI::turnSpeedAttack, "turn rate factor when attacking");
   c.field("turnSpeedCommand", &AI::turnSpeedCommand, "turn rate factor when ordered");
-  c.field("turnTime", &AI::turnTime, "longest turn, seconds");
-  c.field("maxYawRate", &AI::maxYawRate, "model yaw rate, degrees per second");
-  c.field("heardShotWindow", &AI::heardShotWindow, "seconds a player's shot stays audible");
-  c.field("dropQuietTime", &AI::dropQuietTime, "seconds after the player drops prone that shots go unheard");
-  c.field("commandGap", &AI::commandGap, "least seconds between two orders");
+  c.field("turnTime", &AI::turnTime, "longest turn").unit("s");
+  c.field("maxYawRate", &AI::maxYawRate, "model yaw rate").unit("degrees/s");
+  c.field("heardShotWindow", &AI::heardShotWindow, "a player's shot stays audible this long").unit("s");
+  c.field("dropQuietTime", &AI::dropQuietTime, "shots go unheard this long after the player drops prone")
+      .unit("s");
+  c.field("commandGap", &AI::commandGap, "least time between two orders").unit("s");
   c.op("SpawnNPC", &AI::SpawnNPC);
   c.op("Shoot", &AI::Shoot);
   c.op("attackeffectf", &AI::attackeffectf);

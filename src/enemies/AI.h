@@ -35,7 +35,7 @@ class AI : public eng::Component {
 
  public:
   // ---- links (taken when enabled, or set by the spawner) ----
-  bool spawned = false;  // created by a spawner, which starts it
+  bool spawned = false;
   eng::Ref<eng::Object> playerObj;
   eng::Ref<eng::Object> NPCMgrObj;  // "NPC Manager"
   eng::Ref<FPSRigidBodyWalker> FPSWalker;
@@ -50,60 +50,60 @@ class AI : public eng::Component {
   std::vector<eng::Ref<eng::Collider>> colliders;  // every collider below the character
   bool collisionState = false;                     // its colliders already ignore the player's capsule
   eng::Ref<eng::Animator> AnimatorComponent;
-  bool useMecanim = false;                // selects between the two animation rules of SetSpeed
-  eng::Ref<eng::Object> objectWithAnims;  // the model; the character itself when empty
+  bool useMecanim = false;
+  eng::Ref<eng::Object> objectWithAnims;
 
   // ---- scene settings ----
-  float randomSpawnChance = 1.0f;           // probability of staying in the scene when created
-  float runSpeed = 6.0f, walkSpeed = 1.0f;  // agent speeds, metres per second
+  float randomSpawnChance = 1.0f;
+  float runSpeed = 6.0f, walkSpeed = 1.0f;
   float speedAmt = 1.0f;                    // the speed last chosen
   float lastRunTime = 0;                    // when it last started running after the player
   float idleYaw = 0, movingYaw = 0, yawAmt = 0;  // model yaw offsets, degrees
-  int factionNum = 1;                            // 1 ally of the player, 2 enemy, 3 enemy of everyone
-  bool ignoreFriendlyFire = false;               // does not turn on the player when the player hurts it
+  int factionNum = 1;
+  bool ignoreFriendlyFire = false;
   bool playerAttacked = false;                   // the player has attacked it
   float attackedTime = -16.0f;                   // game time of the last damage, seconds
   eng::Vec3 upVec{0, 1, 0};
-  bool huntPlayer = false;    // goes straight for the player from the start
-  bool patrolOnce = false;    // stops at the last waypoint instead of walking back
-  bool walkOnPatrol = true;   // walks (not runs) between waypoints
+  bool huntPlayer = false;
+  bool patrolOnce = false;
+  bool walkOnPatrol = true;
   eng::Ref<eng::Object> curWayPoint;
   eng::Ref<WaypointGroup> waypointGroup;
-  int firstWaypoint = 1;      // one-based
-  bool standWatch = false;    // stands instead of patrolling
-  bool followPlayer = false;  // following the player (allies)
-  bool followOnUse = false;   // the player may order it to follow or stay
-  bool leadPlayer = false;    // excluded from the player's move orders
+  int firstWaypoint = 1;
+  bool standWatch = false;
+  bool followPlayer = false;
+  bool followOnUse = false;
+  bool leadPlayer = false;
   bool orderedMove = false;   // moving to an ordered position at run speed
   bool animInit = false, animInitialized = false;  // pacing latch
   float commandedTime = -1.0f, talkedTime = -1.0f;
   bool countBackwards = false;
-  float pickNextDestDist = 2.5f;  // metres: arrival at waypoints, home and the player
+  float pickNextDestDist = 2.5f;
   eng::Vec3 startPosition{0};     // home position
   float spawnTime = 0;            // when it started; blind for a second after
   float vocalVol = 0.7f;
-  std::string stayFx1, stayFx2, followFx1, followFx2, moveToFx1, moveToFx2, jokeFx, jokeFx2;  // clips
-  int jokeActivate = 33;  // rapid uses that trigger the joke
+  std::string stayFx1, stayFx2, followFx1, followFx2, moveToFx1, moveToFx2, jokeFx, jokeFx2;
+  int jokeActivate = 33;
   float jokePlaying = 0;  // when the joke last started
   int jokeCount = 0;
   std::vector<std::string> tauntSnds;
-  bool cancelAttackTaunt = false;  // stops the voice when firing
+  bool cancelAttackTaunt = false;
   float lastTauntTime = 0, tauntDelay = 2.0f, tauntChance = 0.5f, tauntVol = 0.7f;
   std::vector<std::string> alertSnds;
   float alertVol = 0.7f;
   bool alertTaunt = false;  // the alert call of this attack has played
   eng::Ref<eng::AudioSource> vocalFx, footstepsFx;
   std::vector<std::string> footSteps;
-  float footStepVol = 0.5f, walkStepTime = 1.0f, runStepTime = 1.0f;  // seconds between steps
+  float footStepVol = 0.5f, walkStepTime = 1.0f, runStepTime = 1.0f;
   float stepInterval = -1.0f;                                         // current; -1 standing
-  float shootRange = 15.0f;      // metres: stops and fires within
-  float attackRange = 30.0f;     // metres: sight and target search
-  float listenRange = 30.0f;     // metres: hearing
+  float shootRange = 15.0f;
+  float attackRange = 30.0f;
+  float listenRange = 30.0f;
   float attackRangeAmt = 30.0f;  // effective range (six times attackRange for 6 s after damage)
-  float sneakRangeMod = 0.4f;    // factor on the player's detection range while crouched
-  float shootAngle = 3.0f;       // degrees
-  float delayShootTime = 0.35f;  // seconds from the attack animation's start to the shot
-  float eyeHeight = 0.4f;        // metres above the origin
+  float sneakRangeMod = 0.4f;
+  float shootAngle = 3.0f;
+  float delayShootTime = 0.35f;
+  float eyeHeight = 0.4f;
 
   // ---- perception and attack state ----
   eng::Ref<eng::Object> target;
@@ -121,26 +121,26 @@ class AI : public eng::Component {
   float timeout = 0;           // the attack continues without sight until then
   bool heardPlayer = false, heardTarget = false;
   bool damaged = false;        // has retaliated since the last attack ended
-  int searchMask = 1059841;    // layers Default, SightBlocker, Player, Characters, PlayerLean
+  int searchMask = 1059841;
   eng::RaycastHit attackHit;
-  int power = 100;             // hit points mirrored from the damage component
+  int power = 100;
   eng::TemplateRef AttackEffect;
   eng::Ref<eng::Object> AttackEffectPosition;
 
   // ---- rule numbers ----
-  float agentAcceleration = 60.0f;    // metres per second squared, set on the agent when enabled
+  float agentAcceleration = 60.0f;
   float attackedTimeAtEnable = -16.0f;
-  float passInterval = 0.3f;          // seconds between behaviour passes
-  float blindAfterSpawn = 1.0f;       // seconds
-  float attackTimeoutSeconds = 6.0f;  // an attack lasts this long after the last sighting
-  float damagedRangeFactor = 6.0f;    // search range factor for attackTimeoutSeconds after damage
-  float behindDot = -0.45f;           // below this the player is behind it (about 116.7 degrees)
-  float attackAnimLength = 2.0f;      // seconds an attack takes before the next
+  float passInterval = 0.3f;
+  float blindAfterSpawn = 1.0f;
+  float attackTimeoutSeconds = 6.0f;
+  float damagedRangeFactor = 6.0f;
+  float behindDot = -0.45f;
+  float attackAnimLength = 2.0f;
   float turnSpeedAttack = 20.0f, turnSpeedCommand = 10.0f, turnTime = 2.0f;
-  float maxYawRate = 180.0f;          // degrees per second of the model-yaw routine
-  float heardShotWindow = 2.0f;       // seconds after the player's shot that it counts as heard
-  float dropQuietTime = 2.5f;         // seconds after the player drops prone during which it is not heard
-  float commandGap = 0.5f;            // seconds between two orders (and counted as a rapid use)
+  float maxYawRate = 180.0f;
+  float heardShotWindow = 2.0f;
+  float dropQuietTime = 2.5f;
+  float commandGap = 0.5f;
 
   static void describe(eng::ClassBuilder<AI>& c);
 

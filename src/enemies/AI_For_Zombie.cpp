@@ -32,13 +32,15 @@ void AI_For_Zombie::describe(eng::ClassBuilder<AI_For_Zombie>& c) {
   c.field("Zombie_power", &AI_For_Zombie::Zombie_power, "power; the zombie dies at 0 or below");
   c.field("acHurt", &AI_For_Zombie::acHurt, "hurt cry, a clip of the audio library");
   c.field("acDeath", &AI_For_Zombie::acDeath, "death cry, a clip of the audio library");
-  c.field("behavior", &AI_For_Zombie::behavior, "\"SeeTarget\" strikes when close; \"default\" has struck");
-  c.field("captionDistance", &AI_For_Zombie::captionDistance, "metres: closer and behind the view, it is captioned")
+  c.field("behavior", &AI_For_Zombie::behavior,
+          "\\\"SeeTarget\\\" strikes when close; \\\"default\\\" has struck");
+  c.field("captionDistance", &AI_For_Zombie::captionDistance, "closer and behind the view, it is captioned")
+      .unit("m")
       .range(0, 100);
-  c.field("strikeDistance", &AI_For_Zombie::strikeDistance, "strike reach, metres (inclusive)");
-  c.field("strikeDamage", &AI_For_Zombie::strikeDamage, "hit points of the zombie's one blow");
-  c.field("removeAfterStrike", &AI_For_Zombie::removeAfterStrike, "seconds from the blow to removal");
-  c.field("removeAfterDeath", &AI_For_Zombie::removeAfterDeath, "seconds from death to removal");
+  c.field("strikeDistance", &AI_For_Zombie::strikeDistance, "strike reach (inclusive)").unit("m");
+  c.field("strikeDamage", &AI_For_Zombie::strikeDamage, "damage of the zombie's one blow").unit("hit points");
+  c.field("removeAfterStrike", &AI_For_Zombie::removeAfterStrike, "delay from the blow to removal").unit("s");
+  c.field("removeAfterDeath", &AI_For_Zombie::removeAfterDeath, "delay from death to removal").unit("s");
   c.op("ApplyDemange", &AI_For_Zombie::ApplyDemange);
   c.op("Hit", &AI_For_Zombie::Hit);
 }

@@ -20,24 +20,24 @@ class AI_For_Zombie : public eng::Component, public WeaponHitReceiver {
   TORVANE_COMPONENT(AI_For_Zombie, eng::Component)
 
  public:
-  eng::Ref<eng::Object> Target;        // what it walks to and measures its distance to (the player)
+  eng::Ref<eng::Object> Target;
   eng::Ref<eng::NavMeshAgent> nav;     // own agent, taken when created
   eng::Ref<eng::Animator> anim;        // own animator, taken when created
-  float Zombie_power = 100.0f;         // remaining power; dies at 0 or below
+  float Zombie_power = 100.0f;
   bool Is_zombie_kill = false;         // died; later damage is ignored
   eng::Ref<FPSPlayer> fpsplayer;       // the player on "FPS Player", taken when created
-  std::string acHurt;                  // hurt cry (clip name)
-  std::string acDeath;                 // death cry (clip name)
-  std::string behavior = "SeeTarget";  // "SeeTarget" strikes when close; "default" has struck
+  std::string acHurt;
+  std::string acDeath;
+  std::string behavior = "SeeTarget";
   float TargetDistance = 0;            // straight-line distance to the target, metres
   bool is_play_hurtsound = false;      // the hurt cry has played
 
   // ---- tuning ----
-  float strikeDistance = 2.0f;     // metres: strikes at this distance or closer
-  float captionDistance = 8.0f;    // metres: closer and behind the view, it is captioned
-  float strikeDamage = 10.0f;      // hit points of its one blow
-  float removeAfterStrike = 1.0f;  // game seconds from the blow to removal
-  float removeAfterDeath = 3.0f;   // game seconds from death to removal
+  float strikeDistance = 2.0f;
+  float captionDistance = 8.0f;
+  float strikeDamage = 10.0f;
+  float removeAfterStrike = 1.0f;
+  float removeAfterDeath = 3.0f;
 
   static void describe(eng::ClassBuilder<AI_For_Zombie>& c);
 

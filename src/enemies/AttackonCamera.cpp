@@ -13,11 +13,16 @@
 TORVANE_REGISTER_COMPONENT(AttackonCamera)
 
 void AttackonCamera::describe(eng::ClassBuilder<AttackonCamera>& c) {
-  c.field("Target", &AttackonCamera::Target, "whom it screams at; \"FPS Player\" when empty");
+  c.field("Target", &AttackonCamera::Target, "whom it screams at; \\\"FPS Player\\\" when empty");
   c.field("sound_scream", &AttackonCamera::sound_scream, "the scream");
-  c.field("behavior", &AttackonCamera::behavior, "\"SeeTarget\" waits; \"default\" has screamed");
-  c.field("screamDistance", &AttackonCamera::screamDistance, "metres (inclusive)").range(0, 1000);
-  c.field("vanishDelay", &AttackonCamera::vanishDelay, "seconds from the scream to its removal").range(0, 600);
+  c.field("behavior", &AttackonCamera::behavior, "\\\"SeeTarget\\\" waits; \\\"default\\\" has screamed");
+  c.field("screamDistance", &AttackonCamera::screamDistance,
+          "it screams at the player this close (inclusive)")
+      .unit("m")
+      .range(0, 1000);
+  c.field("vanishDelay", &AttackonCamera::vanishDelay, "delay from the scream to its removal")
+      .unit("s")
+      .range(0, 600);
   c.op("attacktoplayer", &AttackonCamera::attacktoplayer);
 }
 

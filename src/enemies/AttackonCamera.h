@@ -16,14 +16,14 @@ class AttackonCamera : public eng::Component {
   TORVANE_COMPONENT(AttackonCamera, eng::Component)
 
  public:
-  eng::Ref<eng::Object> Target;  // "FPS Player" when empty
+  eng::Ref<eng::Object> Target;
   eng::Ref<eng::Object> Zombie;  // the child "Zombie"
   eng::Ref<eng::NavMeshAgent> agr;
   eng::Ref<eng::AudioSource> sound_scream;
   float TargetDistance = 0;
   std::string behavior = "SeeTarget";
-  float screamDistance = 4.5f;  // metres (inclusive)
-  float vanishDelay = 2.0f;     // seconds from the scream to its removal
+  float screamDistance = 4.5f;
+  float vanishDelay = 2.0f;
 
   static void describe(eng::ClassBuilder<AttackonCamera>& c);
   void awake() override;

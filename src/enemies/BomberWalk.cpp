@@ -9,9 +9,13 @@
 TORVANE_REGISTER_COMPONENT(BomberWalk)
 
 void BomberWalk::describe(eng::ClassBuilder<BomberWalk>& c) {
-  c.field("Target", &BomberWalk::Target, "whom it walks after; \"FPS Player\" when empty");
-  c.field("chaseDistance", &BomberWalk::chaseDistance, "metres: follows a target this close").range(0, 10000);
-  c.field("repathSeconds", &BomberWalk::repathSeconds, "seconds between new destinations").range(0.05, 60);
+  c.field("Target", &BomberWalk::Target, "whom it walks after; \\\"FPS Player\\\" when empty");
+  c.field("chaseDistance", &BomberWalk::chaseDistance, "follows a target this close")
+      .unit("m")
+      .range(0, 10000);
+  c.field("repathSeconds", &BomberWalk::repathSeconds, "time between new destinations")
+      .unit("s")
+      .range(0.05, 60);
 }
 
 void BomberWalk::awake() {

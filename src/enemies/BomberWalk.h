@@ -15,9 +15,9 @@ class BomberWalk : public eng::Component {
   TORVANE_COMPONENT(BomberWalk, eng::Component)
 
  public:
-  eng::Ref<eng::Object> Target;  // "FPS Player" when empty
-  float chaseDistance = 18.0f;   // metres
-  float repathSeconds = 0.5f;    // seconds between two new destinations
+  eng::Ref<eng::Object> Target;
+  float chaseDistance = 18.0f;
+  float repathSeconds = 0.5f;
 
   static void describe(eng::ClassBuilder<BomberWalk>& c);
   void awake() override;

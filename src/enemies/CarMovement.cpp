@@ -26,10 +26,15 @@ void CarMovement::describe(eng::ClassBuilder<CarMovement>& c) {
   c.field("sound_CarCrash", &CarMovement::sound_CarCrash, "the crash");
   c.field("sound_engine", &CarMovement::sound_engine, "the engine");
   c.field("sound_Monster", &CarMovement::sound_Monster, "the riders' howls");
-  c.field("behavior", &CarMovement::behavior);
-  c.field("crashReach", &CarMovement::crashReach, "metres from P1 at which it crashes").range(0, 100);
-  c.field("stopReach", &CarMovement::stopReach, "metres from P2 at which it stops").range(0, 100);
-  c.field("ridersLeaveDelay", &CarMovement::ridersLeaveDelay, "seconds from the stop to the riders' removal")
+  c.field(
+      "behavior", &CarMovement::behavior,
+      "\"FirstTarget\" drives to P1 and crashes, \"SecondTarget\" goes on to P2, \"default\" has stopped");
+  c.field("crashReach", &CarMovement::crashReach, "distance from P1 at which it crashes")
+      .unit("m")
+      .range(0, 100);
+  c.field("stopReach", &CarMovement::stopReach, "distance from P2 at which it stops").unit("m").range(0, 100);
+  c.field("ridersLeaveDelay", &CarMovement::ridersLeaveDelay, "delay from the stop to the riders' removal")
+      .unit("s")
       .range(0, 600);
   c.op("Delaysound", &CarMovement::Delaysound);
   c.op("attacktoplayer", &CarMovement::attacktoplayer);

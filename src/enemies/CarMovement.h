@@ -17,17 +17,17 @@ class CarMovement : public eng::Component {
   TORVANE_COMPONENT(CarMovement, eng::Component)
 
  public:
-  eng::Ref<eng::Object> P1, P2;  // crash point and final point
+  eng::Ref<eng::Object> P1, P2;
   eng::Ref<eng::NavMeshAgent> agr;
   eng::Ref<eng::Object> Fire;
-  std::vector<eng::Ref<eng::Object>> Zombie;  // the riders
+  std::vector<eng::Ref<eng::Object>> Zombie;
   eng::Ref<eng::AudioSource> sound_CarCrash, sound_engine, sound_Monster;
   float TargetDistance = 0;
   std::string behavior = "default";
   bool IsReachAtTarget = false;
-  float crashReach = 0.5f;        // metres from P1 (inclusive)
-  float stopReach = 1.0f;         // metres from P2 (inclusive)
-  float ridersLeaveDelay = 2.0f;  // seconds from the stop to the riders' removal
+  float crashReach = 0.5f;
+  float stopReach = 1.0f;
+  float ridersLeaveDelay = 2.0f;
 
   static void describe(eng::ClassBuilder<CarMovement>& c);
   void awake() override;

@@ -39,7 +39,7 @@ void DieListener::describe(eng::RecordBuilder<DieListener>& b) {
 void CharacterDamage::describe(eng::ClassBuilder<CharacterDamage>& c) {
   c.field("onDie", &CharacterDamage::onDie, "calls made once when the character dies");
   c.field("AIComponent", &CharacterDamage::AIComponent, "the character's AI; this object's when empty");
-  c.field("hitPoints", &CharacterDamage::hitPoints, "current hit points");
+  c.field("hitPoints", &CharacterDamage::hitPoints, "current health").unit("hit points");
   c.field("attackForce", &CharacterDamage::attackForce,
           "impulse factor on the struck part at a ragdoll death");
   c.field("gunItem", &CharacterDamage::gunItem, "pick-up weapon dropped by a ragdoll death");
@@ -48,13 +48,16 @@ void CharacterDamage::describe(eng::ClassBuilder<CharacterDamage>& c) {
   c.field("dieSound", &CharacterDamage::dieSound, "death cry, a clip of the audio library");
   c.field("notParent", &CharacterDamage::notParent, "a swap death removes the parent object instead");
   c.field("removeBody", &CharacterDamage::removeBody, "let the body remover clear the dead body");
-  c.field("bodyStayTime", &CharacterDamage::bodyStayTime, "seconds a dead body stays");
-  c.field("gunStayTime", &CharacterDamage::gunStayTime, "seconds a dropped weapon stays; 0 or less keeps it");
-  c.field("sloMoDeathChance", &CharacterDamage::sloMoDeathChance, "chance of bullet time on a kill, 0..1")
+  c.field("bodyStayTime", &CharacterDamage::bodyStayTime, "a dead body stays this long").unit("s");
+  c.field("gunStayTime", &CharacterDamage::gunStayTime,
+          "a dropped weapon stays this long; 0 or less keeps it")
+      .unit("s");
+  c.field("sloMoDeathChance", &CharacterDamage::sloMoDeathChance, "chance of bullet time on a kill")
       .range(0, 1);
   c.field("sloMoBackstab", &CharacterDamage::sloMoBackstab, "bullet time on a backstab");
-  c.field("sloMoDeathTime", &CharacterDamage::sloMoDeathTime, "seconds of bullet time on a kill");
-  c.field("sloMoBackstabTime", &CharacterDamage::sloMoBackstabTime, "seconds of bullet time on a backstab");
+  c.field("sloMoDeathTime", &CharacterDamage::sloMoDeathTime, "duration of bullet time on a kill").unit("s");
+  c.field("sloMoBackstabTime", &CharacterDamage::sloMoBackstabTime, "duration of bullet time on a backstab")
+      .unit("s");
   c.field("raymask", &CharacterDamage::raymask, "layer mask of the swap death's impulse cast");
   c.field("DoNotUsetRegdoll", &CharacterDamage::DoNotUsetRegdoll, "die by animation instead of ragdoll");
   c.field("IsUseRandomAnimation", &CharacterDamage::IsUseRandomAnimation,
@@ -66,23 +69,28 @@ void CharacterDamage::describe(eng::ClassBuilder<CharacterDamage>& c) {
       .range(0, 1);
   c.field("backstabMultiplier", &CharacterDamage::backstabMultiplier,
           "damage factor of a melee blow from behind");
-  c.field("pushDelay", &CharacterDamage::pushDelay, "seconds from a ragdoll death to its push");
+  c.field("pushDelay", &CharacterDamage::pushDelay, "delay from a ragdoll death to its push").unit("s");
   c.field("ragdollBlastImpulse", &CharacterDamage::ragdollBlastImpulse,
           "impulse range per body after a blast");
   c.field("swapBlastImpulse", &CharacterDamage::swapBlastImpulse,
           "impulse range per dead-body part after a blast");
   c.field("blastPointDrop", &CharacterDamage::blastPointDrop,
-          "metres below the attacker that blast pushes come from");
+          "depth below the attacker that blast pushes come from")
+      .unit("m");
   c.field("swapHitImpulse", &CharacterDamage::swapHitImpulse,
           "impulse factor on the dead-body part the cast hits");
-  c.field("chestImpulse", &CharacterDamage::chestImpulse, "impulse on the dead body's \"Chest\" otherwise");
-  c.field("swapCastRadius", &CharacterDamage::swapCastRadius, "radius of the impulse cast, metres");
-  c.field("swapCastRange", &CharacterDamage::swapCastRange, "length of the impulse cast, metres");
+  c.field("chestImpulse", &CharacterDamage::chestImpulse,
+          "impulse on the dead body's \\\"Chest\\\" otherwise");
+  c.field("swapCastRadius", &CharacterDamage::swapCastRadius, "radius of the impulse cast").unit("m");
+  c.field("swapCastRange", &CharacterDamage::swapCastRange, "length of the impulse cast").unit("m");
   c.field("gunDropForward", &CharacterDamage::gunDropForward,
-          "metres the dropped weapon moves along the facing");
-  c.field("markerRemoveDelay", &CharacterDamage::markerRemoveDelay, "seconds before the mini-map mark goes");
+          "distance the dropped weapon moves along the facing")
+      .unit("m");
+  c.field("markerRemoveDelay", &CharacterDamage::markerRemoveDelay, "delay before the mini-map mark goes")
+      .unit("s");
   c.field("dieSoundMaxDistance", &CharacterDamage::dieSoundMaxDistance,
-          "metres the positioned death cry carries");
+          "distance the positioned death cry carries")
+      .unit("m");
   c.op("ApplyDamage", &CharacterDamage::ApplyDamageAmount);
   c.op("SetRagdollAnimation", &CharacterDamage::SetRagdollAnimation);
   c.op("setpowerbar", &CharacterDamage::setpowerbar);

@@ -36,51 +36,51 @@ class CharacterDamage : public eng::Component, public WeaponHitReceiver {
   TORVANE_COMPONENT(CharacterDamage, eng::Component)
 
  public:
-  std::vector<DieListener> onDie;            // run once when the character dies
-  eng::Ref<AI> AIComponent;                  // the same object's AI when empty
+  std::vector<DieListener> onDie;
+  eng::Ref<AI> AIComponent;
   eng::Ref<RemoveBody> RemoveBodyComponent;  // this object's, or the dead body's after a swap
   float hitPoints = 100.0f;
   float initialHitPoints = 100.0f;               // copied from hitPoints when enabled
-  float attackForce = 2.75f;                     // impulse factor for the struck part on a ragdoll death
-  eng::TemplateRef gunItem;                      // pick-up weapon dropped when it goes ragdoll
-  eng::Ref<eng::Object> gunObj;                  // the weapon model in its hands
+  float attackForce = 2.75f;
+  eng::TemplateRef gunItem;
+  eng::Ref<eng::Object> gunObj;
   eng::Ref<eng::Object> gunInst;                 // the dropped copy
   std::vector<eng::Ref<eng::Rigidbody>> bodies;  // the skeleton, gathered when enabled
   bool ragdollActive = false;
   bool ragdollState = false;
-  eng::TemplateRef deadReplacement;  // prepared dead body for the swap death
+  eng::TemplateRef deadReplacement;
   eng::Ref<eng::Object> dead;        // the placed dead body
-  std::string dieSound;              // death cry (clip name)
-  bool notParent = false;            // a swap death removes the parent object instead
-  bool removeBody = false;           // let the body remover clear the dead body
-  float bodyStayTime = 15.0f;        // seconds a dead body stays
-  float gunStayTime = -1.0f;         // seconds a dropped weapon stays; 0 or less keeps it
-  float sloMoDeathChance = 0;        // chance (0..1) of bullet time when the player kills
+  std::string dieSound;
+  bool notParent = false;
+  bool removeBody = false;
+  float bodyStayTime = 15.0f;
+  float gunStayTime = -1.0f;
+  float sloMoDeathChance = 0;
   bool sloMoBackstab = true;
-  float sloMoDeathTime = 0.9f, sloMoBackstabTime = 0.9f;  // seconds of bullet time
+  float sloMoDeathTime = 0.9f, sloMoBackstabTime = 0.9f;
   eng::Vec3 attackerPos2{0}, attackDir2{0};               // attacker position and direction of the last hit
   bool explosionCheck = false;                            // the last hit was a blast
-  int raymask = layers::bit(layers::Characters);  // layers of the swap death's impulse cast
+  int raymask = layers::bit(layers::Characters);
   eng::Ref<GP_manager> Ob_GPmanaer;                       // the mission controller, taken when enabled
-  bool DoNotUsetRegdoll = false;                          // die by animation instead of ragdoll
-  bool IsUseRandomAnimation = false;    // choose DoNotUsetRegdoll at random (one death in four animated)
-  eng::Ref<eng::Object> Hostage;        // the hostage this character guards
-  eng::Ref<eng::MiniMapMarker> MMIcon;  // its mini-map mark
+  bool DoNotUsetRegdoll = false;
+  bool IsUseRandomAnimation = false;
+  eng::Ref<eng::Object> Hostage;
+  eng::Ref<eng::MiniMapMarker> MMIcon;
 
   // ---- tuning ----
-  float retaliateBelowFraction = 0.65f;       // turns on its attacker once hit points fall below this share
-  float backstabMultiplier = 32.0f;           // damage factor of a melee blow from behind
-  float pushDelay = 0.02f;                    // seconds from a ragdoll death to its push
-  eng::Vec2 ragdollBlastImpulse{2.5f, 4.5f};  // random impulse range per body after a blast
-  eng::Vec2 swapBlastImpulse{4.5f, 7.5f};     // the same for a swapped dead body
-  float blastPointDrop = 2.5f;                // metres below the attacker that blast pushes come from
-  float swapHitImpulse = 10.0f;               // impulse factor on the dead body's part struck by the cast
-  float chestImpulse = 10.0f;                 // impulse on the dead body's "Chest" otherwise
-  float swapCastRadius = 0.2f;                // metres
-  float swapCastRange = 750.0f;               // metres
-  float gunDropForward = 0.35f;               // metres the dropped weapon moves along the facing
-  float markerRemoveDelay = 1.0f;             // seconds before the mini-map mark's object is removed
-  float dieSoundMaxDistance = 500.0f;         // metres over which the positioned death cry is heard
+  float retaliateBelowFraction = 0.65f;
+  float backstabMultiplier = 32.0f;
+  float pushDelay = 0.02f;
+  eng::Vec2 ragdollBlastImpulse{2.5f, 4.5f};
+  eng::Vec2 swapBlastImpulse{4.5f, 7.5f};
+  float blastPointDrop = 2.5f;
+  float swapHitImpulse = 10.0f;
+  float chestImpulse = 10.0f;
+  float swapCastRadius = 0.2f;
+  float swapCastRange = 750.0f;
+  float gunDropForward = 0.35f;
+  float markerRemoveDelay = 1.0f;
+  float dieSoundMaxDistance = 500.0f;
 
   static void describe(eng::ClassBuilder<CharacterDamage>& c);
 

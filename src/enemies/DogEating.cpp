@@ -14,10 +14,10 @@ void DogEating::describe(eng::ClassBuilder<DogEating>& c) {
   c.field("Dog_eatingSound", &DogEating::Dog_eatingSound, "eating");
   c.field("Dog_Barking", &DogEating::Dog_Barking, "barking");
   c.field("Dog_Bite", &DogEating::Dog_Bite, "the bite");
-  c.field("timestop", &DogEating::timestop, "seconds of eating").range(0, 600);
+  c.field("timestop", &DogEating::timestop, "length of the eating").unit("s").range(0, 600);
   c.field("Target", &DogEating::Target, "where it runs; the main camera when empty");
   c.field("OtherDog", &DogEating::OtherDog, "switched on when the scene starts");
-  c.field("FlyingCAmera", &DogEating::FlyingCAmera, "the intro camera; \"FlyingCamera\" when empty");
+  c.field("FlyingCAmera", &DogEating::FlyingCAmera, "the intro camera; \\\"FlyingCamera\\\" when empty");
   c.op("stopsound", &DogEating::stopsound);
   c.op("Attackoncamera", &DogEating::Attackoncamera);
   c.op("dogbite", &DogEating::dogbite);

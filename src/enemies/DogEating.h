@@ -14,11 +14,11 @@ class DogEating : public eng::Component {
 
  public:
   eng::Ref<eng::AudioSource> Dog_eatingSound, Dog_Barking, Dog_Bite;
-  float timestop = 1.0f;  // seconds of eating
+  float timestop = 1.0f;
   eng::Ref<eng::NavMeshAgent> agr;
   eng::Ref<eng::Object> Target;
   eng::Ref<eng::Object> OtherDog;
-  eng::Ref<eng::Object> FlyingCAmera;  // the intro camera
+  eng::Ref<eng::Object> FlyingCAmera;
 
   static void describe(eng::ClassBuilder<DogEating>& c);
   void awake() override;

@@ -8,7 +8,7 @@ TORVANE_REGISTER_COMPONENT(EnemyVisible)
 
 void EnemyVisible::describe(eng::ClassBuilder<EnemyVisible>& c) {
   c.field("HealthBar", &EnemyVisible::HealthBar, "shown only while the camera is near");
-  c.field("showDistance", &EnemyVisible::showDistance, "metres: shown closer than this").range(0, 10000);
+  c.field("showDistance", &EnemyVisible::showDistance, "shown closer than this").unit("m").range(0, 10000);
 }
 
 void EnemyVisible::awake() {

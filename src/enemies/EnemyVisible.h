@@ -18,7 +18,7 @@ class EnemyVisible : public eng::Component {
   eng::Ref<eng::Camera> mainCamera;  // of "Main Camera"
   bool isEnemyVisible = true;        // not used by the logic
   float playerDistance = 0;
-  float showDistance = 15.0f;  // metres (strict)
+  float showDistance = 15.0f;
 
   static void describe(eng::ClassBuilder<EnemyVisible>& c);
   void awake() override;

@@ -16,12 +16,18 @@ void EvilLaughing3level::describe(eng::ClassBuilder<EvilLaughing3level>& c) {
   c.field("asEvilLaughing", &EvilLaughing3level::asEvilLaughing, "the laugh");
   c.field("asIWillKillYou", &EvilLaughing3level::asIWillKillYou, "the threat");
   c.field("asAttack", &EvilLaughing3level::asAttack, "the attack shout");
-  c.field("behavior", &EvilLaughing3level::behavior);
-  c.field("Target", &EvilLaughing3level::Target, "the player; \"FPS Player\" when empty");
+  c.field("behavior", &EvilLaughing3level::behavior,
+          "\"SeeTarget\" waits for the player; \"default\" has laughed");
+  c.field("Target", &EvilLaughing3level::Target, "the player; \\\"FPS Player\\\" when empty");
   c.field("AllZombie", &EvilLaughing3level::AllZombie, "the encounter's zombies");
-  c.field("attackDistance", &EvilLaughing3level::attackDistance, "metres (inclusive)").range(0, 1000);
-  c.field("punchDegrees", &EvilLaughing3level::punchDegrees, "punch of the view, degrees about x").range(-360, 360);
-  c.field("punchSeconds", &EvilLaughing3level::punchSeconds, "seconds of the punch").range(0, 60);
+  c.field("attackDistance", &EvilLaughing3level::attackDistance,
+          "it laughs at the player this close (inclusive)")
+      .unit("m")
+      .range(0, 1000);
+  c.field("punchDegrees", &EvilLaughing3level::punchDegrees, "punch of the view about x")
+      .unit("degrees")
+      .range(-360, 360);
+  c.field("punchSeconds", &EvilLaughing3level::punchSeconds, "length of the punch").unit("s").range(0, 60);
   c.op("playLaugh", &EvilLaughing3level::playLaugh);
   c.op("Shakecamera", &EvilLaughing3level::Shakecamera);
   c.op("removeZombies", &EvilLaughing3level::removeZombies);

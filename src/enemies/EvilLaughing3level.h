@@ -19,10 +19,10 @@ class EvilLaughing3level : public eng::Component {
   eng::Ref<eng::AudioSource> asEvilLaughing, asIWillKillYou, asAttack;
   std::string behavior = "SeeTarget";
   float TargetDistance = 0;
-  eng::Ref<eng::Object> Target;     // the player; "FPS Player" when empty
-  eng::Ref<eng::Object> AllZombie;  // the group of zombies of the encounter
-  float attackDistance = 6.0f;      // metres (inclusive)
-  float punchDegrees = 100.0f;      // punch of the view about its x axis
+  eng::Ref<eng::Object> Target;
+  eng::Ref<eng::Object> AllZombie;
+  float attackDistance = 6.0f;
+  float punchDegrees = 100.0f;
   float punchSeconds = 1.5f;
 
   static void describe(eng::ClassBuilder<EvilLaughing3level>& c);

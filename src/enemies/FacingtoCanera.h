@@ -15,9 +15,9 @@ class FacingtoCanera : public eng::Component {
   TORVANE_COMPONENT(FacingtoCanera, eng::Component)
 
  public:
-  float power = 1.0f;         // fill fraction, 0..1
-  float TotalPoint = 200.0f;  // the full value
-  float hitpoint = 200.0f;    // the value shown
+  float power = 1.0f;
+  float TotalPoint = 200.0f;
+  float hitpoint = 200.0f;
   eng::Ref<eng::TextMesh> TextPower;
 
   static void describe(eng::ClassBuilder<FacingtoCanera>& c);

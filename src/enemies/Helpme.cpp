@@ -14,14 +14,17 @@
 TORVANE_REGISTER_COMPONENT(Helpme)
 
 void Helpme::describe(eng::ClassBuilder<Helpme>& c) {
-  c.field("Target", &Helpme::Target, "whom it runs at; \"FPS Player\" when empty");
+  c.field("Target", &Helpme::Target, "whom it runs at; \\\"FPS Player\\\" when empty");
   c.field("asFlycamera", &Helpme::asFlycamera, "voice during the fly-over");
   c.field("asPleaseHelpme", &Helpme::asPleaseHelpme, "the call for help");
-  c.field("behavior", &Helpme::behavior);
+  c.field("behavior", &Helpme::behavior,
+          "\"SeeTarget\" calls for help; \"default\" has turned on the player");
   c.field("IsFirstPerson", &Helpme::IsFirstPerson, "talks during the intro before it runs");
-  c.field("runDelay", &Helpme::runDelay, "seconds from creation to the run").range(0, 3600);
-  c.field("lifeSeconds", &Helpme::lifeSeconds, "seconds from creation to removal").range(0, 36000);
-  c.field("attackDistance", &Helpme::attackDistance, "metres (inclusive)").range(0, 1000);
+  c.field("runDelay", &Helpme::runDelay, "delay from creation to the run").unit("s").range(0, 3600);
+  c.field("lifeSeconds", &Helpme::lifeSeconds, "delay from creation to removal").unit("s").range(0, 36000);
+  c.field("attackDistance", &Helpme::attackDistance, "it turns on the player this close (inclusive)")
+      .unit("m")
+      .range(0, 1000);
   c.op("playFlycamera", &Helpme::playFlycamera);
   c.op("playPleaseHelpme", &Helpme::playPleaseHelpme);
   c.op("Talkanimation", &Helpme::Talkanimation);

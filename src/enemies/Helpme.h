@@ -17,7 +17,7 @@ class Helpme : public eng::Component {
   TORVANE_COMPONENT(Helpme, eng::Component)
 
  public:
-  eng::Ref<eng::Object> Target;  // "FPS Player" when empty
+  eng::Ref<eng::Object> Target;
   eng::Ref<eng::NavMeshAgent> agr;
   eng::Ref<eng::AudioSource> asFlycamera, asPleaseHelpme;
   float TargetDistance = 0;
@@ -25,9 +25,9 @@ class Helpme : public eng::Component {
   bool IsFirstPerson = false;
   eng::Ref<eng::Animator> anim;
   bool isSetTarget = false;
-  float runDelay = 11.0f;      // seconds from creation to the run
-  float lifeSeconds = 30.0f;   // seconds from creation to removal
-  float attackDistance = 6.0f;  // metres (inclusive)
+  float runDelay = 11.0f;
+  float lifeSeconds = 30.0f;
+  float attackDistance = 6.0f;
 
   static void describe(eng::ClassBuilder<Helpme>& c);
   void awake() override;

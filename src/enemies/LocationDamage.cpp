@@ -24,13 +24,13 @@ void LocationDamage::describe(eng::ClassBuilder<LocationDamage>& c) {
   c.field("damageMultiplier", &LocationDamage::damageMultiplier, "factor on the player's hits");
   c.field("damageForce", &LocationDamage::damageForce, "impulse factor passed on as the body force");
   c.field("headShot", &LocationDamage::headShot, "kill sound of this part, a clip of the audio library");
-  c.field("sloMoKillChance", &LocationDamage::sloMoKillChance, "chance of bullet time on a kill, 0..1")
-      .range(0, 1);
-  c.field("sloMoTime", &LocationDamage::sloMoTime, "seconds of bullet time");
+  c.field("sloMoKillChance", &LocationDamage::sloMoKillChance, "chance of bullet time on a kill").range(0, 1);
+  c.field("sloMoTime", &LocationDamage::sloMoTime, "duration of bullet time").unit("s");
   c.field("ShotArea", &LocationDamage::ShotArea, "statistic name of the part");
-  c.field("headShotVolume", &LocationDamage::headShotVolume, "kill sound volume, 0..1").range(0, 1);
+  c.field("headShotVolume", &LocationDamage::headShotVolume, "kill sound volume").range(0, 1);
   c.field("headShotMaxAttackerDistance", &LocationDamage::headShotMaxAttackerDistance,
-          "metres: attackers farther away get no kill sound");
+          "attackers farther away get no kill sound")
+      .unit("m");
   c.op("ApplyDamage", &LocationDamage::ApplyDamageAmount);
 }
 

@@ -18,19 +18,19 @@ class LocationDamage : public eng::Component, public WeaponHitReceiver {
   TORVANE_COMPONENT(LocationDamage, eng::Component)
 
  public:
-  eng::Ref<AI> AIComponent;                // the character this part belongs to (set in the scene)
-  float damageMultiplier = 1.0f;           // factor on the player's hits
-  float damageForce = 2.75f;               // impulse factor passed on as the body force
-  std::string headShot;                    // kill sound of this part (clip name)
+  eng::Ref<AI> AIComponent;
+  float damageMultiplier = 1.0f;
+  float damageForce = 2.75f;
+  std::string headShot;
   bool headShotState = false;              // the kill sound has played
-  float sloMoKillChance = 0;               // chance (0..1) of bullet time on a kill through this part
-  float sloMoTime = 0.9f;                  // seconds of bullet time
+  float sloMoKillChance = 0;
+  float sloMoTime = 0.9f;
   eng::Ref<eng::Rigidbody> thisRigidBody;  // the part's own body, taken when enabled
-  std::string ShotArea = "BodyHit";        // statistic name of the part ("HeadShot" on heads)
+  std::string ShotArea = "BodyHit";
   eng::Ref<GP_manager> Ob_GPmanaer;        // the mission controller, taken when enabled
   // ---- tuning ----
-  float headShotVolume = 0.6f;                    // 0..1
-  float headShotMaxAttackerDistance = 500000.0f;  // metres: farther attackers get no kill sound
+  float headShotVolume = 0.6f;
+  float headShotMaxAttackerDistance = 500000.0f;
 
   static void describe(eng::ClassBuilder<LocationDamage>& c);
 

@@ -6,15 +6,15 @@
 #include "platform/core/Reflection.h"
 
 struct MultiDimensionalInt {
-  std::vector<int> NpcCounts;               // characters the spawner creates in this wave
-  std::vector<int> NpcLoads;                // most of them alive at once
-  std::vector<float> NpcDelay;              // seconds between two of its spawns
-  std::vector<eng::TemplateRef> NpcTypes;   // the character it creates
+  std::vector<int> NpcCounts;
+  std::vector<int> NpcLoads;
+  std::vector<float> NpcDelay;
+  std::vector<eng::TemplateRef> NpcTypes;
 
   static void describe(eng::RecordBuilder<MultiDimensionalInt>& b) {
-    b.field("NpcCounts", &MultiDimensionalInt::NpcCounts, "characters each spawner creates");
+    b.field("NpcCounts", &MultiDimensionalInt::NpcCounts, "characters each spawner creates in this wave");
     b.field("NpcLoads", &MultiDimensionalInt::NpcLoads, "most alive at once, per spawner");
-    b.field("NpcDelay", &MultiDimensionalInt::NpcDelay, "seconds between two spawns, per spawner");
+    b.field("NpcDelay", &MultiDimensionalInt::NpcDelay, "time between two spawns, per spawner").unit("s");
     b.field("NpcTypes", &MultiDimensionalInt::NpcTypes, "character template, per spawner");
   }
   // The shortest of the four arrays: the number of spawners this wave can drive.

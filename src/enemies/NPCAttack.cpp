@@ -29,19 +29,21 @@
 TORVANE_REGISTER_COMPONENT(NPCAttack)
 
 void NPCAttack::describe(eng::ClassBuilder<NPCAttack>& c) {
-  c.field("inaccuracy", &NPCAttack::inaccuracy, "random spread per axis at the aim point, metres");
-  c.field("fireRate", &NPCAttack::fireRate, "seconds between shots");
+  c.field("inaccuracy", &NPCAttack::inaccuracy, "random spread per axis at the aim point").unit("m");
+  c.field("fireRate", &NPCAttack::fireRate, "time between shots").unit("s");
   c.field("burstShots", &NPCAttack::burstShots, "shots of a burst after the first");
   c.field("randomShots", &NPCAttack::randomShots, "up to this many extra shots per burst, at random");
   c.field("force", &NPCAttack::force, "push on a struck rigid body");
-  c.field("damage", &NPCAttack::damage, "hit points per shot (up to half a point more)");
+  c.field("damage", &NPCAttack::damage, "damage per shot (up to half a point more)").unit("hit points");
   c.field("isMeleeAttack", &NPCAttack::isMeleeAttack, "its hits count as melee blows");
   c.field("muzzleFlash", &NPCAttack::muzzleFlash, "renderer of the muzzle flash");
   c.field("firesnd", &NPCAttack::firesnd, "shot sound, a clip of the audio library");
   c.field("fireFxRandPitch", &NPCAttack::fireFxRandPitch, "lowest random pitch of the shot sound");
   c.field("aSource", &NPCAttack::aSource, "source of the shot sound; the character's first when empty");
-  c.field("exactAimDistance", &NPCAttack::exactAimDistance, "metres: closer shots go exactly to the aim point");
-  c.field("tracerOffset", &NPCAttack::tracerOffset, "metres along the shot where the tracer starts");
+  c.field("exactAimDistance", &NPCAttack::exactAimDistance, "closer shots go exactly to the aim point")
+      .unit("m");
+  c.field("tracerOffset", &NPCAttack::tracerOffset, "distance along the shot where the tracer starts")
+      .unit("m");
   c.field("flashShare", &NPCAttack::flashShare, "share of fireRate the muzzle flash shows").range(0, 1);
   c.field("shotVolume", &NPCAttack::shotVolume, "shot sound volume").range(0, 1);
   c.op("Fire", &NPCAttack::Fire);

@@ -28,12 +28,12 @@ class NPCAttack : public eng::Component {
   eng::Ref<FPSRigidBodyWalker> FPSWalker;
   eng::Ref<eng::Object> playerObj, myTransform;
   eng::Vec3 targetPos{0};
-  float inaccuracy = 0.5f;  // metres of random spread per axis at the aim point
-  float fireRate = 0.097f;  // seconds between shots
-  int burstShots = 0;       // shots of a burst after the first
-  int randomShots = 0;      // up to this many extra shots per burst, at random
-  float force = 20.0f;      // push on a struck rigid body
-  float damage = 10.0f;     // hit points per shot (up to half a point more)
+  float inaccuracy = 0.5f;
+  float fireRate = 0.097f;
+  int burstShots = 0;
+  int randomShots = 0;
+  float force = 20.0f;
+  float damage = 10.0f;
   bool isMeleeAttack = false;
   float damageAmt = 0;
   bool doneShooting = true;
@@ -46,15 +46,15 @@ class NPCAttack : public eng::Component {
   bool hitObject = false;
   eng::Ref<eng::MeshRenderer> muzzleFlash;
   eng::Ref<eng::Object> muzzleFlashTransform;
-  std::string firesnd;  // clip
+  std::string firesnd;
   float fireFxRandPitch = 0.86f;
   eng::Ref<eng::AudioSource> aSource;
   float shootStartTime = 0;
 
   // ---- rule numbers ----
-  float exactAimDistance = 2.5f;   // metres: closer than this the shot goes exactly to the aim point
-  float tracerOffset = -3.0f;      // metres along the shot where the tracer starts
-  float flashShare = 0.33f;        // share of fireRate the muzzle flash shows
+  float exactAimDistance = 2.5f;
+  float tracerOffset = -3.0f;
+  float flashShare = 0.33f;
   float shotVolume = 0.8f;
 
   // What happened (tests, the debug view).

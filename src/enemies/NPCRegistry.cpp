@@ -18,7 +18,8 @@ TORVANE_REGISTER_COMPONENT(NPCRegistry)
 void NPCRegistry::describe(eng::ClassBuilder<NPCRegistry>& c) {
   c.field("proneRangeFactor", &NPCRegistry::proneRangeFactor,
           "prone detection range as a share of the crouched one");
-  c.field("zombieAimHeight", &NPCRegistry::zombieAimHeight, "metres above a zombie's origin where allies aim");
+  c.field("zombieAimHeight", &NPCRegistry::zombieAimHeight, "height above a zombie's origin where allies aim")
+      .unit("m");
   c.op("UnregisterNPC", &NPCRegistry::unregisterByObject);
 }
 

@@ -20,8 +20,8 @@ class NPCRegistry : public eng::Component {
   float nearestNpcDist = 0, NpcDist = 0, playerDist = 0, playerDistMod = 0;  // work values, metres
 
   // ---- rule numbers ----
-  float proneRangeFactor = 0.75f;  // prone detection range = crouched range times this
-  float zombieAimHeight = 1.2f;    // metres above a zombie's origin where allies aim
+  float proneRangeFactor = 0.75f;
+  float zombieAimHeight = 1.2f;
 
   static void describe(eng::ClassBuilder<NPCRegistry>& c);
   void awake() override;

@@ -15,7 +15,7 @@ TORVANE_REGISTER_COMPONENT(NPCSpawner)
 void NPCSpawner::describe(eng::ClassBuilder<NPCSpawner>& c) {
   c.field("WaveManager", &NPCSpawner::waveManager, "the wave controller that drives this spawner");
   c.field("NPCTemplate", &NPCSpawner::NPCTemplate, "the character created (a wave may set it)");
-  c.field("spawnDelay", &NPCSpawner::spawnDelay, "least seconds between two spawns");
+  c.field("spawnDelay", &NPCSpawner::spawnDelay, "least time between two spawns").unit("s");
   c.field("waypointGroup", &NPCSpawner::waypointGroup, "patrol route handed to every character");
   c.field("firstWaypoint", &NPCSpawner::firstWaypoint, "one-based first waypoint handed to every character");
   c.field("unlimitedSpawning", &NPCSpawner::unlimitedSpawning, "no limit on the total number created");

@@ -17,9 +17,9 @@ class NPCSpawner : public eng::Component {
   TORVANE_COMPONENT(NPCSpawner, eng::Component)
 
  public:
-  eng::Ref<WaveManager> waveManager;  // content field "WaveManager"
+  eng::Ref<WaveManager> waveManager;
   eng::TemplateRef NPCTemplate;
-  float spawnDelay = 30.0f;  // least seconds between two spawns
+  float spawnDelay = 30.0f;
   float spawnTime = -1024.0f;
   eng::Ref<eng::Object> NPCInstance;
   std::vector<eng::Ref<AI>> Npcs;  // its characters that are alive

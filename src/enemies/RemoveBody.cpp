@@ -10,11 +10,12 @@
 TORVANE_REGISTER_COMPONENT(RemoveBody)
 
 void RemoveBody::describe(eng::ClassBuilder<RemoveBody>& c) {
-  c.field("bodyStayTime", &RemoveBody::bodyStayTime, "seconds the dead body stays");
+  c.field("bodyStayTime", &RemoveBody::bodyStayTime, "the dead body stays this long").unit("s");
   c.field("DeathParticle", &RemoveBody::DeathParticle, "effect placed when the body goes");
-  c.field("particleposition", &RemoveBody::particleposition, "where the effect appears");
+  c.field("particleposition", &RemoveBody::particleposition,
+          "where the effect appears; the body itself when empty");
   c.field("GunPickup", &RemoveBody::GunPickup, "weapon left in the world when the body goes");
-  c.field("removeDelay", &RemoveBody::removeDelay, "seconds from the effect to the removal");
+  c.field("removeDelay", &RemoveBody::removeDelay, "delay from the effect to the removal").unit("s");
 }
 
 void RemoveBody::start() {

@@ -10,12 +10,12 @@ class RemoveBody : public eng::Component {
 
  public:
   float startTime = 0;         // game time when it was first switched on, seconds
-  float bodyStayTime = 15.0f;  // seconds the body stays
+  float bodyStayTime = 15.0f;
   eng::TemplateRef DeathParticle;
-  eng::Ref<eng::Object> particleposition;  // where the particle appears; the body itself when empty
-  eng::Ref<eng::Object> GunPickup;         // detached so that it stays
+  eng::Ref<eng::Object> particleposition;
+  eng::Ref<eng::Object> GunPickup;
   bool isbodyStartDestroy = false;         // removal has begun
-  float removeDelay = 0.25f;               // seconds from the particle to the removal
+  float removeDelay = 0.25f;
 
   static void describe(eng::ClassBuilder<RemoveBody>& c);
 

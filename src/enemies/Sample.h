@@ -9,7 +9,7 @@ class Sample : public eng::Component {
   TORVANE_COMPONENT(Sample, eng::Component)
 
  public:
-  eng::Ref<AI_For_Zombie> ai;  // the zombie at or above this part, taken when created
+  eng::Ref<AI_For_Zombie> ai;
 
   static void describe(eng::ClassBuilder<Sample>& c);
 

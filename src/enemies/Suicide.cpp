@@ -20,11 +20,15 @@ bool missionSettled(const GP_manager& gp) {
 }  // namespace
 
 void Suicide::describe(eng::ClassBuilder<Suicide>& c) {
-  c.field("behavior", &Suicide::behavior);
-  c.field("Target", &Suicide::Target, "the player; \"FPS Player\" when empty");
+  c.field("behavior", &Suicide::behavior, "state name kept for content; not read");
+  c.field("Target", &Suicide::Target, "the player; \\\"FPS Player\\\" when empty");
   c.field("exp_obj", &Suicide::exp_obj, "its explosive (shown only)");
-  c.field("alarmDistance", &Suicide::alarmDistance, "metres: closer than this it is alarmed").range(0, 10000);
-  c.field("detonateDistance", &Suicide::detonateDistance, "metres: closer than this it goes off").range(0, 10000);
+  c.field("alarmDistance", &Suicide::alarmDistance, "closer than this it is alarmed")
+      .unit("m")
+      .range(0, 10000);
+  c.field("detonateDistance", &Suicide::detonateDistance, "closer than this it goes off")
+      .unit("m")
+      .range(0, 10000);
   c.field("alarmedLayerWeight", &Suicide::alarmedLayerWeight, "weight of animator layer 1 when alarmed").range(0, 1);
   c.op("Attack", &Suicide::Attack);
 }

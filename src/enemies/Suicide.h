@@ -19,15 +19,15 @@ class Suicide : public eng::Component, public WeaponHitReceiver {
 
  public:
   std::string behavior = "default";
-  eng::Ref<eng::Object> Target;     // the player; "FPS Player" when empty
+  eng::Ref<eng::Object> Target;
   eng::Ref<eng::Animator> anim;     // own
-  eng::Ref<eng::Component> exp_obj;  // its explosive (not used by the logic)
+  eng::Ref<eng::Component> exp_obj;
   bool is_suiciderNearbyShow = false;
   bool isDead = false;
   float playerDistance = 0;
-  float alarmDistance = 30.0f;      // metres (strict)
-  float detonateDistance = 3.0f;    // metres (strict)
-  float alarmedLayerWeight = 0.3f;  // weight of the animator's layer 1 when alarmed
+  float alarmDistance = 30.0f;
+  float detonateDistance = 3.0f;
+  float alarmedLayerWeight = 0.3f;
 
   static void describe(eng::ClassBuilder<Suicide>& c);
   void awake() override;

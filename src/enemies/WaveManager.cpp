@@ -29,12 +29,15 @@ void checkTable(const WaveManager& w, std::vector<std::pair<std::string, std::st
 void WaveManager::describe(eng::ClassBuilder<WaveManager>& c) {
   c.field("NpcSpawners", &WaveManager::NpcSpawners, "the spawners; spawner i takes element i of every wave");
   c.field("waves", &WaveManager::waves, "the wave table, first wave first");
-  c.field("warmupTime", &WaveManager::warmupTime, "seconds of warm-up before a wave is released");
+  c.field("warmupTime", &WaveManager::warmupTime, "warm-up before a wave is released").unit("s");
   c.field("waveStartFx", &WaveManager::waveStartFx, "clip played when a wave is released");
   c.field("waveEndFx", &WaveManager::waveEndFx, "clip played when a wave is set up after another");
-  c.field("laterWaveDelay", &WaveManager::laterWaveDelay, "seconds from a later wave's set-up to its countdown");
-  c.field("releaseLinger", &WaveManager::releaseLinger, "seconds past zero before the wave routine ends");
-  c.field("endBulletTime", &WaveManager::endBulletTime, "seconds of bullet time at a wave's end");
+  c.field("laterWaveDelay", &WaveManager::laterWaveDelay, "delay from a later wave's set-up to its countdown")
+      .unit("s");
+  c.field("releaseLinger", &WaveManager::releaseLinger,
+          "the countdown runs on this long past zero before the wave routine ends")
+      .unit("s");
+  c.field("endBulletTime", &WaveManager::endBulletTime, "duration of bullet time at a wave's end").unit("s");
   c.check(&checkTable);
 }
 

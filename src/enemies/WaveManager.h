@@ -21,22 +21,22 @@ class WaveManager : public eng::Component {
 
  public:
   eng::Ref<FPSPlayer> FPSPlayerComponent;
-  std::vector<eng::Ref<NPCSpawner>> NpcSpawners;  // spawner i takes element i of each wave's arrays
+  std::vector<eng::Ref<NPCSpawner>> NpcSpawners;
   std::vector<MultiDimensionalInt> waves;
-  float warmupTime = 30.0f;  // seconds
+  float warmupTime = 30.0f;
   float startTime = -512.0f;
   float countDown = 0;
   int NpcsToSpawn = 0;  // characters of the current wave, over all spawners
   int killedNpcs = 0;
   int waveNumber = 0;  // one-based
-  std::string waveStartFx, waveEndFx;  // clips
+  std::string waveStartFx, waveEndFx;
   eng::Ref<eng::AudioSource> asource;
   bool fxPlayed = false, fxPlayed2 = false, lastWave = false;
 
   // ---- rule numbers ----
-  float laterWaveDelay = 3.0f;    // seconds after a later wave's set-up before its countdown runs
-  float releaseLinger = 2.75f;    // seconds past zero the countdown runs before the routine ends
-  float endBulletTime = 1.0f;     // seconds of bullet time at a wave's end
+  float laterWaveDelay = 3.0f;
+  float releaseLinger = 2.75f;
+  float endBulletTime = 1.0f;
 
   // What happened (tests, the debug view).
   int setUps = 0, releases = 0;

@@ -9,7 +9,7 @@ class WaypointGroup : public eng::Component {
   TORVANE_COMPONENT(WaypointGroup, eng::Component)
 
  public:
-  bool drawWaypoints = true;  // the debug view draws the route
+  bool drawWaypoints = true;
   std::vector<eng::Ref<eng::Object>> wayPoints;
   eng::Ref<eng::Object> myTransform;
 

@@ -14,8 +14,10 @@ TORVANE_REGISTER_COMPONENT(ZombieInstantiate)
 void ZombieInstantiate::describe(eng::ClassBuilder<ZombieInstantiate>& c) {
   c.field("Point", &ZombieInstantiate::Point, "spawn points, used in turn");
   c.field("Zombie", &ZombieInstantiate::Zombie, "zombie templates, drawn at random");
-  c.field("Target", &ZombieInstantiate::Target, "given to every zombie; \"FPS Player\" when empty");
-  c.field("timeinstantiate", &ZombieInstantiate::timeinstantiate, "seconds between spawns").range(0.05, 3600);
+  c.field("Target", &ZombieInstantiate::Target, "given to every zombie; \\\"FPS Player\\\" when empty");
+  c.field("timeinstantiate", &ZombieInstantiate::timeinstantiate, "time between spawns")
+      .unit("s")
+      .range(0.05, 3600);
   c.field("maxAlive", &ZombieInstantiate::maxAlive, "zombies of this spawner alive at once; 0: no cap")
       .range(0, 10000);
   c.op("inszombie", &ZombieInstantiate::inszombie);

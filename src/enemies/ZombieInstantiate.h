@@ -12,12 +12,12 @@ class ZombieInstantiate : public eng::Component {
   TORVANE_COMPONENT(ZombieInstantiate, eng::Component)
 
  public:
-  std::vector<eng::Ref<eng::Object>> Point;  // spawn points
-  std::vector<eng::TemplateRef> Zombie;      // zombie templates
-  eng::Ref<eng::Object> Target;              // given to each zombie; "FPS Player" when empty
-  float timeinstantiate = 3.0f;              // seconds between spawns
+  std::vector<eng::Ref<eng::Object>> Point;
+  std::vector<eng::TemplateRef> Zombie;
+  eng::Ref<eng::Object> Target;
+  float timeinstantiate = 3.0f;
   int temp = 0;                              // current spawn point
-  int maxAlive = 0;                          // 0: no cap
+  int maxAlive = 0;
 
   static void describe(eng::ClassBuilder<ZombieInstantiate>& c);
   void awake() override;

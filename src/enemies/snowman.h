@@ -17,9 +17,9 @@ class snowman : public eng::Component {
   TORVANE_COMPONENT(snowman, eng::Component)
 
  public:
-  eng::Ref<eng::Object> targetObj;  // the player; "FPS Player" when empty
-  float seeDistance = 60.0f;        // metres
-  eng::TemplateRef exploderObj;     // the explosion
+  eng::Ref<eng::Object> targetObj;
+  float seeDistance = 60.0f;
+  eng::TemplateRef exploderObj;
   eng::Ref<eng::Animator> anim;     // the first below it
   std::string behaviour = "hidden";
   float n = 0;  // distance to the target
