@@ -27,8 +27,11 @@ void AccessibilityHud::describe(eng::ClassBuilder<AccessibilityHud>& c) {
   c.field("safeHealthy", &AccessibilityHud::safeHealthy, "health bar colour in the colour-blind palette");
   c.field("safeLow", &AccessibilityHud::safeLow, "low-health bar colour in the colour-blind palette");
   c.field("safeIcons", &AccessibilityHud::safeIcons, "mini-map colours by icon in the colour-blind palette");
-  c.field("captionSeconds", &AccessibilityHud::captionSeconds, "seconds a caption stays").range(0.5, 30);
-  c.field("maxCaptions", &AccessibilityHud::maxCaptions, "captions shown at once").range(1, 8);
+  c.field("captionSeconds", &AccessibilityHud::captionSeconds, "how long a caption stays")
+      .unit("s")
+      .range(0.5, 30);
+  c.field("maxCaptions", &AccessibilityHud::maxCaptions, "captions shown at once (the oldest goes first)")
+      .range(1, 8);
   c.field("repeatSeconds", &AccessibilityHud::repeatSeconds, "a repeat within this time renews the caption")
       .range(0, 30);
 }

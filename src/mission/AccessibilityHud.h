@@ -16,15 +16,15 @@ class AccessibilityHud : public eng::Component {
   TORVANE_COMPONENT(AccessibilityHud, eng::Component)
 
  public:
-  eng::Ref<eng::Object> healthBar;      // image of the health bar's fill
-  eng::Ref<eng::Object> healthBarLow;   // image shown instead when health is low
-  eng::Ref<eng::Object> captionLabel;   // text of the captions
-  eng::Color safeHealthy{0.34f, 0.71f, 0.91f, 1};  // sky blue
-  eng::Color safeLow{0.9f, 0.62f, 0, 0.8f};        // orange
-  std::vector<eng::Color> safeIcons;    // mini-map colours by icon, in the colour-blind palette
-  float captionSeconds = 3;             // how long a caption stays
-  int maxCaptions = 3;                  // lines shown at once (the oldest goes first)
-  float repeatSeconds = 2;              // the same caption again within this time only renews it
+  eng::Ref<eng::Object> healthBar;
+  eng::Ref<eng::Object> healthBarLow;
+  eng::Ref<eng::Object> captionLabel;
+  eng::Color safeHealthy{0.34f, 0.71f, 0.91f, 1};
+  eng::Color safeLow{0.9f, 0.62f, 0, 0.8f};
+  std::vector<eng::Color> safeIcons;
+  float captionSeconds = 3;
+  int maxCaptions = 3;
+  float repeatSeconds = 2;
 
   static void describe(eng::ClassBuilder<AccessibilityHud>& c);
   void start() override;

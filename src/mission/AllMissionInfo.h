@@ -14,11 +14,11 @@
 
 // One mission of the catalogue file.
 struct MissionEntry {
-  std::string MissionName;      // title, typed in the briefing after "Task: "
-  std::string MissionTask;      // the task notice shown in the mission
-  std::string MissionDate;      // briefing line after "Date: "
-  std::string MissionLocation;  // briefing line after "Location: "
-  int TotalKillInMission = 0;   // kills that complete the mission
+  std::string MissionName;
+  std::string MissionTask;
+  std::string MissionDate;
+  std::string MissionLocation;
+  int TotalKillInMission = 0;
 
   static void describe(eng::RecordBuilder<MissionEntry>& b);
 };

@@ -24,27 +24,31 @@ eng::Vec3 toWorld(const eng::Transform& t, const eng::Vec3& p) {
 }  // namespace
 
 void FlythroughCameraController::describe(eng::ClassBuilder<FlythroughCameraController>& c) {
-  c.field("movePath", &FlythroughCameraController::movePath,
-          "camera path points in the content's space, metres");
-  c.field("lookPath", &FlythroughCameraController::lookPath,
-          "look-at path points in the content's space, metres");
+  c.field("movePath", &FlythroughCameraController::movePath, "camera path points in the content's space")
+      .unit("m");
+  c.field("lookPath", &FlythroughCameraController::lookPath, "look-at path points in the content's space")
+      .unit("m");
   c.field("lookTarget", &FlythroughCameraController::lookTarget, "object placed on the look path (optional)");
-  c.field("percentage", &FlythroughCameraController::percentage, "position along the paths, 0..1")
-      .range(0, 1);
+  c.field("percentage", &FlythroughCameraController::percentage, "position along the paths").range(0, 1);
   c.field("WaveManger", &FlythroughCameraController::WaveManger,
           "enemy wave object activated when the intro ends");
   c.field("FlayingCamera", &FlythroughCameraController::FlayingCamera,
           "fly-over rig destroyed at the end (this object when empty)");
   c.field("playerCamera", &FlythroughCameraController::playerCamera, "the player's camera (found at start)");
-  c.field("staytimeflycamera", &FlythroughCameraController::staytimeflycamera,
-          "game seconds of hold before the flight");
+  c.field("staytimeflycamera", &FlythroughCameraController::staytimeflycamera, "hold before the flight")
+      .unit("s");
   c.field("cameraFarplan", &FlythroughCameraController::cameraFarplan,
-          "player camera far clipping distance after the intro, metres");
+          "player camera far clipping distance after the intro")
+      .unit("m");
   c.field("playerCameraFarDuringFlight", &FlythroughCameraController::playerCameraFarDuringFlight,
-          "player camera far clipping distance during the intro, metres");
-  c.field("flightSeconds", &FlythroughCameraController::flightSeconds, "game seconds of flight");
+          "player camera far clipping distance during the intro (it shows almost nothing)")
+      .unit("m");
+  c.field("flightSeconds", &FlythroughCameraController::flightSeconds,
+          "length of the flight from the first path point to the last")
+      .unit("s");
   c.field("endHoldSeconds", &FlythroughCameraController::endHoldSeconds,
-          "game seconds on the last point before the hand-over");
+          "hold on the last point before the view is handed over")
+      .unit("s");
   c.op("StartFlight", &FlythroughCameraController::StartFlight);
   c.op("SlidePercentage", &FlythroughCameraController::SlidePercentage);
   c.op("delay", &FlythroughCameraController::delay);

@@ -17,18 +17,18 @@ class FlythroughCameraController : public eng::Component {
 
  public:
   // Path points in the space of the camera object's parent (the mission content), metres.
-  std::vector<eng::Vec3> movePath;        // where the camera flies
-  std::vector<eng::Vec3> lookPath;        // what it looks at, point for point
-  eng::Ref<eng::Object> lookTarget;       // placed on lookPath as the flight goes (optional)
-  float percentage = 0;                   // position along both paths, 0..1
-  eng::Ref<eng::Object> WaveManger;       // the enemy wave object, activated when the intro ends
-  eng::Ref<eng::Object> FlayingCamera;    // the fly-over rig, destroyed at the end (this object when empty)
-  eng::Ref<eng::Camera> playerCamera;     // the camera of "Main Camera", taken at start
-  float staytimeflycamera = 0.7f;         // game seconds of hold before the flight
-  int cameraFarplan = 500;                // the player camera's far clipping distance afterwards, metres
-  float playerCameraFarDuringFlight = 5;  // metres: the player camera shows almost nothing meanwhile
-  float flightSeconds = 10;               // game seconds from the first path point to the last
-  float endHoldSeconds = 1.5f;            // game seconds on the last point before the view is handed over
+  std::vector<eng::Vec3> movePath;
+  std::vector<eng::Vec3> lookPath;
+  eng::Ref<eng::Object> lookTarget;
+  float percentage = 0;
+  eng::Ref<eng::Object> WaveManger;
+  eng::Ref<eng::Object> FlayingCamera;
+  eng::Ref<eng::Camera> playerCamera;
+  float staytimeflycamera = 0.7f;
+  int cameraFarplan = 500;
+  float playerCameraFarDuringFlight = 5;
+  float flightSeconds = 10;
+  float endHoldSeconds = 1.5f;
 
   static void describe(eng::ClassBuilder<FlythroughCameraController>& c);
 

@@ -5,7 +5,7 @@
 #include "platform/core/Reflection.h"
 
 struct GP_GameComplete {
-  eng::Ref<eng::Object> Gamecompleted;  // the panel
+  eng::Ref<eng::Object> Gamecompleted;
   eng::Ref<eng::Object> TxtCash, TxtQuest, Hint;
   // The next-mission button; hidden after the last mission of the catalogue.
   eng::Ref<eng::Object> BtnNextMission;

@@ -5,7 +5,7 @@
 #include "platform/core/Reflection.h"
 
 struct GP_GameOver {
-  eng::Ref<eng::Object> GameOver;  // the panel
+  eng::Ref<eng::Object> GameOver;
   eng::Ref<eng::Object> Cash, Quest, Hint;
 
   static void describe(eng::RecordBuilder<GP_GameOver>& b) {

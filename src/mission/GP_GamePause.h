@@ -5,12 +5,13 @@
 #include "platform/core/Reflection.h"
 
 struct GP_GamePause {
-  eng::Ref<eng::Object> Pause;  // panel with child "Panel" -> "BOTTOM", "BOTTOM_withoutnet"
+  eng::Ref<eng::Object> Pause;
   eng::Ref<eng::Object> hint;
-  eng::Ref<eng::Object> music;  // object carrying the mission music's audio source
+  eng::Ref<eng::Object> music;
 
   static void describe(eng::RecordBuilder<GP_GamePause>& b) {
-    b.field("Pause", &GP_GamePause::Pause, "pause panel (child Panel with BOTTOM, BOTTOM_withoutnet)");
+    b.field("Pause", &GP_GamePause::Pause,
+            "pause panel (child \"Panel\" with \"BOTTOM\", \"BOTTOM_withoutnet\")");
     b.field("hint", &GP_GamePause::hint, "hint label");
     b.field("music", &GP_GamePause::music, "object with the mission music's audio source");
   }

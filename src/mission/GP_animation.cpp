@@ -12,7 +12,7 @@ void GP_animation::describe(eng::ClassBuilder<GP_animation>& c) {
   c.field("ExtraTaskComplete", &GP_animation::ExtraTaskComplete, "completed-objective panel");
   c.field("TxtTargetTask", &GP_animation::TxtTargetTask, "task reminder text");
   c.field("TxtExtraTaskComple", &GP_animation::TxtExtraTaskComple, "completed-objective text");
-  c.field("noticeSeconds", &GP_animation::noticeSeconds, "game seconds a notice stays in");
+  c.field("noticeSeconds", &GP_animation::noticeSeconds, "a notice stays in this long").unit("s");
   c.op("TargetTaskTextShow", &GP_animation::TargetTaskTextShow);
   c.op("TargetTaskTextHide", &GP_animation::TargetTaskTextHide);
   c.op("ExtraTaskCompleteShow", &GP_animation::ExtraTaskCompleteShow);

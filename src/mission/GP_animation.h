@@ -12,9 +12,9 @@ class GP_animation : public eng::Component {
 
  public:
   eng::Ref<eng::Object> m_Canvas;
-  eng::Ref<eng::Object> TargetTask, ExtraTaskComplete;  // sliding panels (panel animators)
+  eng::Ref<eng::Object> TargetTask, ExtraTaskComplete;
   eng::Ref<eng::Object> TxtTargetTask, TxtExtraTaskComple;
-  float noticeSeconds = 10;  // game seconds a notice stays in
+  float noticeSeconds = 10;
 
   static void describe(eng::ClassBuilder<GP_animation>& c);
 

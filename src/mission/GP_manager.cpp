@@ -71,27 +71,33 @@ void GP_manager::describe(eng::ClassBuilder<GP_manager>& c) {
   c.field("GPMissionInfo", &GP_manager::GPMissionInfo, "special-objective settings of the mission");
   c.field("minutes", &GP_manager::minutes, "clock minutes shown");
   c.field("seconds", &GP_manager::seconds, "clock seconds shown");
-  c.field("tempt", &GP_manager::tempt, "seconds left on a countdown");
+  c.field("tempt", &GP_manager::tempt, "time left on a countdown").unit("s");
   c.field("armortime", &GP_manager::armortime, "armour timing value");
   c.field("armorSeconds", &GP_manager::armorSeconds,
-          "game seconds the armour protects after the first hit, by armour level 1..4");
+          "the armour protects this long after the first hit, by armour level 1..4")
+      .unit("s");
   c.field("obj", &GP_manager::obj, "overlay hidden by SetTime");
   c.field("bulletLeft", &GP_manager::bulletLeft, "magazine count last shown");
   c.field("hints", &GP_manager::hints, "hint texts; one is drawn for each panel");
   c.field("scopeLayer", &GP_manager::scopeLayer, "layer of the weapon model while scoped").range(0, 31);
   c.field("weaponLayer", &GP_manager::weaponLayer, "layer the weapon camera draws").range(0, 31);
-  c.field("scopeLayerDelay", &GP_manager::scopeLayerDelay,
-          "seconds before the weapon leaves view when scoping");
+  c.field("scopeLayerDelay", &GP_manager::scopeLayerDelay, "delay before the weapon leaves view when scoping")
+      .unit("s");
   c.field("scopeZoom", &GP_manager::scopeZoom, "zoom slider value when the scope opens");
   c.field("weaponCameraFov", &GP_manager::weaponCameraFov,
-          "weapon camera field of view after the scope, degrees");
+          "weapon camera field of view, restored when the scope view closes")
+      .unit("degrees");
   c.field("lowHealth", &GP_manager::lowHealth, "health below which the bar glows");
-  c.field("completionDelay", &GP_manager::completionDelay, "seconds from the completing kill to the panel");
-  c.field("freezeDelay", &GP_manager::freezeDelay, "seconds from the completing kill to time scale 0");
-  c.field("gameOverDelay", &GP_manager::gameOverDelay, "seconds from a time-out to game over");
+  c.field("completionDelay", &GP_manager::completionDelay, "delay from the completing kill to the panel")
+      .unit("s");
+  c.field("freezeDelay", &GP_manager::freezeDelay, "delay from the completing kill to time scale 0")
+      .unit("s");
+  c.field("gameOverDelay", &GP_manager::gameOverDelay, "delay from a time-out to game over").unit("s");
   c.field("timeoverDamage", &GP_manager::timeoverDamage, "damage a time-out deals to the player");
-  c.field("redClockSeconds", &GP_manager::redClockSeconds, "countdown seconds at which the clock turns red");
-  c.field("rewardPerKill", &GP_manager::rewardPerKill, "cash per kill at mission end");
+  c.field("redClockSeconds", &GP_manager::redClockSeconds, "the countdown clock turns red at or below this")
+      .unit("s");
+  c.field("rewardPerKill", &GP_manager::rewardPerKill,
+          "cash per kill at mission end (kills x rewardPerKill + rewardBase)");
   c.field("rewardBase", &GP_manager::rewardBase, "cash paid at every mission end");
 
   c.op("KillEnemy", &GP_manager::KillEnemy);

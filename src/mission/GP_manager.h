@@ -34,14 +34,14 @@ class GP_manager : public eng::Component {
   // Found at run time, not set in content: the player's impact effects (at start) and the mission
   // catalogue (by NextMission).
   eng::Ref<eng::Component> WeaponEffectsComponent;
-  float minutes = 0, seconds = 0;  // the two parts of the clock shown
-  float tempt = 0;                 // seconds left on a countdown
+  float minutes = 0, seconds = 0;
+  float tempt = 0;
   float armortime = 1.0f;
   // Game seconds the armour's protection lasts once the first hit starts it, by the armour's
   // upgrade level 1..4 (the last entry serves higher levels).
   std::vector<float> armorSeconds{10, 13, 16, 20};
-  eng::Ref<eng::Object> obj;      // overlay that SetTime hides
-  int bulletLeft = 0;             // magazine count last shown
+  eng::Ref<eng::Object> obj;
+  int bulletLeft = 0;
   eng::Ref<AllMissionInfo> info;  // the mission catalogue, found by NextMission
   std::vector<std::string> hints;
   // Staged areas kept outside this object (in the mission's content); they introduce themselves.
@@ -49,16 +49,16 @@ class GP_manager : public eng::Component {
   // Layers of the scope view: the weapon model leaves the weapon camera's layer while scoped.
   int scopeLayer = layers::Scope;
   int weaponLayer = layers::Weapon;
-  float scopeLayerDelay = 0.25f;           // game seconds before the weapon model leaves view
-  float scopeZoom = 25;                    // slider value when the scope view opens
-  float weaponCameraFov = 90;              // degrees, restored when the scope view closes
-  float lowHealth = 40;                    // below this the health bar glows and the warning shows
-  float completionDelay = 2;               // game seconds from the completing kill to the panel
-  float freezeDelay = 3;                   // game seconds from the completing kill to time scale 0
-  float gameOverDelay = 1;                 // game seconds from a time-out to game over
-  float timeoverDamage = 200;              // damage a time-out deals to the player
-  float redClockSeconds = 10;              // the countdown label turns red at or below this
-  int rewardPerKill = 2, rewardBase = 12;  // cash paid at mission end: kills x perKill + base
+  float scopeLayerDelay = 0.25f;
+  float scopeZoom = 25;
+  float weaponCameraFov = 90;
+  float lowHealth = 40;
+  float completionDelay = 2;
+  float freezeDelay = 3;
+  float gameOverDelay = 1;
+  float timeoverDamage = 200;
+  float redClockSeconds = 10;
+  int rewardPerKill = 2, rewardBase = 12;
 
   // The controller of the current mission scene, set when it is created; none in other scenes.
   static inline eng::Ref<GP_manager> ins;

@@ -15,15 +15,15 @@ class LevelZombieInfo : public eng::Component {
   TORVANE_COMPONENT(LevelZombieInfo, eng::Component)
 
  public:
-  std::vector<eng::TemplateRef> GOLevel;    // content template of each mission, index LevelNo - 1
-  std::vector<GP_MissionInfo> missionInfo;  // special-objective settings, index LevelNo - 1
+  std::vector<eng::TemplateRef> GOLevel;
+  std::vector<GP_MissionInfo> missionInfo;
   eng::Ref<eng::Object> ObLevel;            // the built content
   int levelno = 0;
   // Found by name inside the built content.
   eng::Ref<eng::Object> FlyCamera, Otherobject, End_Zombie, playerPosition;
   eng::Ref<eng::Component> playerRotation;  // the mouse look of "FPS Camera", found when built
-  eng::Ref<eng::Object> menu;               // the in-mission interface root, shown when the intro ends
-  eng::Ref<eng::Object> skipButton;         // the fly-over's skip button, hidden when the intro ends
+  eng::Ref<eng::Object> menu;
+  eng::Ref<eng::Object> skipButton;
   bool is_last_zombie_instantiate = false;
 
   // Run-wide choice of the command line (--skip-intro): every mission scene starts as if the

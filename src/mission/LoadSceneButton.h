@@ -9,7 +9,7 @@ class LoadSceneButton : public eng::Component {
   TORVANE_COMPONENT(LoadSceneButton, eng::Component)
 
  public:
-  eng::Ref<LoadingScreen> LS;  // the main camera's loading picture, taken at start
+  eng::Ref<LoadingScreen> LS;
 
   static void describe(eng::ClassBuilder<LoadSceneButton>& c);
 

@@ -13,11 +13,11 @@ eng::Color lerp(const eng::Color& a, const eng::Color& b, float t) {
 
 void LoadingScreen::describe(eng::ClassBuilder<LoadingScreen>& c) {
   c.field("image", &LoadingScreen::image, "the full-screen picture (a screen overlay)");
-  c.field("fadeSpeed", &LoadingScreen::fadeSpeed, "fraction of the fade per second").range(0, 100);
+  c.field("fadeSpeed", &LoadingScreen::fadeSpeed, "fraction of the fade").unit("/s").range(0, 100);
   c.field("showTex", &LoadingScreen::showTex, "the picture is drawn");
   c.field("fadeCol", &LoadingScreen::fadeCol, "tint of the picture");
   c.field("isStart", &LoadingScreen::isStart, "the first fade-away waits startHoldSeconds");
-  c.field("startHoldSeconds", &LoadingScreen::startHoldSeconds, "game seconds before the first fade-away");
+  c.field("startHoldSeconds", &LoadingScreen::startHoldSeconds, "hold before the first fade-away").unit("s");
   c.field("clearAlpha", &LoadingScreen::clearAlpha, "alpha at which the fade-away ends").range(0, 1);
   c.field("opaqueAlpha", &LoadingScreen::opaqueAlpha, "alpha at which the fade-in ends").range(0, 1);
   c.op("FadeOut", &LoadingScreen::FadeOut);

@@ -11,14 +11,14 @@ class LoadingScreen : public eng::Component {
   TORVANE_COMPONENT(LoadingScreen, eng::Component)
 
  public:
-  eng::Ref<eng::ScreenOverlay> image;  // the picture, tinted with fadeCol while shown
-  float fadeSpeed = 1.0f;              // fraction of the way per second (colour interpolation)
-  bool showTex = false;                // the picture is drawn
+  eng::Ref<eng::ScreenOverlay> image;
+  float fadeSpeed = 1.0f;
+  bool showTex = false;
   eng::Color fadeCol = eng::Color::white();
-  bool isStart = true;            // the first fade-away waits startHoldSeconds
-  float startHoldSeconds = 1.5f;  // game seconds
-  float clearAlpha = 0.04f;       // at or below this the fade-away snaps to transparent
-  float opaqueAlpha = 0.96f;      // at or above this the fade-in snaps to white
+  bool isStart = true;
+  float startHoldSeconds = 1.5f;
+  float clearAlpha = 0.04f;
+  float opaqueAlpha = 0.96f;
 
   static void describe(eng::ClassBuilder<LoadingScreen>& c);
 

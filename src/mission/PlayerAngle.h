@@ -8,8 +8,8 @@ class PlayerAngle : public eng::Component {
   TORVANE_COMPONENT(PlayerAngle, eng::Component)
 
  public:
-  float minimumX = -360.0f, maximumX = 360.0f;  // horizontal look limits, degrees
-  eng::Vec3 PlayerLookRation{0, 0, 0};          // y: the starting yaw, degrees
+  float minimumX = -360.0f, maximumX = 360.0f;
+  eng::Vec3 PlayerLookRation{0, 0, 0};
 
   static void describe(eng::ClassBuilder<PlayerAngle>& c);
 };

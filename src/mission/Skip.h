@@ -12,8 +12,8 @@ class Skip : public eng::Component {
   TORVANE_COMPONENT(Skip, eng::Component)
 
  public:
-  std::vector<eng::Ref<eng::Object>> DeleteGameobject;  // destroyed on skip
-  std::vector<eng::Ref<eng::AudioSource>> SkipSound;    // set to volume 0 on skip
+  std::vector<eng::Ref<eng::Object>> DeleteGameobject;
+  std::vector<eng::Ref<eng::AudioSource>> SkipSound;
 
   static void describe(eng::ClassBuilder<Skip>& c);
 

@@ -10,9 +10,9 @@ class StartLevel_info : public eng::Component {
   TORVANE_COMPONENT(StartLevel_info, eng::Component)
 
  public:
-  eng::Ref<eng::Object> other_level_info;  // the briefing object
-  eng::Ref<eng::Object> SkipButton;        // the fly-over's skip button
-  eng::Ref<eng::Object> taskLabel;         // shows the mission's task beside the skip button (optional)
+  eng::Ref<eng::Object> other_level_info;
+  eng::Ref<eng::Object> SkipButton;
+  eng::Ref<eng::Object> taskLabel;
 
   static void describe(eng::ClassBuilder<StartLevel_info>& c);
 

@@ -16,7 +16,7 @@ constexpr const char* kManager = "GP_Manager";
 
 void Typewriter::describe(eng::ClassBuilder<Typewriter>& c) {
   c.field("textToWrite", &Typewriter::textToWrite, "text typed when no line is selected");
-  c.field("letterDelay", &Typewriter::letterDelay, "game seconds between letters").range(0, 10);
+  c.field("letterDelay", &Typewriter::letterDelay, "time between letters").unit("s").range(0, 10);
   c.field("MissionDetailsTextField", &Typewriter::MissionDetailsTextField, "label that receives the text");
   c.field("ads", &Typewriter::ads, "typing sound");
   c.field("doStart", &Typewriter::doStart, "starts by itself when the scene starts");
@@ -24,13 +24,13 @@ void Typewriter::describe(eng::ClassBuilder<Typewriter>& c) {
   c.field("nextTypewriter", &Typewriter::nextTypewriter, "line typed after this one");
   c.field("info", &Typewriter::info, "briefing object removed after the last line");
   c.field("ObAllmissoninfo", &Typewriter::ObAllmissoninfo, "the mission catalogue");
-  c.field("IsName", &Typewriter::IsName, "types \"Task: \" and the mission title");
-  c.field("IsDate", &Typewriter::IsDate, "types \"Date: \" and the mission date");
-  c.field("IsLocation", &Typewriter::IsLocation, "types \"Location: \" and the mission location");
-  c.field("IsInitialize", &Typewriter::IsInitialize, "types \"Loading task scene...\"");
+  c.field("IsName", &Typewriter::IsName, "types \\\"Task: \\\" and the mission title");
+  c.field("IsDate", &Typewriter::IsDate, "types \\\"Date: \\\" and the mission date");
+  c.field("IsLocation", &Typewriter::IsLocation, "types \\\"Location: \\\" and the mission location");
+  c.field("IsInitialize", &Typewriter::IsInitialize, "types \\\"Loading task scene...\\\"");
   c.field("skipFlayCameraButton", &Typewriter::skipFlayCameraButton, "the fly-over skip button");
   c.field("detailsTypingIndex", &Typewriter::detailsTypingIndex, "lines finished by this typewriter");
-  c.field("endDelay", &Typewriter::endDelay, "game seconds from the last letter to the briefing's end");
+  c.field("endDelay", &Typewriter::endDelay, "delay from the last letter to the briefing's end").unit("s");
   c.op("StartTyping", &Typewriter::StartTyping);
   c.op("delayf", &Typewriter::delayf);
 }

@@ -14,19 +14,19 @@ class Typewriter : public eng::Component {
   TORVANE_COMPONENT(Typewriter, eng::Component)
 
  public:
-  std::string textToWrite;                        // the text; replaced at start by the selected line
-  float letterDelay = 0.02f;                      // game seconds between letters
-  eng::Ref<eng::Object> MissionDetailsTextField;  // the label that receives the text
-  eng::Ref<eng::AudioSource> ads;                 // typing sound
-  bool doStart = false;                           // starts by itself when the scene starts
-  bool doSkip = false;                            // stops the typing
-  eng::Ref<Typewriter> nextTypewriter;            // the line typed after this one; none for the last
-  eng::Ref<eng::Object> info;                     // the briefing object, removed when the last line is done
-  eng::Ref<AllMissionInfo> ObAllmissoninfo;       // the catalogue
-  bool IsName = false, IsDate = false, IsLocation = false, IsInitialize = false;  // which line
-  eng::Ref<eng::Object> skipFlayCameraButton;                                     // the fly-over skip button
-  int detailsTypingIndex = 0;  // lines finished by this typewriter
-  float endDelay = 1.0f;       // game seconds from the last letter to the briefing's end
+  std::string textToWrite;
+  float letterDelay = 0.02f;
+  eng::Ref<eng::Object> MissionDetailsTextField;
+  eng::Ref<eng::AudioSource> ads;
+  bool doStart = false;
+  bool doSkip = false;
+  eng::Ref<Typewriter> nextTypewriter;
+  eng::Ref<eng::Object> info;
+  eng::Ref<AllMissionInfo> ObAllmissoninfo;
+  bool IsName = false, IsDate = false, IsLocation = false, IsInitialize = false;
+  eng::Ref<eng::Object> skipFlayCameraButton;
+  int detailsTypingIndex = 0;
+  float endDelay = 1.0f;
 
   static void describe(eng::ClassBuilder<Typewriter>& c);
 
