@@ -14,7 +14,7 @@ class Loading : public eng::Component {
  public:
   bool is_open_scene = false;
   eng::Ref<AllMissionInfo> info;
-  int missionScene = 1;  // scene index of the shared mission scene
+  int missionScene = 1;
 
   static void describe(eng::ClassBuilder<Loading>& c);
   void update() override;

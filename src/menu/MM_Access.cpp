@@ -33,7 +33,8 @@ void MM_Access::describe(eng::ClassBuilder<MM_Access>& c) {
   c.field("colourBlind", &MM_Access::colourBlind, "switch: the colour-blind-safe palette");
   c.field("captions", &MM_Access::captions, "switch: captions");
   c.field("hudScale", &MM_Access::hudScale, "HUD scale slider");
-  c.field("bindings", &MM_Access::bindings, "parent of the binding buttons");
+  c.field("bindings", &MM_Access::bindings,
+          "parent of the buttons \"Bind <action>\", each with a child \"Label\"");
   c.field("status", &MM_Access::status, "status line");
   c.op("Open", &MM_Access::Open);
   c.op("Close", &MM_Access::Close);

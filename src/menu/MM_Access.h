@@ -14,12 +14,12 @@ class MM_Access : public eng::Component {
   TORVANE_COMPONENT(MM_Access, eng::Component)
 
  public:
-  eng::Ref<eng::Object> panel;  // the panel itself
+  eng::Ref<eng::Object> panel;
   // Switches with a child "Background" shown when off, in AccessOptions::Flag order.
   eng::Ref<eng::Object> toggleAim, toggleCrouch, toggleSprint, cameraShake, painFlash, colourBlind, captions;
-  eng::Ref<eng::Object> hudScale;  // slider
-  eng::Ref<eng::Object> bindings;  // parent of the buttons "Bind <action>", each with a child "Label"
-  eng::Ref<eng::Object> status;    // text of the status line
+  eng::Ref<eng::Object> hudScale;
+  eng::Ref<eng::Object> bindings;
+  eng::Ref<eng::Object> status;
 
   static void describe(eng::ClassBuilder<MM_Access>& c);
   void start() override;

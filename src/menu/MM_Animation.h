@@ -14,7 +14,7 @@ class MM_Animation : public eng::Component {
  public:
   eng::Ref<eng::Object> m_Canvas;
   eng::Ref<eng::Object> MainMenu, LevelSelection, Shop, Store, Quest, Score, Setting;
-  eng::Ref<eng::Object> QuestMedal, ShopMedal, ShopCash;  // pulses
+  eng::Ref<eng::Object> QuestMedal, ShopMedal, ShopCash;
   eng::Ref<eng::Object> Fire;
   std::string status = "Menu";
   eng::Ref<eng::Object> Exit_window;

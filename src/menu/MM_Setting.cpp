@@ -43,7 +43,7 @@ void setQualityLevel(int settingsLevel) {
 }  // namespace
 
 void MM_Setting::describe(eng::ClassBuilder<MM_Setting>& c) {
-  c.field("sound", &MM_Setting::sound, "sound effects switch");
+  c.field("sound", &MM_Setting::sound, "sound effects switch (each switch has a child \"Background\")");
   c.field("music", &MM_Setting::music, "music switch");
   c.field("quality", &MM_Setting::quality, "low quality switch (on = low)");
   c.field("auto_shoot", &MM_Setting::auto_shoot, "automatic fire switch");

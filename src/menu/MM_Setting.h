@@ -13,10 +13,10 @@ class MM_Setting : public eng::Component {
   TORVANE_COMPONENT(MM_Setting, eng::Component)
 
  public:
-  eng::Ref<eng::Object> sound, music, quality, auto_shoot;  // switches with a child "Background"
-  eng::Ref<eng::Object> sensitivity;                        // slider
-  eng::Ref<eng::Object> bbmusic;                            // the menu's music (AudioSource)
-  eng::Ref<eng::Object> OBSound;                            // root of the menu's sound objects
+  eng::Ref<eng::Object> sound, music, quality, auto_shoot;
+  eng::Ref<eng::Object> sensitivity;
+  eng::Ref<eng::Object> bbmusic;
+  eng::Ref<eng::Object> OBSound;
   std::vector<eng::Ref<eng::Object>> ObSound_no;            // OBSound and its active descendants
 
   static void describe(eng::ClassBuilder<MM_Setting>& c);

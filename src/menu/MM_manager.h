@@ -31,11 +31,11 @@ class MM_manager : public eng::Component {
   std::string otheritem, otheritemtype, itemtype;
   eng::Ref<eng::Object> CurrentGun;
   eng::Ref<eng::Object> CurrentUpgradeGun_Level;
-  eng::Ref<eng::Object> modelCamera;  // draws the weapon models; on only while the store shows, still
+  eng::Ref<eng::Object> modelCamera;
   std::vector<eng::Ref<eng::Object>> WLock, WPrimary, WSeconary, WPrice, WTextPrice;
   std::string GameName = "Torvane";
   eng::Ref<eng::Object> TextTotalQuest;
-  eng::Ref<eng::Object> counting;  // carries the ticking AudioSource
+  eng::Ref<eng::Object> counting;
   eng::Color ColorDark{0.2f, 0.2f, 0.2f, 1}, ColorLowAlpha{1, 1, 1, 0.3f};
   std::string storeCatalogue = "catalogues/weapons.json";
 

@@ -25,12 +25,13 @@ struct Menu {
 
 // The mission cards.
 struct LevelSelection {
-  std::vector<ObjRef> LevelSelectionO;  // card i is mission i + 1
+  std::vector<ObjRef> LevelSelectionO;
   std::vector<ObjRef> LoadingSlder;     // each card's "Slider", taken at start-up
-  std::vector<std::string> Star;        // star-rating sprites; entry 0 on locked cards
+  std::vector<std::string> Star;
   eng::Ref<AllMissionInfo> info;
   static void describe(eng::RecordBuilder<LevelSelection>& b) {
-    b.field("LevelSelectionO", &LevelSelection::LevelSelectionO, "mission cards in mission order");
+    b.field("LevelSelectionO", &LevelSelection::LevelSelectionO,
+            "mission cards in mission order (card i is mission i + 1)");
     b.field("Star", &LevelSelection::Star, "star sprites indexed by rating; entry 0 on locked cards");
     b.field("info", &LevelSelection::info, "the mission catalogue");
   }

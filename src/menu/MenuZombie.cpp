@@ -9,10 +9,13 @@
 TORVANE_REGISTER_COMPONENT(MenuZombie)
 
 void MenuZombie::describe(eng::ClassBuilder<MenuZombie>& c) {
-  c.field("route", &MenuZombie::route, "closed route, world metres");
-  c.field("speed", &MenuZombie::speed, "metres per second").range(0, 10);
-  c.field("turnSpeed", &MenuZombie::turnSpeed, "degrees per second").range(0, 720);
-  c.field("arriveDistance", &MenuZombie::arriveDistance, "metres from a point that count as there")
+  c.field("route", &MenuZombie::route,
+          "closed route of world points, walked in order, then from the first again")
+      .unit("m");
+  c.field("speed", &MenuZombie::speed, "walking speed").unit("m/s").range(0, 10);
+  c.field("turnSpeed", &MenuZombie::turnSpeed, "fastest turn").unit("degrees/s").range(0, 720);
+  c.field("arriveDistance", &MenuZombie::arriveDistance, "distance from a point that counts as there")
+      .unit("m")
       .range(0.01, 10);
 }
 

@@ -11,10 +11,10 @@ class MenuZombie : public eng::Component {
   TORVANE_COMPONENT(MenuZombie, eng::Component)
 
  public:
-  std::vector<eng::Vec3> route;  // world points, metres; walked in order, then from the first again
-  float speed = 0.6f;            // metres per second
-  float turnSpeed = 60;          // degrees per second
-  float arriveDistance = 0.4f;   // metres
+  std::vector<eng::Vec3> route;
+  float speed = 0.6f;
+  float turnSpeed = 60;
+  float arriveDistance = 0.4f;
 
   static void describe(eng::ClassBuilder<MenuZombie>& c);
   void update() override;

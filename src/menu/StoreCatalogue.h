@@ -12,19 +12,19 @@
 
 struct StoreSlot {
   int slot = 0;
-  int storeIndex = -1;  // -1: not sold in the store
+  int storeIndex = -1;
   std::string name;
-  std::string templatePath;  // content field "template"
+  std::string templatePath;
   static void describe(eng::RecordBuilder<StoreSlot>& b);
 };
 
 struct StoreWeapon {
   int storeIndex = 0;
-  std::string slotName;  // the weapon's name in play ("Shotgun")
-  std::string GunName;   // the name the store shows ("SHOTGUN")
+  std::string slotName;
+  std::string GunName;
   int price = 0;
-  std::string currency = "cash";  // "cash" or "medals"
-  int range = 0, upgRange = 0, damage = 0, upgDamage = 0, accuracy = 0, upgAccuracy = 0;  // 0..100
+  std::string currency = "cash";
+  int range = 0, upgRange = 0, damage = 0, upgDamage = 0, accuracy = 0, upgAccuracy = 0;
   static void describe(eng::RecordBuilder<StoreWeapon>& b);
 };
 

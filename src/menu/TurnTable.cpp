@@ -6,7 +6,7 @@
 TORVANE_REGISTER_COMPONENT(TurnTable)
 
 void TurnTable::describe(eng::ClassBuilder<TurnTable>& c) {
-  c.field("degreesPerSecond", &TurnTable::degreesPerSecond, "turn speed, degrees per real second");
+  c.field("degreesPerSecond", &TurnTable::degreesPerSecond, "turn speed, in real time").unit("degrees/s");
 }
 
 void TurnTable::update() {
