@@ -10,10 +10,12 @@ TORVANE_REGISTER_COMPONENT(ComputerDestroy)
 
 void ComputerDestroy::describe(eng::ClassBuilder<ComputerDestroy>& c) {
   c.field("Firecomplete", &ComputerDestroy::Firecomplete, "the computer is destroyed");
-  c.field("lcd", &ComputerDestroy::lcd, "the screen object");
+  c.field("lcd", &ComputerDestroy::lcd, "the screen object (its renderers flicker, then go off)");
   c.field("MMIcon", &ComputerDestroy::MMIcon, "the computer's mini-map mark");
   c.field("fireEffect", &ComputerDestroy::fireEffect, "fire and smoke shown once destroyed");
-  c.field("flickerSeconds", &ComputerDestroy::flickerSeconds, "seconds the screen flickers").range(0, 10);
+  c.field("flickerSeconds", &ComputerDestroy::flickerSeconds, "the screen flickers this long")
+      .unit("s")
+      .range(0, 10);
   c.op("FireAtComputer", &ComputerDestroy::FireAtComputer);
 }
 

@@ -15,10 +15,10 @@ class ComputerDestroy : public eng::Component, public WeaponHitReceiver {
 
  public:
   bool Firecomplete = false;
-  eng::Ref<eng::Object> lcd;  // the screen (its renderers flicker, then go off)
+  eng::Ref<eng::Object> lcd;
   eng::Ref<eng::MiniMapMarker> MMIcon;
-  eng::Ref<eng::Object> fireEffect;  // fire and smoke, shown once destroyed
-  float flickerSeconds = 1.0f;       // game seconds of the screen's flicker
+  eng::Ref<eng::Object> fireEffect;
+  float flickerSeconds = 1.0f;
 
   static void describe(eng::ClassBuilder<ComputerDestroy>& c);
   void start() override;

@@ -25,10 +25,11 @@ void Hostage::describe(eng::ClassBuilder<Hostage>& c) {
   c.field("RescueAfterKillEnemies", &Hostage::RescueAfterKillEnemies, "guards that must die first")
       .range(0, 100);
   c.field("KillEnemies", &Hostage::KillEnemies, "guards killed so far");
-  c.field("arriveDistance", &Hostage::arriveDistance, "metres from the safe point that count as there");
-  c.field("gameOverDelay", &Hostage::gameOverDelay, "seconds from its death to game over");
-  c.field("removeDelay", &Hostage::removeDelay, "seconds from its death to its removal");
-  c.field("crossFadeSeconds", &Hostage::crossFadeSeconds, "blend between its animation states");
+  c.field("arriveDistance", &Hostage::arriveDistance, "distance from the safe point that counts as there")
+      .unit("m");
+  c.field("gameOverDelay", &Hostage::gameOverDelay, "delay from its death to game over").unit("s");
+  c.field("removeDelay", &Hostage::removeDelay, "delay from its death to its removal").unit("s");
+  c.field("crossFadeSeconds", &Hostage::crossFadeSeconds, "blend between its animation states").unit("s");
   c.op("Rescue_hostage", &Hostage::Rescue_hostage);
   c.op("Die", &Hostage::Die);
   c.op("CallGameOver", &Hostage::CallGameOver);

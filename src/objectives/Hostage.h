@@ -20,27 +20,27 @@ class Hostage : public eng::Component, public WeaponHitReceiver {
 
  public:
   eng::Ref<eng::NavMeshAgent> agent;
-  eng::Ref<eng::Animator> anim;  // states "Run", "Idle", "Death"
+  eng::Ref<eng::Animator> anim;
   // Pending command: "default" (nothing), "Fredom" (run to the safe point), "ReachToTargetPosition".
   std::string behavior = "default";
-  eng::Ref<eng::Object> Target, Player;  // the safe point; the player
+  eng::Ref<eng::Object> Target, Player;
   float playerDistance = 0, TargetDistance = 0;
-  int RescueAfterKillEnemies = 2;  // guards that must die before it runs
+  int RescueAfterKillEnemies = 2;
   int KillEnemies = 0;
   bool isDead = false;
   eng::Ref<GP_manager> Ob_GPmanaer;
   // Its guards: each one's death counts toward the rescue (their damage component is pointed at
   // this hostage at start, so content need not repeat the link on every guard).
   std::vector<eng::Ref<eng::Object>> guards;
-  eng::Ref<eng::Object> bonds;  // the rope on its wrists, gone once it is free
+  eng::Ref<eng::Object> bonds;
   // Placed from a template, a hostage finds its safe point and its guards by name in the mission
   // content when the links above are empty: the object named safePointName, and the children of
   // the object named guardsName.
   std::string safePointName = "SafePoint", guardsName = "Guards";
 
-  float arriveDistance = 1.0f;  // metres from the safe point that count as there
-  float gameOverDelay = 2.0f;   // seconds from its death to game over
-  float removeDelay = 10.0f;    // seconds from its death to its removal
+  float arriveDistance = 1.0f;
+  float gameOverDelay = 2.0f;
+  float removeDelay = 10.0f;
   float crossFadeSeconds = 0.2f;
 
   static void describe(eng::ClassBuilder<Hostage>& c);

@@ -11,7 +11,7 @@
 
 struct GP_TargetArea {
   std::vector<eng::Ref<eng::Object>> Enemyies;
-  int killEnemy = 0;  // enemies of this area killed
+  int killEnemy = 0;
   static void describe(eng::RecordBuilder<GP_TargetArea>& b);
 };
 

@@ -26,22 +26,28 @@ void TimeBomb::describe(eng::ClassBuilder<TimeBomb>& c) {
   c.field("TxtTimeBump", &TimeBomb::TxtTimeBump, "3-D text of the bomb's clock");
   c.field("Bar", &TimeBomb::Bar, "3-D text of the defusing bar");
   c.field("RemainingTime", &TimeBomb::RemainingTime,
-          "seconds of countdown until the mission's length is taken");
-  c.field("defusetime", &TimeBomb::defusetime, "defusing progress; 6 takes 3 s").range(1, 60);
+          "length of the bomb's countdown until the mission's length is taken")
+      .unit("s");
+  c.field("defusetime", &TimeBomb::defusetime,
+          "defusing progress, counting down toward 1 while defusing; 6 takes 3 s")
+      .range(1, 60);
   c.field("mainCamera", &TimeBomb::mainCamera, "the player's view (the weapon camera replaces it)");
   c.field("AsBombDifuse", &TimeBomb::AsBombDifuse, "the defused sound");
   c.field("SparkEffect", &TimeBomb::SparkEffect, "sparks shown after defusing");
   c.field("TxtDiffuse", &TimeBomb::TxtDiffuse, "text shown once the sparks are gone");
   c.field("MMIcon", &TimeBomb::MMIcon, "the bomb's mini-map mark");
   c.field("blinkLight", &TimeBomb::blinkLight, "lamp that blinks while the bomb counts");
-  c.field("remainingTimeDelay", &TimeBomb::remainingTimeDelay,
-          "seconds after start before the length is taken");
-  c.field("lookRange", &TimeBomb::lookRange, "metres the look ray reaches").range(0.1, 100);
-  c.field("defuseDistance", &TimeBomb::defuseDistance, "metres within which looking defuses").range(0.1, 100);
-  c.field("defuseRate", &TimeBomb::defuseRate, "seconds of defusing per unit of progress").range(0.01, 10);
-  c.field("sparkSeconds", &TimeBomb::sparkSeconds, "seconds the sparks show");
-  c.field("removeDelay", &TimeBomb::removeDelay, "seconds from defusing to removal");
-  c.field("blinkInterval", &TimeBomb::blinkInterval, "seconds per blink of the lamp").range(0.05, 10);
+  c.field("remainingTimeDelay", &TimeBomb::remainingTimeDelay, "delay after start before the length is taken")
+      .unit("s");
+  c.field("lookRange", &TimeBomb::lookRange, "reach of the look ray").unit("m").range(0.1, 100);
+  c.field("defuseDistance", &TimeBomb::defuseDistance, "distance within which looking defuses")
+      .unit("m")
+      .range(0.1, 100);
+  c.field("defuseRate", &TimeBomb::defuseRate, "defusing per unit of progress").unit("s").range(0.01, 10);
+  c.field("sparkSeconds", &TimeBomb::sparkSeconds, "the sparks show this long before the defused text")
+      .unit("s");
+  c.field("removeDelay", &TimeBomb::removeDelay, "delay from defusing to removal").unit("s");
+  c.field("blinkInterval", &TimeBomb::blinkInterval, "time per blink of the lamp").unit("s").range(0.05, 10);
   c.field("lookMask", &TimeBomb::lookMask, "layers the look ray can hit");
   c.field("lookTag", &TimeBomb::lookTag, "tag of the bomb's own collider");
   c.op("SetRemainingTime", &TimeBomb::SetRemainingTime);

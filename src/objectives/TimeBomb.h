@@ -21,34 +21,34 @@ class TimeBomb : public eng::Component {
   TORVANE_COMPONENT(TimeBomb, eng::Component)
 
  public:
-  eng::Ref<eng::TextMesh> TxtTimeBump;  // the bomb's clock
-  eng::Ref<eng::TextMesh> Bar;          // defusing progress, in dashes
-  float RemainingTime = 5.0f;           // seconds of the bomb's countdown; replaced after start
+  eng::Ref<eng::TextMesh> TxtTimeBump;
+  eng::Ref<eng::TextMesh> Bar;
+  float RemainingTime = 5.0f;
   float timer = 0, temp = 0;            // seconds elapsed; seconds left
   float minutes = 0, seconds = 0;       // parts of the time shown
-  float defusetime = 6.0f;              // progress: counts down toward 1 while defusing
+  float defusetime = 6.0f;
   bool IsStartDufusingBomp = false;
   bool IsDifuseBump = false;
-  eng::Ref<eng::Camera> mainCamera;  // the view; "Weapon Camera" when the scene has one
+  eng::Ref<eng::Camera> mainCamera;
   eng::Ref<eng::Object> Target;      // the view camera's object
   float playerDistance = 0;          // metres from the view to the bomb
   eng::Ref<eng::AudioSource> AsBombDifuse;
   eng::Ref<eng::Object> SparkEffect, TxtDiffuse;
   eng::Ref<eng::MiniMapMarker> MMIcon;
-  eng::Ref<eng::Object> blinkLight;  // the red lamp on the casing
+  eng::Ref<eng::Object> blinkLight;
 
   // ---- tuning ----
-  float remainingTimeDelay = 0.05f;  // game seconds after start before the countdown length is taken
-  float lookRange = 5.0f;            // metres the look ray reaches
-  float defuseDistance = 6.0f;       // metres: closer than this the look defuses
-  float defuseRate = 0.5f;           // game seconds of defusing per unit of progress
-  float sparkSeconds = 2.0f;         // sparks shown this long before the defused text
-  float removeDelay = 1.0f;          // seconds from defusing to removal of the bomb
-  float blinkInterval = 0.5f;        // seconds per on/off of the lamp while counting
+  float remainingTimeDelay = 0.05f;
+  float lookRange = 5.0f;
+  float defuseDistance = 6.0f;
+  float defuseRate = 0.5f;
+  float sparkSeconds = 2.0f;
+  float removeDelay = 1.0f;
+  float blinkInterval = 0.5f;
   // What the look ray can hit: everything but the player's own layers (8 weapon, 11 and 20 body,
   // 22 scope). Triggers never count.
   int lookMask = static_cast<int>(~((1u << 8) | (1u << 11) | (1u << 20) | (1u << 22)));
-  std::string lookTag = "timeBomb";  // the tag of the bomb's own collider
+  std::string lookTag = "timeBomb";
 
   static void describe(eng::ClassBuilder<TimeBomb>& c);
 
