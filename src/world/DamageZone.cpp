@@ -13,8 +13,8 @@
 TORVANE_REGISTER_COMPONENT(DamageZone)
 
 void DamageZone::describe(eng::ClassBuilder<DamageZone>& c) {
-  c.field("damage", &DamageZone::damage, "hit points of one hit").range(0, 100000);
-  c.field("delay", &DamageZone::delay, "seconds between two hits of the zone").range(0, 3600);
+  c.field("damage", &DamageZone::damage, "damage of one hit").unit("hit points").range(0, 100000);
+  c.field("delay", &DamageZone::delay, "time between two hits of the zone").unit("s").range(0, 3600);
 }
 
 void DamageZone::awake() {

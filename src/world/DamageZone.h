@@ -12,7 +12,7 @@ class DamageZone : public eng::Component {
 
  public:
   float damage = 1.0f;
-  float delay = 1.75f;     // seconds between hits
+  float delay = 1.75f;
   float damageTime = 0;    // game time of the earliest next hit
   eng::Ref<FPSPlayer> FPSPlayerComponent;
 

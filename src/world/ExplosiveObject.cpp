@@ -29,9 +29,11 @@ TORVANE_REGISTER_COMPONENT(ExplosiveObject)
 void ExplosiveObject::describe(eng::ClassBuilder<ExplosiveObject>& c) {
   c.field("hitPoints", &ExplosiveObject::hitPoints, "damage it takes before it goes off");
   c.field("explosionDamage", &ExplosiveObject::explosionDamage, "damage at the centre of the blast");
-  c.field("damageDelay", &ExplosiveObject::damageDelay, "seconds from detonation to the blast").range(0, 60);
+  c.field("damageDelay", &ExplosiveObject::damageDelay, "delay from detonation to the blast")
+      .unit("s")
+      .range(0, 60);
   c.field("blastForce", &ExplosiveObject::blastForce, "push per unit of mass").range(0, 10000);
-  c.field("radius", &ExplosiveObject::radius, "blast radius, metres").range(0.01, 1000);
+  c.field("radius", &ExplosiveObject::radius, "blast radius").unit("m").range(0.01, 1000);
   c.field("blastMask", &ExplosiveObject::blastMask, "layer bit mask the blast looks for");
   c.field("objectPoolIndex", &ExplosiveObject::objectPoolIndex, "0: placed in the scene; else its pool entry");
   c.op("ApplyDamage", &ExplosiveObject::ApplyDamageAmount);

@@ -22,15 +22,15 @@ class ExplosiveObject : public eng::Component, public WeaponHitReceiver {
   eng::Ref<WeaponEffects> WeaponEffectsComponent;
   float hitPoints = 100.0f;
   float initialHitPoints = 100.0f;
-  float explosionDamage = 200.0f;  // at the centre of the blast
-  float damageDelay = 0.2f;        // seconds from detonation to the blast
+  float explosionDamage = 200.0f;
+  float damageDelay = 0.2f;
   float explosionDamageAmt = 0;    // for the collider being processed
-  float blastForce = 15.0f;        // push per unit of mass
-  float radius = 7.0f;             // metres
-  int blastMask = -1;              // layers the blast looks for
+  float blastForce = 15.0f;
+  float radius = 7.0f;
+  int blastMask = -1;
   bool detonated = false;
   bool audioPlayed = false;
-  int objectPoolIndex = 0;  // 0: placed in the scene; otherwise the pool entry it returns to
+  int objectPoolIndex = 0;
   eng::Ref<eng::AudioSource> aSource;
   eng::Ref<eng::Collider> hitCollider;
 

@@ -30,7 +30,8 @@ TORVANE_REGISTER_COMPONENT(MineExplosion)
 
 void MineExplosion::describe(eng::ClassBuilder<MineExplosion>& c) {
   c.field("explosionDamage", &MineExplosion::explosionDamage, "damage to everything the blast reaches");
-  c.field("damageDelay", &MineExplosion::damageDelay, "seconds: beep to explosion; explosion to blast when shot")
+  c.field("damageDelay", &MineExplosion::damageDelay, "beep to explosion; explosion to blast when shot")
+      .unit("s")
       .range(0, 60);
   c.field("blastForce", &MineExplosion::blastForce, "push per unit of mass").range(0, 10000);
   c.field("explosionFX", &MineExplosion::explosionFX, "explosion clip");
@@ -39,7 +40,9 @@ void MineExplosion::describe(eng::ClassBuilder<MineExplosion>& c) {
   c.field("blastMask", &MineExplosion::blastMask, "layer bit mask the blast looks for");
   c.field("initPosMask", &MineExplosion::initPosMask, "layer bit mask of the ground the mine settles on");
   c.field("MMIcon", &MineExplosion::MMIcon, "the mine's mini-map marker");
-  c.field("removeDelay", &MineExplosion::removeDelay, "seconds from the blast to the mine's removal").range(0, 60);
+  c.field("removeDelay", &MineExplosion::removeDelay, "delay from the blast to the mine's removal")
+      .unit("s")
+      .range(0, 60);
   c.op("ApplyDamage", &MineExplosion::ApplyDamageAmount);
   c.routine("Detonate", &MineExplosion::Detonate);
 }

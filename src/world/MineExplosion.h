@@ -22,18 +22,18 @@ class MineExplosion : public eng::Component, public WeaponHitReceiver {
 
  public:
   eng::Ref<WeaponEffects> WeaponEffectsComponent;
-  float explosionDamage = 200.0f;  // dealt to everything the blast reaches
-  float damageDelay = 0.2f;        // beep to explosion, and explosion to blast of a shot mine (s)
-  float blastForce = 15.0f;        // push per unit of mass
-  std::string explosionFX = "explosion";  // clip
-  std::string beepFx;                     // clip; may be empty
+  float explosionDamage = 200.0f;
+  float damageDelay = 0.2f;
+  float blastForce = 15.0f;
+  std::string explosionFX = "explosion";
+  std::string beepFx;
   float radius = 1.0f;  // main object: the first sphere collider's radius at or below it, when created
-  bool isRadiusCollider = false;  // true on the trigger child
+  bool isRadiusCollider = false;
   int blastMask = -1;
-  int initPosMask = 1;  // ground layers the mine settles on
+  int initPosMask = 1;
   bool audioPlayed = false, triggered = false, detonated = false;
   eng::Ref<eng::MiniMapMarker> MMIcon;
-  float removeDelay = 0.2f;  // seconds from the blast to the mine's removal
+  float removeDelay = 0.2f;
 
   static void describe(eng::ClassBuilder<MineExplosion>& c);
   void awake() override;

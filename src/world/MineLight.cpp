@@ -11,9 +11,10 @@
 TORVANE_REGISTER_COMPONENT(MineLight)
 
 void MineLight::describe(eng::ClassBuilder<MineLight>& c) {
-  c.field("warnDistance", &MineLight::warnDistance, "metres: the player this close raises the mines warning")
+  c.field("warnDistance", &MineLight::warnDistance, "the player this close raises the mines warning")
+      .unit("m")
       .range(0, 1000);
-  c.field("pulseSeconds", &MineLight::pulseSeconds, "seconds of one rise or fall of the glow").range(0.01, 60);
+  c.field("pulseSeconds", &MineLight::pulseSeconds, "one rise or fall of the glow").unit("s").range(0.01, 60);
   c.field("warningText", &MineLight::warningText, "notice text when the mission has no mines notice of its own");
   c.op("PulseUp", &MineLight::PulseUp);
   c.op("PulseDown", &MineLight::PulseDown);

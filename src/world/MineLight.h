@@ -19,8 +19,8 @@ class MineLight : public eng::Component {
   eng::Ref<eng::MeshRenderer> rend;
   eng::Ref<eng::Object> Target;  // "FPS Player", when present
   float playerDistance = 0;
-  float warnDistance = 9.0f;   // metres (inclusive)
-  float pulseSeconds = 0.35f;  // one rise or fall
+  float warnDistance = 9.0f;
+  float pulseSeconds = 0.35f;
   std::string warningText = "Mines nearby!";
 
   static void describe(eng::ClassBuilder<MineLight>& c);

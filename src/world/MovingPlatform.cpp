@@ -9,9 +9,9 @@
 TORVANE_REGISTER_COMPONENT(MovingPlatform)
 
 void MovingPlatform::describe(eng::ClassBuilder<MovingPlatform>& c) {
-  c.field("offset", &MovingPlatform::offset, "metres from the start to the far end, world space");
-  c.field("speed", &MovingPlatform::speed, "metres per second").range(0.01, 100);
-  c.field("waitTime", &MovingPlatform::waitTime, "seconds at each end").range(0, 3600);
+  c.field("offset", &MovingPlatform::offset, "from the start to the far end, world space").unit("m");
+  c.field("speed", &MovingPlatform::speed, "travel speed").unit("m/s").range(0.01, 100);
+  c.field("waitTime", &MovingPlatform::waitTime, "wait at each end").unit("s").range(0, 3600);
 }
 
 void MovingPlatform::start() { origin_ = transform().position(); }

@@ -10,9 +10,9 @@ class MovingPlatform : public PlayerCarrier {
   TORVANE_COMPONENT(MovingPlatform, PlayerCarrier)
 
  public:
-  eng::Vec3 offset{0, 3, 0};  // metres from the start to the far end, in world space
-  float speed = 1.5f;         // metres per second
-  float waitTime = 1.0f;      // seconds at each end
+  eng::Vec3 offset{0, 3, 0};
+  float speed = 1.5f;
+  float waitTime = 1.0f;
 
   static void describe(eng::ClassBuilder<MovingPlatform>& c);
   void start() override;
