@@ -24,8 +24,8 @@ class Android_Kiln_Ads : public eng::Component {
   eng::Ref<eng::Object> RewardAds, RewardAds_panal;
   // In the mission scene the "GP_Manager" object; none in the menu.
   eng::Ref<eng::Object> GPManagerObj;
-  eng::Ref<eng::Object> GameOverObj;  // the game-over window a revive hides
-  eng::Ref<eng::Object> hp, hp1;      // the health bar a revive refills and shows; a bar it hides
+  eng::Ref<eng::Object> GameOverObj;
+  eng::Ref<eng::Object> hp, hp1;
 
   // The live bridge, or none.
   static inline eng::Ref<Android_Kiln_Ads> m_Android_Kiln_Ads;

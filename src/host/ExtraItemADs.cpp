@@ -60,12 +60,17 @@ void ExtraItemADs::describe(eng::ClassBuilder<ExtraItemADs>& c) {
   c.field("AudioSwipe", &ExtraItemADs::AudioSwipe, "notice sound");
   c.field("player", &ExtraItemADs::player, "the player");
   c.field("firstAidPrice", &ExtraItemADs::firstAidPrice, "cash a first aid costs").range(0, 1000000);
-  c.field("firstAidHealth", &ExtraItemADs::firstAidHealth, "hit points a first aid heals").range(0, 100);
+  c.field("firstAidHealth", &ExtraItemADs::firstAidHealth, "health a first aid restores")
+      .unit("hit points")
+      .range(0, 100);
   c.field("ammoPrice", &ExtraItemADs::ammoPrice, "cash an ammunition offer costs").range(0, 1000000);
   c.field("ammoRounds", &ExtraItemADs::ammoRounds, "rounds an ammunition offer adds to the reserve").range(0, 1000);
-  c.field("countDownSeconds", &ExtraItemADs::countDownSeconds, "game seconds of the cash count-down");
-  c.field("noticeSeconds", &ExtraItemADs::noticeSeconds, "game seconds a notice stays");
-  c.field("headshotNoticeSeconds", &ExtraItemADs::headshotNoticeSeconds, "game seconds the headshot notice stays");
+  c.field("countDownSeconds", &ExtraItemADs::countDownSeconds, "length of the cash label's count-down")
+      .unit("s");
+  c.field("noticeSeconds", &ExtraItemADs::noticeSeconds, "a notice stays this long").unit("s");
+  c.field("headshotNoticeSeconds", &ExtraItemADs::headshotNoticeSeconds,
+          "the headshot notice stays this long")
+      .unit("s");
 
   c.op("healthAnimate_in", &ExtraItemADs::healthAnimate_in);
   c.op("healthAnimate_out", &ExtraItemADs::healthAnimate_out);

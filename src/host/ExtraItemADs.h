@@ -33,12 +33,12 @@ class ExtraItemADs : public eng::Component {
   eng::Ref<WeaponBehavior> WeaponBehaviorComponent;
 
   // Prices and amounts.
-  int firstAidPrice = 100;    // cash
-  float firstAidHealth = 10;  // hit points
-  int ammoPrice = 100;        // cash
-  int ammoRounds = 6;         // rounds added to the reserve
-  float countDownSeconds = 1;      // game seconds of the cash label's count-down
-  float noticeSeconds = 3;         // game seconds a notice stays
+  int firstAidPrice = 100;
+  float firstAidHealth = 10;
+  int ammoPrice = 100;
+  int ammoRounds = 6;
+  float countDownSeconds = 1;
+  float noticeSeconds = 3;
   float headshotNoticeSeconds = 2;
 
   static void describe(eng::ClassBuilder<ExtraItemADs>& c);

@@ -9,7 +9,7 @@ class Wachteep : public eng::Component {
   TORVANE_COMPONENT(Wachteep, eng::Component)
 
  public:
-  eng::Ref<eng::Object> ObjGameOver;  // the game-over revive offer window
+  eng::Ref<eng::Object> ObjGameOver;
 
   // The live instance, set at start.
   static inline eng::Ref<Wachteep> ins;
