@@ -27,8 +27,8 @@ struct QuestItem {
 
 // Targets and rewards of the hundred quests (content).
 struct QuestCatalogue {
-  std::vector<int> Target;  // target of quest n (counter units: kills, minutes, metres)
-  std::vector<int> medal;   // reward of quest n in medals
+  std::vector<int> Target;
+  std::vector<int> medal;
   static void describe(eng::RecordBuilder<QuestCatalogue>& b);
 };
 
@@ -40,7 +40,7 @@ class Quest : public eng::Component {
   static constexpr int kClaimedProgress = -10;
   static constexpr const char* kDefaultFile = "catalogues/quests.json";
 
-  std::string catalogue = kDefaultFile;  // loaded when created; empty keeps the arrays below
+  std::string catalogue = kDefaultFile;
   std::vector<int> Target, medal;
   std::vector<std::string> QuestTask;
   std::vector<QuestItem> items;

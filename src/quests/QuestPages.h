@@ -11,7 +11,7 @@ class QuestPages : public eng::Component {
 
  public:
   int rowsPerPage = 10;
-  eng::Ref<eng::Object> TxtPage;  // "page / pages"
+  eng::Ref<eng::Object> TxtPage;
 
   static void describe(eng::ClassBuilder<QuestPages>& c);
   void onEnable() override;
