@@ -11,6 +11,7 @@
 
 #include "app/BotCampaign.h"
 #include "app/CommandLine.h"
+#include "app/FieldsCommand.h"
 #include "app/FrameTimings.h"
 #include "app/Modules.h"
 #include "app/QuitSignals.h"
@@ -23,9 +24,9 @@
 #include "platform/core/RunReport.h"
 #include "platform/core/Time.h"
 #include "platform/core/World.h"
+#include "platform/host/Host.h"
 #include "platform/render/FramePacer.h"
 #include "platform/store/ProfileStore.h"
-#include "platform/host/Host.h"
 
 namespace torvane {
 namespace {
@@ -231,6 +232,10 @@ int runApp(int argc, char** argv) {
   }
   if (o.quiet) eng::Log::setConsoleLevel(eng::LogLevel::Warning);
   if (o.command == Options::Command::Profile) return runProfileSubcommand(o);
+  if (o.command == Options::Command::Fields) {
+    eng::Engine engine;  // headless; a default instance of some classes needs the engine's services
+    return runFieldsCommand(o.commandArgs);
+  }
   if (std::string err = prepareReplay(o); !err.empty()) {
     std::fprintf(stderr, "torvane: %s\n", err.c_str());
     return 2;

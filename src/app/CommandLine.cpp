@@ -133,6 +133,8 @@ struct Parser {
   CLI::App app{"Torvane, a first-person shooter", "torvane"};
   CLI::App* profile = nullptr;
   CLI::App* checkContent = nullptr;
+  CLI::App* fields = nullptr;
+  std::string fieldsClass;
   CLI::App* help = nullptr;
   std::string size;
   static constexpr const char* kWordNames[3] = {"action", "key", "value"};
@@ -161,6 +163,11 @@ struct Parser {
         ->delimiter(',')
         ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)
         ->check(integerIn(1, 999, "mission numbers from 1"));
+    fields = app.add_subcommand("fields",
+                                "list the tuning fields of every component (or of one): type, default, "
+                                "unit, range and help");
+    fields->add_option("component", fieldsClass, "a component class, e.g. FPSRigidBodyWalker");
+    fields->fallthrough();
     help = app.add_subcommand("help", "list the options");
     app.require_subcommand(0, 1);
   }
@@ -207,6 +214,10 @@ std::string parseCommandLine(const std::vector<std::string>& args, Options& o) {
       o.commandArgs.push_back(p.words[i]);
   }
   if (p.checkContent->parsed()) o.command = Options::Command::CheckContent;
+  if (p.fields->parsed()) {
+    o.command = Options::Command::Fields;
+    if (!p.fieldsClass.empty()) o.commandArgs.push_back(p.fieldsClass);
+  }
   if (!p.size.empty()) {
     size_t x = p.size.find('x');
     wholeNumber(p.size.substr(0, x), o.width);

@@ -10,9 +10,9 @@
 namespace torvane {
 
 struct Options {
-  enum class Command { Play, Profile, CheckContent, Help };
+  enum class Command { Play, Profile, CheckContent, Fields, Help };
   Command command = Command::Play;
-  std::vector<std::string> commandArgs;  // for `profile ...`
+  std::vector<std::string> commandArgs;  // for `profile ...` and `fields [Component]`
 
   bool headless = false;
   bool headlessForced = false;  // no display found: the headless demo runs instead

@@ -33,6 +33,12 @@ TEST(CommandLine, ParsesTheRunOptions) {
   EXPECT_EQ(check.pendingMissions, (std::vector<int>{2, 11, 20}));
   Options badList;
   EXPECT_NE(parseCommandLine({"check-content", "--pending-missions", "2,0"}, badList), "");
+  Options fields, oneClass;
+  ASSERT_EQ(parseCommandLine({"fields"}, fields), "");
+  EXPECT_EQ(fields.command, Options::Command::Fields);
+  EXPECT_TRUE(fields.commandArgs.empty());
+  ASSERT_EQ(parseCommandLine({"fields", "FPSPlayer"}, oneClass), "");
+  EXPECT_EQ(oneClass.commandArgs, std::vector<std::string>{"FPSPlayer"});
 }
 
 // --campaign takes an optional count (none: every mission) and brings the bot along.

@@ -40,3 +40,15 @@ TEST(FieldRanges, EveryDeclaredRangeHoldsTheFieldsDefault) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every field of every component class says what it is: a help text, a unit from the one list
+// when it has one, and a default inside its range, fields of nested records included.
+TEST(FieldTable, EveryFieldHasHelpAKnownUnitAndADefaultInRange) {
+  eng::Engine engine;
+  for (const eng::ComponentClass* cls : eng::ComponentClass::all())
+    for (const std::string& fault : cls->tableFaults()) ADD_FAILURE() << fault;
+}
+
+}  // namespace
