@@ -146,6 +146,11 @@ TEST(StoredRanges, OutOfRangeReadsAreClampedWithOneLogLine) {
     for (const Case& c : cases) EXPECT_EQ(ProfileStore::getInt(c.key), c.read) << c.key;
   EXPECT_EQ(warnings.size(), 9u);
   EXPECT_EQ(warnings[0], "profile: stored value 2147483647 of key 'upgrade3' is outside 0..4; read as 4");
+  // A float key whose range is unbounded above names its bound as a number, not an overflowed integer.
+  ProfileStore::setFloat(std::string(keys::TotalTimePlayed), -30.0f);
+  EXPECT_EQ(ProfileStore::getFloat(std::string(keys::TotalTimePlayed)), 0.0f);
+  ASSERT_EQ(warnings.size(), 10u);
+  EXPECT_EQ(warnings[9], "profile: stored value -30 of key 'Total Time Played' is outside 0..3.402823E+38; read as 0");
   // The balance copies start from the clamped values.
   Balance::loadAll();
   EXPECT_EQ(PlayerPref::TotalDoller, 0);

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <map>
 #include <set>
+#include <type_traits>
 #include <variant>
 
 #include "platform/core/Format.h"
@@ -346,9 +347,13 @@ T withinRange(State& s, std::string_view key, T v) {
   T clamped = v < r->min ? static_cast<T>(r->min) : static_cast<T>(r->max);
   if (s.reportedRanges.find(key) == s.reportedRanges.end()) {
     s.reportedRanges.emplace(key);
-    Log::warning("profile: stored value " + std::to_string(v) + " of key " + inQuotes(key) + " is outside " +
-                 std::to_string(static_cast<long long>(r->min)) + ".." + std::to_string(static_cast<long long>(r->max)) +
-                 "; read as " + std::to_string(clamped));
+    // Integer keys print as integers (their bounds fit a long long); float keys as numbers, so an
+    // unbounded float range never overflows an integer conversion.
+    auto text = [](double x) {
+      return std::is_integral_v<T> ? std::to_string(static_cast<long long>(x)) : fmt::general(x);
+    };
+    Log::warning("profile: stored value " + text(v) + " of key " + inQuotes(key) + " is outside " + text(r->min) +
+                 ".." + text(r->max) + "; read as " + text(clamped));
   }
   return clamped;
 }
