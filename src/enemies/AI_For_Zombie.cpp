@@ -33,7 +33,7 @@ void AI_For_Zombie::describe(eng::ClassBuilder<AI_For_Zombie>& c) {
   c.field("acHurt", &AI_For_Zombie::acHurt, "hurt cry, a clip of the audio library");
   c.field("acDeath", &AI_For_Zombie::acDeath, "death cry, a clip of the audio library");
   c.field("behavior", &AI_For_Zombie::behavior,
-          "\\\"SeeTarget\\\" strikes when close; \\\"default\\\" has struck");
+          "\"SeeTarget\" strikes when close; \"default\" has struck");
   c.field("captionDistance", &AI_For_Zombie::captionDistance, "closer and behind the view, it is captioned")
       .unit("m")
       .range(0, 100);

@@ -13,9 +13,9 @@
 TORVANE_REGISTER_COMPONENT(AttackonCamera)
 
 void AttackonCamera::describe(eng::ClassBuilder<AttackonCamera>& c) {
-  c.field("Target", &AttackonCamera::Target, "whom it screams at; \\\"FPS Player\\\" when empty");
+  c.field("Target", &AttackonCamera::Target, "whom it screams at; \"FPS Player\" when empty");
   c.field("sound_scream", &AttackonCamera::sound_scream, "the scream");
-  c.field("behavior", &AttackonCamera::behavior, "\\\"SeeTarget\\\" waits; \\\"default\\\" has screamed");
+  c.field("behavior", &AttackonCamera::behavior, "\"SeeTarget\" waits; \"default\" has screamed");
   c.field("screamDistance", &AttackonCamera::screamDistance,
           "it screams at the player this close (inclusive)")
       .unit("m")

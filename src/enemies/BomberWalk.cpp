@@ -9,7 +9,7 @@
 TORVANE_REGISTER_COMPONENT(BomberWalk)
 
 void BomberWalk::describe(eng::ClassBuilder<BomberWalk>& c) {
-  c.field("Target", &BomberWalk::Target, "whom it walks after; \\\"FPS Player\\\" when empty");
+  c.field("Target", &BomberWalk::Target, "whom it walks after; \"FPS Player\" when empty");
   c.field("chaseDistance", &BomberWalk::chaseDistance, "follows a target this close")
       .unit("m")
       .range(0, 10000);

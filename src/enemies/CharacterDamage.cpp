@@ -80,7 +80,7 @@ void CharacterDamage::describe(eng::ClassBuilder<CharacterDamage>& c) {
   c.field("swapHitImpulse", &CharacterDamage::swapHitImpulse,
           "impulse factor on the dead-body part the cast hits");
   c.field("chestImpulse", &CharacterDamage::chestImpulse,
-          "impulse on the dead body's \\\"Chest\\\" otherwise");
+          "impulse on the dead body's \"Chest\" otherwise");
   c.field("swapCastRadius", &CharacterDamage::swapCastRadius, "radius of the impulse cast").unit("m");
   c.field("swapCastRange", &CharacterDamage::swapCastRange, "length of the impulse cast").unit("m");
   c.field("gunDropForward", &CharacterDamage::gunDropForward,

@@ -17,7 +17,7 @@ void DogEating::describe(eng::ClassBuilder<DogEating>& c) {
   c.field("timestop", &DogEating::timestop, "length of the eating").unit("s").range(0, 600);
   c.field("Target", &DogEating::Target, "where it runs; the main camera when empty");
   c.field("OtherDog", &DogEating::OtherDog, "switched on when the scene starts");
-  c.field("FlyingCAmera", &DogEating::FlyingCAmera, "the intro camera; \\\"FlyingCamera\\\" when empty");
+  c.field("FlyingCAmera", &DogEating::FlyingCAmera, "the intro camera; \"FlyingCamera\" when empty");
   c.op("stopsound", &DogEating::stopsound);
   c.op("Attackoncamera", &DogEating::Attackoncamera);
   c.op("dogbite", &DogEating::dogbite);

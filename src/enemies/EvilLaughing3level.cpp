@@ -18,7 +18,7 @@ void EvilLaughing3level::describe(eng::ClassBuilder<EvilLaughing3level>& c) {
   c.field("asAttack", &EvilLaughing3level::asAttack, "the attack shout");
   c.field("behavior", &EvilLaughing3level::behavior,
           "\"SeeTarget\" waits for the player; \"default\" has laughed");
-  c.field("Target", &EvilLaughing3level::Target, "the player; \\\"FPS Player\\\" when empty");
+  c.field("Target", &EvilLaughing3level::Target, "the player; \"FPS Player\" when empty");
   c.field("AllZombie", &EvilLaughing3level::AllZombie, "the encounter's zombies");
   c.field("attackDistance", &EvilLaughing3level::attackDistance,
           "it laughs at the player this close (inclusive)")

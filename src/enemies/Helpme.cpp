@@ -14,7 +14,7 @@
 TORVANE_REGISTER_COMPONENT(Helpme)
 
 void Helpme::describe(eng::ClassBuilder<Helpme>& c) {
-  c.field("Target", &Helpme::Target, "whom it runs at; \\\"FPS Player\\\" when empty");
+  c.field("Target", &Helpme::Target, "whom it runs at; \"FPS Player\" when empty");
   c.field("asFlycamera", &Helpme::asFlycamera, "voice during the fly-over");
   c.field("asPleaseHelpme", &Helpme::asPleaseHelpme, "the call for help");
   c.field("behavior", &Helpme::behavior,

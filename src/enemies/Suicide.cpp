@@ -21,7 +21,7 @@ bool missionSettled(const GP_manager& gp) {
 
 void Suicide::describe(eng::ClassBuilder<Suicide>& c) {
   c.field("behavior", &Suicide::behavior, "state name kept for content; not read");
-  c.field("Target", &Suicide::Target, "the player; \\\"FPS Player\\\" when empty");
+  c.field("Target", &Suicide::Target, "the player; \"FPS Player\" when empty");
   c.field("exp_obj", &Suicide::exp_obj, "its explosive (shown only)");
   c.field("alarmDistance", &Suicide::alarmDistance, "closer than this it is alarmed")
       .unit("m")

@@ -14,7 +14,7 @@ TORVANE_REGISTER_COMPONENT(ZombieInstantiate)
 void ZombieInstantiate::describe(eng::ClassBuilder<ZombieInstantiate>& c) {
   c.field("Point", &ZombieInstantiate::Point, "spawn points, used in turn");
   c.field("Zombie", &ZombieInstantiate::Zombie, "zombie templates, drawn at random");
-  c.field("Target", &ZombieInstantiate::Target, "given to every zombie; \\\"FPS Player\\\" when empty");
+  c.field("Target", &ZombieInstantiate::Target, "given to every zombie; \"FPS Player\" when empty");
   c.field("timeinstantiate", &ZombieInstantiate::timeinstantiate, "time between spawns")
       .unit("s")
       .range(0.05, 3600);

@@ -12,10 +12,10 @@
 TORVANE_REGISTER_COMPONENT(snowman)
 
 void snowman::describe(eng::ClassBuilder<snowman>& c) {
-  c.field("targetObj", &snowman::targetObj, "whom it watches; \\\"FPS Player\\\" when empty");
+  c.field("targetObj", &snowman::targetObj, "whom it watches; \"FPS Player\" when empty");
   c.field("seeDistance", &snowman::seeDistance, "seen this close it shows itself").unit("m").range(0, 10000);
   c.field("exploderObj", &snowman::exploderObj, "explosion placed where it stood");
-  c.field("behaviour", &snowman::behaviour, "\\\"hidden\\\" or \\\"idle\\\"");
+  c.field("behaviour", &snowman::behaviour, "\"hidden\" or \"idle\"");
   c.op("reset", &snowman::reset);
 }
 

@@ -64,7 +64,7 @@ void Android_Kiln_Ads::describe(eng::ClassBuilder<Android_Kiln_Ads>& c) {
   c.field("RewardAds", &Android_Kiln_Ads::RewardAds, "reward window (RewardText and four icons)");
   c.field("RewardAds_panal", &Android_Kiln_Ads::RewardAds_panal, "backdrop behind the reward window");
   c.field("GP_manager", &Android_Kiln_Ads::GPManagerObj,
-          "the \\\"GP_Manager\\\" object in the mission; none in the menu");
+          "the \"GP_Manager\" object in the mission; none in the menu");
   c.field("GameOverObj", &Android_Kiln_Ads::GameOverObj, "game-over window hidden by a revive");
   c.field("hp", &Android_Kiln_Ads::hp, "health bar refilled and shown by a revive");
   c.field("hp1", &Android_Kiln_Ads::hp1, "second health bar hidden by a revive");

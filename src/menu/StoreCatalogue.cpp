@@ -12,7 +12,7 @@ void StoreWeapon::describe(eng::RecordBuilder<StoreWeapon>& b) {
   b.field("slotName", &StoreWeapon::slotName, "the weapon's name in play");
   b.field("GunName", &StoreWeapon::GunName, "name shown by the store");
   b.field("price", &StoreWeapon::price, "purchase price");
-  b.field("currency", &StoreWeapon::currency, "\\\"cash\\\" or \\\"medals\\\"");
+  b.field("currency", &StoreWeapon::currency, "\"cash\" or \"medals\"");
   b.field("range", &StoreWeapon::range, "base range bar, 0..100");
   b.field("upgRange", &StoreWeapon::upgRange, "range bar after the last upgrade");
   b.field("damage", &StoreWeapon::damage, "base damage bar");

@@ -8,10 +8,10 @@
 TORVANE_REGISTER_COMPONENT(AllMissionInfo)
 
 void MissionEntry::describe(eng::RecordBuilder<MissionEntry>& b) {
-  b.field("MissionName", &MissionEntry::MissionName, "title, typed in the briefing after \\\"Task: \\\"");
+  b.field("MissionName", &MissionEntry::MissionName, "title, typed in the briefing after \"Task: \"");
   b.field("MissionTask", &MissionEntry::MissionTask, "task notice shown in the mission");
-  b.field("MissionDate", &MissionEntry::MissionDate, "briefing line after \\\"Date: \\\"");
-  b.field("MissionLocation", &MissionEntry::MissionLocation, "briefing line after \\\"Location: \\\"");
+  b.field("MissionDate", &MissionEntry::MissionDate, "briefing line after \"Date: \"");
+  b.field("MissionLocation", &MissionEntry::MissionLocation, "briefing line after \"Location: \"");
   b.field("TotalKillInMission", &MissionEntry::TotalKillInMission, "kills that complete the mission")
       .range(1, 10000);
 }

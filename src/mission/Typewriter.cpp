@@ -24,10 +24,10 @@ void Typewriter::describe(eng::ClassBuilder<Typewriter>& c) {
   c.field("nextTypewriter", &Typewriter::nextTypewriter, "line typed after this one");
   c.field("info", &Typewriter::info, "briefing object removed after the last line");
   c.field("ObAllmissoninfo", &Typewriter::ObAllmissoninfo, "the mission catalogue");
-  c.field("IsName", &Typewriter::IsName, "types \\\"Task: \\\" and the mission title");
-  c.field("IsDate", &Typewriter::IsDate, "types \\\"Date: \\\" and the mission date");
-  c.field("IsLocation", &Typewriter::IsLocation, "types \\\"Location: \\\" and the mission location");
-  c.field("IsInitialize", &Typewriter::IsInitialize, "types \\\"Loading task scene...\\\"");
+  c.field("IsName", &Typewriter::IsName, "types \"Task: \" and the mission title");
+  c.field("IsDate", &Typewriter::IsDate, "types \"Date: \" and the mission date");
+  c.field("IsLocation", &Typewriter::IsLocation, "types \"Location: \" and the mission location");
+  c.field("IsInitialize", &Typewriter::IsInitialize, "types \"Loading task scene...\"");
   c.field("skipFlayCameraButton", &Typewriter::skipFlayCameraButton, "the fly-over skip button");
   c.field("detailsTypingIndex", &Typewriter::detailsTypingIndex, "lines finished by this typewriter");
   c.field("endDelay", &Typewriter::endDelay, "delay from the last letter to the briefing's end").unit("s");

@@ -13,14 +13,14 @@
 TORVANE_REGISTER_COMPONENT(Footsteps)
 
 void Footsteps::describe(eng::ClassBuilder<Footsteps>& c) {
-  c.field("dirt", &Footsteps::dirt, "steps on \\\"Dirt\\\"");
-  c.field("stone", &Footsteps::stone, "steps on \\\"Stone\\\"");
-  c.field("grass", &Footsteps::grass, "steps on \\\"Grass\\\"");
-  c.field("gravel", &Footsteps::gravel, "steps on \\\"Gravel\\\"");
-  c.field("sand", &Footsteps::sand, "steps on \\\"Sand\\\"");
+  c.field("dirt", &Footsteps::dirt, "steps on \"Dirt\"");
+  c.field("stone", &Footsteps::stone, "steps on \"Stone\"");
+  c.field("grass", &Footsteps::grass, "steps on \"Grass\"");
+  c.field("gravel", &Footsteps::gravel, "steps on \"Gravel\"");
+  c.field("sand", &Footsteps::sand, "steps on \"Sand\"");
   c.field("defaultSteps", &Footsteps::defaultSteps, "steps on any other ground");
-  c.field("wood", &Footsteps::wood, "steps on \\\"Wood\\\"");
-  c.field("metal", &Footsteps::metal, "steps on \\\"Metal\\\"");
+  c.field("wood", &Footsteps::wood, "steps on \"Wood\"");
+  c.field("metal", &Footsteps::metal, "steps on \"Metal\"");
   c.field("water", &Footsteps::water, "steps in water");
   c.field("climb", &Footsteps::climb, "steps on a ladder");
   c.field("proneSteps", &Footsteps::proneSteps, "crawling");

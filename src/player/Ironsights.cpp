@@ -22,8 +22,8 @@ TORVANE_REGISTER_COMPONENT(Ironsights)
 
 void Ironsights::describe(eng::ClassBuilder<Ironsights>& c) {
   c.field("WeapCameraObj", &Ironsights::WeapCameraObj,
-          "the camera that draws the weapon (else \\\"Weapon Camera\\\")");
-  c.field("CameraObj", &Ironsights::CameraObj, "the main camera (else \\\"Main Camera\\\")");
+          "the camera that draws the weapon (else \"Weapon Camera\")");
+  c.field("CameraObj", &Ironsights::CameraObj, "the main camera (else \"Main Camera\")");
   c.field("defaultFov", &Ironsights::defaultFov, "field of view not aiming").unit("degrees").range(1, 179);
   c.field("sprintFov", &Ironsights::sprintFov, "field of view while sprinting").unit("degrees").range(1, 179);
   c.field("weaponCamFovDiff", &Ironsights::weaponCamFovDiff, "weapon camera = main camera minus this")

@@ -24,7 +24,7 @@ TORVANE_REGISTER_COMPONENT(PlayerWeapons)
 
 void PlayerWeapons::describe(eng::ClassBuilder<PlayerWeapons>& c) {
   c.field("playerObj", &PlayerWeapons::playerObj, "the player (else from the camera control)");
-  c.field("cameraObj", &PlayerWeapons::cameraObj, "the main camera (else \\\"Main Camera\\\")");
+  c.field("cameraObj", &PlayerWeapons::cameraObj, "the main camera (else \"Main Camera\")");
   c.field("maxWeapons", &PlayerWeapons::maxWeapons, "capacity that pick-ups compare with totalWeapons");
   c.field("backupWeapon", &PlayerWeapons::backupWeapon,
           "slot of the backup weapon (never dropped, not counted)");

@@ -15,7 +15,7 @@ bool isRow(const eng::Object& o) {
 
 void QuestPages::describe(eng::ClassBuilder<QuestPages>& c) {
   c.field("rowsPerPage", &QuestPages::rowsPerPage, "rows shown at a time").range(1, 100);
-  c.field("TxtPage", &QuestPages::TxtPage, "page label, \\\"page / pages\\\"");
+  c.field("TxtPage", &QuestPages::TxtPage, "page label, \"page / pages\"");
   c.op("NextPage", &QuestPages::NextPage);
   c.op("PreviousPage", &QuestPages::PreviousPage);
   c.op("FirstPage", &QuestPages::FirstPage);

@@ -29,7 +29,7 @@ ALint stateOf(unsigned voice) {
 }  // namespace
 
 void AudioSource::describe(ClassBuilder<AudioSource>& c) {
-  c.field("clip", &AudioSource::clipName, "clip name in the audio library, e.g. \\\"gunshot_rifle\\\"")
+  c.field("clip", &AudioSource::clipName, "clip name in the audio library, e.g. \"gunshot_rifle\"")
       .names(&AudioLibrary::has, "audio clip");
   c.field("volume", &AudioSource::volume, "loudness").range(0, 1);
   c.field("pitch", &AudioSource::pitch, "playback speed multiplier").range(0, 3);

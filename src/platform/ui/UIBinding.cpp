@@ -9,7 +9,7 @@ namespace eng {
 
 void UIBinding::describe(RecordBuilder<UIBinding>& b) {
   b.field("target", &UIBinding::target, "object whose operation runs");
-  b.field("call", &UIBinding::call, "\\\"Component.Operation\\\" or \\\"Operation\\\"");
+  b.field("call", &UIBinding::call, "\"Component.Operation\" or \"Operation\"");
   b.field("argument", &UIBinding::argument, "constant argument; empty = none");
   b.field("argType", &UIBinding::argType, "auto, none, bool, int, float or string");
   b.field("passValue", &UIBinding::passValue, "change events: pass the new value instead");
