@@ -29,6 +29,7 @@ constexpr float kShootStand = 9.0f;              // metres from a computer where
 constexpr float kCollectStand = 0.9f;            // metres from a pick-up
 constexpr float kHostageMargin = 1.0f;           // metres a shot must pass clear of a hostage
 constexpr float kHostageMarginPerMetre = 0.08f;  // and this much more per metre of distance
+constexpr float kMissCarries = 30.0f;            // metres a shot that misses flies on past its mark
 constexpr float kDefuseAllow = 45, kShootAllow = 40, kCollectAllow = 20;  // seconds per errand
 
 eng::Vec3 centreOf(const eng::Object& o) {
@@ -72,7 +73,7 @@ bool BotObjectives::clearOfHostages(const eng::Vec3& eye, const eng::Vec3& aim) 
     for (float y : {0.2f, 0.8f, 1.5f}) {
       const eng::Vec3 c = base + eng::Vec3(0, y, 0);
       const float along = glm::dot(c - eye, dir);
-      if (along < 0 || along > len + 3) continue;
+      if (along < 0 || along > len + kMissCarries) continue;
       // Keep a margin for the aim error, the recoil and the spread: a metre, more further away.
       const float miss = glm::length(c - (eye + dir * along));
       if (miss < kHostageMargin + along * kHostageMarginPerMetre) return false;
