@@ -182,8 +182,10 @@ class AutoplayBotModule final : public eng::Module {
         nextReloadAt_ = now + 1.0f;
       }
       fire(false);
-    } else if (mag == 0 && reserve == 0) {
-      if (now >= nextSwitchAt_) {
+    } else if ((mag == 0 && reserve == 0) || BotObjectives::meleeInHand()) {
+      // Dry, or down to the knife: the next weapon, unless a dry gun is on its way to a box of rounds.
+      const bool fetching = goal.kind == BotGoal::Kind::Collect && !BotObjectives::meleeInHand();
+      if (!fetching && now >= nextSwitchAt_) {
         TouchInput::tap("Select Next Weapon");
         nextSwitchAt_ = now + 1.5f;
       }

@@ -1,8 +1,6 @@
 #include "app/BotHazards.h"
 
 #include <algorithm>
-#include <cstdio>
-#include "platform/core/Time.h"
 #include <cmath>
 #include <vector>
 
@@ -180,7 +178,6 @@ const ExplosiveObject* barrelWorthShooting(const eng::Vec3& eye, const eng::Vec3
 }  // namespace
 
 void avoidHazards(BotPlan& plan) {
-  struct Dbg { BotPlan& p; ~Dbg() { if (eng::Time::timeSinceLevelLoad() > 119.8f) fprintf(stderr, "BOT t=%.2f pos=%.2f,%.2f move=%d vis=%d back=%d look=%.2f,%.2f strafe=%.1f\n", eng::Time::timeSinceLevelLoad(), p.pos.x, p.pos.z, p.move, p.visible, p.backOff, p.lookDir.x, p.lookDir.z, p.strafe); } } dbg{plan};
   const Scene s = look();
   if (const ExplosiveObject* barrel = barrelWorthShooting(plan.eye, plan.pos, 30.0f)) {
     plan.aimPoint = barrel->transform().position() + eng::Vec3(0, 0.45f, 0);

@@ -13,6 +13,7 @@
 #include "player/AmmoPickup.h"
 #include "player/FPSPlayer.h"
 #include "player/HealthPickup.h"
+#include "player/WeaponBehavior.h"
 #include "profile/PlayerPref.h"
 
 namespace torvane {
@@ -29,6 +30,8 @@ constexpr float kShootStand = 9.0f;              // metres from a computer where
 constexpr float kCollectStand = 0.9f;            // metres from a pick-up
 constexpr float kHostageMargin = 1.0f;           // metres a shot must pass clear of a hostage
 constexpr float kHostageMarginPerMetre = 0.08f;  // and this much more per metre of distance
+constexpr float kMissCarries = 30.0f;            // metres a shot that misses flies on past its mark
+constexpr float kOutOfRoundsSeconds = 5;         // dry this long, every weapon has been tried
 constexpr float kDefuseAllow = 45, kShootAllow = 40, kCollectAllow = 20;  // seconds per errand
 
 eng::Vec3 centreOf(const eng::Object& o) {
@@ -72,13 +75,19 @@ bool BotObjectives::clearOfHostages(const eng::Vec3& eye, const eng::Vec3& aim) 
     for (float y : {0.2f, 0.8f, 1.5f}) {
       const eng::Vec3 c = base + eng::Vec3(0, y, 0);
       const float along = glm::dot(c - eye, dir);
-      if (along < 0 || along > len + 3) continue;
+      if (along < 0 || along > len + kMissCarries) continue;
       // Keep a margin for the aim error, the recoil and the spread: a metre, more further away.
       const float miss = glm::length(c - (eye + dir * along));
       if (miss < kHostageMargin + along * kHostageMarginPerMetre) return false;
     }
   }
   return true;
+}
+
+bool BotObjectives::meleeInHand() {
+  const eng::Object* gun = PlayerPref::CurrentGun.get();
+  const WeaponBehavior* w = gun ? gun->getComponent<WeaponBehavior>() : nullptr;
+  return w && w->isMelee();
 }
 
 int BotObjectives::objectivesLeft() {
@@ -107,9 +116,14 @@ BotGoal BotObjectives::choose(const eng::Vec3& pos, const eng::Object* enemy, fl
   const bool hurry = PlayerPref::isExtraItemPick && gp && gp->tempt < kHurrySeconds;
   const bool fightFirst = enemy && enemyDistance < kFightFirstDistance && !hurry;
   const bool dire = player && player->hitPoints < kDireHealth;
-  // An enemy at hand is fought first (with another weapon when this one is dry), unless health is dire.
-  BotGoal g =
-      fightFirst ? (dire ? pickFor(pos, true, false) : BotGoal{}) : pickFor(pos, wantHealth, wantAmmo);
+  // Every weapon tried and none has a round: rounds are fetched even with enemies at hand.
+  const bool dryHand = (PlayerPref::Ammo == 0 && PlayerPref::BulletLeft == 0) || meleeInHand();
+  if (!dryHand || lastArmed_ < 0) lastArmed_ = now;
+  const bool outOfRounds = now - lastArmed_ > kOutOfRoundsSeconds;
+  // An enemy at hand is fought first (with another weapon when this one is dry), unless health is
+  // dire or no weapon has a round left.
+  BotGoal g = fightFirst ? (dire || outOfRounds ? pickFor(pos, dire, outOfRounds) : BotGoal{})
+                         : pickFor(pos, wantHealth, wantAmmo || outOfRounds);
   if (fightFirst && g.kind != BotGoal::Kind::Collect) g = {};
   if (g) spent_[g.object] += dt;
   const eng::Object* errand = g ? g.object : nullptr;

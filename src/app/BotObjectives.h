@@ -30,6 +30,9 @@ class BotObjectives {
   BotGoal choose(const eng::Vec3& pos, const eng::Object* enemy, float enemyDistance, float now);
   // Whether a shot from the eye at the aim point passes well clear of every living hostage.
   static bool clearOfHostages(const eng::Vec3& eye, const eng::Vec3& aim);
+  // Whether the weapon in hand is a melee one (the knife): its counter shows no reserve to run dry,
+  // and ammunition boxes fill only a gun in hand.
+  static bool meleeInHand();
   // Objectives (bombs, computers) the mission still waits for.
   static int objectivesLeft();
 
@@ -38,6 +41,7 @@ class BotObjectives {
   bool expired(const eng::Object& o, float allowSeconds) const;
   std::unordered_map<const eng::Object*, float> spent_;  // seconds spent on each errand
   float lastNow_ = 0;
+  float lastArmed_ = -1;  // game time a weapon in hand last had a round
   const eng::Object* lastErrand_ = nullptr;
   int errands_ = 0;
 };

@@ -44,6 +44,15 @@ void Target::start() {
   reportAreas();
 }
 
+void Target::update() {
+  // The last enemies of an area may leave without a kill (a zombie is removed after its strike):
+  // then no kill report comes, and the next area must open all the same.
+  if (allCleared()) return;
+  for (auto& e : GPTargetArea[currentArea].Enemyies)
+    if (!isDead(e.get())) return;
+  checkClearArea();
+}
+
 void Target::openArea(int index) {
   for (auto& e : GPTargetArea[index].Enemyies)
     if (eng::Object* o = e.get()) o->setActive(true);

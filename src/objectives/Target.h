@@ -1,7 +1,8 @@
 #pragma once
 // Staged enemy areas: only the first area's enemies are out at the start; when every enemy of
 // the open area is dead the next area's enemies come out. The mission controller reports each
-// kill through checkClearArea. Kills elsewhere (a spawner's zombie, the final enemy) do not count
+// kill through checkClearArea; an enemy that leaves without being killed (a zombie gone after its
+// strike) is noticed on the next frame. Kills elsewhere (a spawner's zombie, the final enemy) do not count
 // toward the open area, and an area with no enemies is passed over.
 #include <vector>
 
@@ -25,6 +26,7 @@ class Target : public eng::Component {
 
   static void describe(eng::ClassBuilder<Target>& c);
   void start() override;
+  void update() override;
 
   void checkClearArea();
   bool allCleared() const { return currentArea >= TotalArea; }

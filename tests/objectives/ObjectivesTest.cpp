@@ -296,6 +296,15 @@ TEST(Target, NoAreasEmptyAreasAndKillsElsewhere) {
   EXPECT_TRUE(a.open(2));
 }
 
+TEST(Target, AnAreaWhoseLastEnemyLeavesWithoutAKillStillOpensTheNext) {
+  Areas a({2, 3});
+  a.kill(a.members[0][0]);
+  eng::World::instance().destroy(a.members[0][1]);  // gone after its strike: no kill is reported
+  a.w.seconds(0.05f);
+  EXPECT_EQ(a.areas->currentArea, 1);
+  EXPECT_TRUE(a.open(1));
+}
+
 TEST(Hostage, KneelsWithHandsTiedUntilFreed) {
   World w;
   eng::installAnimModule(*w.engine);
