@@ -1,0 +1,484 @@
+#!/usr/bin/env python3
+"""Writes the layouts of missions 12 to 15 and the level pieces they are built from.
+
+  scripts/mission_places.py            # writes content/missions/mission12..15.json and their templates
+  scripts/mission_places.py 13         # only mission 13 (and the pieces)
+
+Each mission is a place of its own: the Kesh airfield fence at dawn (12), the Drossel filling hall
+in the morning (13), the yard below the Drossel cooling towers in the afternoon (14) and the
+cemetery on Hollow Hill at midnight (15). The pieces are templates named level_<setting>_<piece>.
+Coordinates: metres, x east, z north, y up; the ground's top is at y = 0.
+"""
+import json
+import math
+import os
+import sys
+
+ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "content")
+
+
+# ---- building blocks -------------------------------------------------------------------------
+
+def r3(v):
+    return [round(float(x), 3) for x in v]
+
+
+def mat(color, texture=None, scale=None, smooth=0.1, emission=None, unlit=False):
+    m = {"color": r3(color)}
+    if texture:
+        m["texture"] = texture
+    if scale is not None:
+        m["textureScale"] = scale
+    m["smoothness"] = smooth
+    if emission:
+        m["emission"] = r3(emission)
+    if unlit:
+        m["unlit"] = True
+    return m
+
+
+def shape(name, mesh, pos, scale, material, rot=None, tag=None, collider=False, shadows=True, layer=None):
+    o = {"name": name, "position": r3(pos)}
+    if rot:
+        o["rotation"] = r3(rot)
+    o["scale"] = r3(scale)
+    if tag:
+        o["tag"] = tag
+    if layer is not None:
+        o["layer"] = layer
+    r = {"type": "MeshRenderer", "mesh": mesh, "material": material}
+    if not shadows:
+        r["castShadows"] = False
+    comps = [r]
+    if collider:
+        comps.append({"type": "BoxCollider"} if mesh == "Box" else {"type": "CapsuleCollider"})
+    o["components"] = comps
+    return o
+
+
+def box(name, pos, scale, material, **kw):
+    return shape(name, "Box", pos, scale, material, **kw)
+
+
+def cyl(name, pos, radius, height, material, **kw):
+    """An upright cylinder standing on pos (its base), or lying when rot is given (then pos is its centre)."""
+    if "rot" in kw and kw["rot"]:
+        return shape(name, "Cylinder", pos, [radius * 2, height / 2, radius * 2], material, **kw)
+    p = [pos[0], pos[1] + height / 2, pos[2]]
+    return shape(name, "Cylinder", p, [radius * 2, height / 2, radius * 2], material, **kw)
+
+
+def sphere(name, pos, radius, material, **kw):
+    return shape(name, "Sphere", pos, [radius * 2] * 3, material, **kw)
+
+
+def solid(name, pos, size, tag="Stone"):
+    """An invisible box collider (a wall of a piece whose looks are drawn by other shapes)."""
+    return {"name": name, "position": r3(pos), "scale": r3(size), "tag": tag, "components": [{"type": "BoxCollider"}]}
+
+
+def light(name, pos, color, intensity, rng):
+    return {"name": name, "position": r3(pos),
+            "components": [{"type": "Light", "lightType": "Point", "color": r3(color), "intensity": intensity, "range": rng}]}
+
+
+def inst(template, name, pos, yaw=0, components=None, active=None, scale=None):
+    o = {"instance": "@templates/" + template, "name": name, "position": r3(pos)}
+    if yaw:
+        o["rotation"] = [0, round(yaw, 2), 0]
+    if scale:
+        o["scale"] = r3(scale)
+    if active is not None:
+        o["active"] = active
+    if components:
+        o["components"] = components
+    return o
+
+
+def group(name, children, comment=None, active=None, pos=(0, 0, 0)):
+    o = {"name": name}
+    if comment:
+        o["comment"] = comment
+    if active is not None:
+        o["active"] = active
+    o["position"] = r3(pos)
+    o["children"] = children
+    return o
+
+
+def audio(name, pos, clip, volume, loop=True, maxd=80, pitch=None):
+    src = {"type": "AudioSource", "clip": clip, "loop": loop, "playOnAwake": True, "spatialBlend": 0.7,
+           "volume": volume, "minDistance": 6, "maxDistance": maxd}
+    if pitch:
+        src["pitch"] = pitch
+    return {"name": name, "position": r3(pos), "components": [src]}
+
+
+def yaw_to(frm, to):
+    return math.degrees(math.atan2(to[0] - frm[0], to[2] - frm[2]))
+
+
+def write(path, obj):
+    full = os.path.join(ROOT, path)
+    with open(full, "w") as f:
+        json.dump(obj, f, indent=1)
+        f.write("\n")
+
+
+def template(name, comment, root_name, children, components=None):
+    o = {"comment": comment, "name": root_name}
+    if components:
+        o["components"] = components
+    o["children"] = children
+    write("templates/%s.json" % name, o)
+
+
+# ---- the shared parts of a mission file ------------------------------------------------------
+
+def nav_settings():
+    return [{"type": "NavMeshSettings", "bakeOnLoad": False, "agentRadius": 0.4, "agentHeight": 1.8,
+             "maxClimb": 0.35, "cellSize": 0.25, "cellHeight": 0.1, "walkableLayers": 1}]
+
+
+def render_settings(sky_top, sky_horizon, amb_sky, amb_ground, amb, fog_color, fog, shadow=60):
+    return {"name": "RenderSettings", "components": [{
+        "type": "RenderSettings", "skyTop": r3(sky_top), "skyHorizon": r3(sky_horizon), "ambientSky": r3(amb_sky),
+        "ambientGround": r3(amb_ground), "ambientIntensity": amb, "fogMode": "ExponentialSquared",
+        "fogColor": r3(fog_color), "fogDensity": fog, "shadowDistance": shadow}]}
+
+
+def sun(pitch, yaw, color, intensity):
+    return {"name": "Sun", "rotation": [pitch, yaw, 0],
+            "components": [{"type": "Light", "lightType": "Directional", "color": r3(color), "intensity": intensity,
+                            "shadows": True}]}
+
+
+def start(pos, yaw=0):
+    return {"name": "PlayerPosition", "position": [pos[0], 1.05, pos[1]],
+            "components": [{"type": "PlayerAngle", "minimumX": -360, "maximumX": 360, "PlayerLookRation": [0, yaw, 0]}]}
+
+
+def flyover(mission, move, look, wave_group, comment):
+    return {"name": "FlyingCamera", "active": False, "position": r3(move[0]), "comment": comment,
+            "components": [
+                {"type": "Camera", "fieldOfView": 55, "nearClip": 0.2, "farClip": 400, "depth": 5, "clearFlags": "Skybox"},
+                {"type": "FlythroughCameraController", "movePath": [r3(p) for p in move], "lookPath": [r3(p) for p in look],
+                 "WaveManger": "/%s/%s" % (mission, wave_group), "staytimeflycamera": 0.7, "cameraFarplan": 500}]}
+
+
+def intro_sounds(comment, sounds):
+    return {"name": "otherobject", "active": False, "comment": comment,
+            "components": [{"type": "Skip", "DeleteGameobject": [], "SkipSound": [s["name"] for s in sounds]}],
+            "children": sounds}
+
+
+def mission_file(number, comment, children):
+    name = "Mission%02d" % number
+    write("missions/mission%02d.json" % number, {"comment": comment, "name": name, "components": nav_settings(),
+                                                 "children": children})
+
+
+def ground(name, pos, size, material, tag):
+    return box(name, [pos[0], pos[1] - 0.5 * size[1], pos[2]], size, material, tag=tag, collider=True)
+
+
+def zombie_group(prefix, centre, offsets, face, template="zombie"):
+    """A knot of zombies around a centre, all turned toward `face`."""
+    out = []
+    for i, (dx, dz) in enumerate(offsets):
+        p = [centre[0] + dx, 0, centre[1] + dz]
+        out.append(inst(template, prefix, p, yaw_to(p, [face[0], 0, face[1]])))
+    return out
+
+
+def zombie_spawner(name, points, every, max_alive, comment, template="@templates/zombie"):
+    return {"name": name, "comment": comment, "position": [0, 0, 0],
+            "components": [{"type": "ZombieInstantiate", "Point": ["P%d" % i for i in range(len(points))],
+                            "Zombie": [template], "timeinstantiate": every, "maxAlive": max_alive}],
+            "children": [{"name": "P%d" % i, "position": [p[0], 0, p[1]], "rotation": [0, p[2], 0]}
+                         for i, p in enumerate(points)]}
+
+
+def pickups(items):
+    kinds = {"ammo": "pickup_ammo_box", "aid": "pickup_first_aid"}
+    counts = {}
+    out = []
+    for kind, x, z in items:
+        counts[kind] = counts.get(kind, 0) + 1
+        label = {"ammo": "AmmoBox", "aid": "FirstAidKit"}[kind]
+        out.append(inst(kinds[kind], "%s%d" % (label, counts[kind]), [x, 0, z]))
+    return group("Pickups", out, "Ammunition and first aid lying about.")
+
+
+# ---- mission 12: the Kesh airfield fence at H-hour --------------------------------------------
+
+CONCRETE = mat([0.56, 0.56, 0.54], "Concrete", 0.15, 0.12)
+ASPHALT = mat([0.2, 0.2, 0.22], "Concrete", 0.2, 0.25)
+OLIVE = mat([0.3, 0.34, 0.26], "Metal", 0.4, 0.3)
+STEEL = mat([0.42, 0.44, 0.46], "Metal", 0.5, 0.45)
+SAND = mat([0.62, 0.55, 0.4], "Noise", 0.8, 0.05)
+DARK = mat([0.05, 0.05, 0.06], None, None, 0.0)
+
+
+def airfield_pieces():
+    post = mat([0.34, 0.36, 0.35], "Metal", 1, 0.4)
+    wire = mat([0.52, 0.55, 0.54, 0.42], "Checker", 7, 0.3)
+    template("level_airfield_fence",
+             "A 10 m panel of the airfield's chain-link fence, 2.6 m high with barbed wire on top: posts at both "
+             "ends, the wire mesh between (it stops people and bullets). Root at the floor centre, along x.",
+             "Fence", [
+                 box("PostA", [-5, 1.5, 0], [0.12, 3.0, 0.12], post),
+                 box("PostB", [5, 1.5, 0], [0.12, 3.0, 0.12], post),
+                 box("Mesh", [0, 1.3, 0], [10, 2.6, 0.04], wire, tag="Metal", shadows=False),
+                 box("Rail", [0, 2.6, 0], [10, 0.06, 0.06], post),
+                 box("Barb0", [0, 2.85, -0.12], [10, 0.03, 0.03], post, shadows=False),
+                 box("Barb1", [0, 3.0, -0.22], [10, 0.03, 0.03], post, shadows=False),
+                 solid("Block", [0, 1.4, 0], [10, 2.8, 0.2], "Metal"),
+             ])
+    tin = mat([0.5, 0.53, 0.5], "Metal", 0.25, 0.35)
+    roof = mat([0.38, 0.42, 0.4], "Metal", 0.2, 0.4)
+    inner = mat([0.16, 0.17, 0.17], "Concrete", 0.2, 0.1)
+    w, d, h, door = 22.0, 20.0, 9.0, 14.0
+    side = (w - door) / 2
+    template("level_airfield_hangar",
+             "A steel aircraft hangar, 22 x 20 m and 9 m to the eaves under an arched roof, its 14 m doorway open "
+             "on the -z side; a lamp lights the dim floor inside. Root at the floor centre.",
+             "Hangar", [
+                 box("Back", [0, h / 2, d / 2], [w, h, 0.4], tin, tag="Metal", collider=True),
+                 box("West", [-w / 2, h / 2, 0], [0.4, h, d], tin, tag="Metal", collider=True),
+                 box("East", [w / 2, h / 2, 0], [0.4, h, d], tin, tag="Metal", collider=True),
+                 box("FrontWest", [-w / 2 + side / 2, h / 2, -d / 2], [side, h, 0.4], tin, tag="Metal", collider=True),
+                 box("FrontEast", [w / 2 - side / 2, h / 2, -d / 2], [side, h, 0.4], tin, tag="Metal", collider=True),
+                 box("Header", [0, h - 1.0, -d / 2], [door, 2.0, 0.4], tin, tag="Metal"),
+                 box("DoorStripe", [0, h - 2.1, -d / 2 - 0.22], [door, 0.25, 0.04], mat([0.85, 0.7, 0.15], None, None, 0.2)),
+                 box("RoofMid", [0, h + 1.9, 0], [w * 0.52, 0.3, d + 0.6], roof),
+                 box("RoofWest", [-w * 0.375, h + 1.0, 0], [w * 0.3, 0.3, d + 0.6], roof, rot=[0, 0, 20]),
+                 box("RoofEast", [w * 0.375, h + 1.0, 0], [w * 0.3, 0.3, d + 0.6], roof, rot=[0, 0, -20]),
+                 box("GableWest", [-w * 0.36, h + 0.5, -d / 2], [w * 0.28, 1.2, 0.38], tin),
+                 box("GableEast", [w * 0.36, h + 0.5, -d / 2], [w * 0.28, 1.2, 0.38], tin),
+                 box("GableMid", [0, h + 0.9, -d / 2], [w * 0.46, 1.9, 0.38], tin),
+                 box("Ceiling", [0, h - 0.05, 0], [w - 0.4, 0.1, d - 0.4], inner, shadows=False),
+                 box("Floor", [0, 0.01, 0], [w - 0.5, 0.02, d - 0.5], mat([0.3, 0.3, 0.3], "Concrete", 0.3, 0.2),
+                     shadows=False),
+                 box("Number", [-w / 2 + side / 2, h - 3, -d / 2 - 0.22], [2.2, 2.2, 0.04],
+                     mat([0.85, 0.82, 0.75], None, None, 0.1)),
+                 light("Inside", [0, h - 1.5, 0], [0.95, 0.9, 0.75], 1.6, 18),
+             ])
+    hull = mat([0.44, 0.48, 0.42], "Metal", 0.15, 0.35)
+    belly = mat([0.58, 0.6, 0.6], "Metal", 0.15, 0.35)
+    glass = mat([0.1, 0.14, 0.2], None, None, 0.9)
+    template("level_airfield_plane",
+             "A twin-engined military transport parked on the apron: a 22 m fuselage along x (nose at -x) 1.3 m "
+             "off the ground, a 26 m wing, four engines and a high tail. People cannot pass under the fuselage but "
+             "walk under the wings. Root at the ground below the wing's middle.",
+             "Plane", [
+                 cyl("Fuselage", [0, 3.1, 0], 1.8, 20, hull, rot=[0, 0, 90], tag="Metal"),
+                 sphere("Nose", [-10, 3.1, 0], 1.8, hull, tag="Metal"),
+                 box("Cockpit", [-10.6, 4.0, 0], [1.4, 0.7, 2.4], glass),
+                 cyl("TailCone", [12.5, 3.8, 0], 1.2, 5, hull, rot=[0, 0, 90]),
+                 box("Belly", [0, 1.6, 0], [18, 0.6, 2.6], belly),
+                 box("Wing", [-1, 5.1, 0], [3.8, 0.35, 26], hull),
+                 box("Fin", [13.5, 7.2, 0], [3.2, 5.0, 0.35], hull),
+                 box("Tailplane", [13.8, 9.5, 0], [2.4, 0.25, 9], hull),
+                 box("Roundel", [13.5, 7.4, 0.2], [1.3, 1.3, 0.02], mat([0.75, 0.2, 0.15], None, None, 0.2)),
+                 cyl("Engine0", [-1.6, 4.5, -4.5], 0.75, 3.2, hull, rot=[0, 0, 90]),
+                 cyl("Engine1", [-1.6, 4.5, -9.0], 0.65, 3.0, hull, rot=[0, 0, 90]),
+                 cyl("Engine2", [-1.6, 4.5, 4.5], 0.75, 3.2, hull, rot=[0, 0, 90]),
+                 cyl("Engine3", [-1.6, 4.5, 9.0], 0.65, 3.0, hull, rot=[0, 0, 90]),
+                 cyl("Gear0", [-8, 0, 0], 0.5, 1.4, DARK),
+                 cyl("Gear1", [0, 0, -1.6], 0.6, 1.4, DARK),
+                 cyl("Gear2", [0, 0, 1.6], 0.6, 1.4, DARK),
+                 solid("Body", [1, 2.6, 0], [26, 3.4, 3.6], "Metal"),
+             ])
+    bag = mat([0.6, 0.54, 0.4], "Noise", 1.2, 0.05)
+    template("level_airfield_sandbags",
+             "A sandbagged firing position: a 4.5 m front wall and two 2.4 m sides, 1.1 m high, open at the back "
+             "(+z). People behind it are hidden to the waist. Root at the floor centre of the front wall.",
+             "Sandbags", [
+                 box("Front", [0, 0.55, 0], [4.5, 1.1, 0.9], bag, tag="Sand", collider=True),
+                 box("West", [-2.0, 0.5, 1.4], [0.9, 1.0, 2.4], bag, tag="Sand", collider=True),
+                 box("East", [2.0, 0.5, 1.4], [0.9, 1.0, 2.4], bag, tag="Sand", collider=True),
+                 box("TopRow", [0, 1.16, -0.05], [4.2, 0.14, 0.7], mat([0.55, 0.5, 0.37], "Noise", 1.2, 0.05)),
+             ])
+    shaft = mat([0.66, 0.64, 0.6], "Concrete", 0.3, 0.1)
+    cab_glass = mat([0.35, 0.55, 0.6], None, None, 0.9, emission=[0.18, 0.3, 0.32])
+    template("level_airfield_tower",
+             "The airfield's control tower: a 5 m concrete shaft 14 m high with a glazed, lit cab and an aerial "
+             "with a red warning light. Root at the floor centre.",
+             "Tower", [
+                 box("Shaft", [0, 7, 0], [5, 14, 5], shaft, tag="Stone", collider=True),
+                 box("Door", [0, 1.2, -2.52], [1.4, 2.4, 0.05], DARK),
+                 box("Balcony", [0, 14.1, 0], [8, 0.3, 8], shaft),
+                 box("Cab", [0, 15.6, 0], [6.6, 2.7, 6.6], cab_glass, shadows=False),
+                 box("CabRoof", [0, 17.1, 0], [7.4, 0.3, 7.4], shaft),
+                 box("Aerial", [1.5, 19.0, 1.5], [0.12, 3.6, 0.12], STEEL),
+                 sphere("Beacon", [1.5, 20.9, 1.5], 0.25, mat([1, 0.1, 0.05], None, None, 0.3, emission=[1.5, 0.1, 0.05])),
+                 box("Stripe", [0, 12.6, -2.52], [5, 0.5, 0.04], mat([0.9, 0.4, 0.1], None, None, 0.2)),
+             ])
+
+
+def mission12():
+    M = "Mission12"
+    kids = [
+        render_settings([0.3, 0.42, 0.66], [1.0, 0.7, 0.42], [0.55, 0.58, 0.72], [0.36, 0.3, 0.24], 0.6,
+                        [0.86, 0.72, 0.6], 0.0068),
+        sun(9, -84, [1.0, 0.7, 0.45], 1.15),
+        ground("Land", [0, 0, 20], [300, 1, 300], mat([0.36, 0.42, 0.25], "Grass", 0.12, 0.05), "Grass"),
+        ground("Apron", [0, 0.01, 22], [90, 1, 70], CONCRETE, "Stone"),
+        ground("PerimeterRoad", [0, 0.02, -15], [90, 1, 7], ASPHALT, "Stone"),
+        ground("Runway", [0, 0.01, 82], [220, 1, 30], ASPHALT, "Stone"),
+        ground("Track", [0, 0.01, -34], [6, 1, 24], mat([0.4, 0.33, 0.24], "Dirt", 0.2, 0.05), "Dirt"),
+    ]
+    # Apron markings: taxi lines and parking boxes.
+    paint = mat([0.92, 0.78, 0.2], None, None, 0.2)
+    marks = [box("TaxiLine", [0, 0.025, 24], [0.3, 0.02, 60], paint, shadows=False),
+             box("StandLine", [-6, 0.025, 3.5], [26, 0.02, 0.3], paint, shadows=False),
+             box("StandLineE", [18, 0.025, 16], [0.3, 0.02, 20], paint, shadows=False)]
+    for i in range(11):
+        marks.append(box("RunwayMark%d" % i, [-100 + i * 20, 0.025, 82], [8, 0.02, 0.6],
+                         mat([0.9, 0.9, 0.88], None, None, 0.2), shadows=False))
+    for i in range(14):
+        x = -91 + i * 14
+        for side, z in (("S", 67.5), ("N", 96.5)):
+            marks.append(box("EdgeLight%s%d" % (side, i), [x, 0.15, z], [0.3, 0.3, 0.3],
+                             mat([1, 0.85, 0.5], None, None, 0.3, emission=[2.0, 1.5, 0.7]), shadows=False))
+    kids.append(group("Markings", marks))
+
+    # The fence all round, cut through in two places in front of the squad.
+    fence = []
+    n = 0
+    for x in range(-40, 41, 10):
+        if x in (0, -10):
+            continue
+        fence.append(inst("level_airfield_fence", "South%d" % n, [x, 0, -20])); n += 1
+    fence.append(inst("level_airfield_fence", "SouthCutW", [-5.5, 0, -20], scale=[0.1, 1, 1]))
+    fence.append(inst("level_airfield_fence", "SouthCutE", [5.5, 0, -20], scale=[0.1, 1, 1]))
+    fence.append(inst("level_airfield_fence", "SouthCutM", [-7.5, 0, -20], scale=[0.3, 1, 1]))
+    fence.append(inst("level_airfield_fence", "SouthCutF", [-14.5, 0, -20], scale=[0.1, 1, 1]))
+    for z in range(-15, 66, 10):
+        fence.append(inst("level_airfield_fence", "West%d" % n, [-45, 0, z], 90)); n += 1
+        fence.append(inst("level_airfield_fence", "East%d" % n, [45, 0, z], 90)); n += 1
+    for x in range(-40, 41, 10):
+        fence.append(inst("level_airfield_fence", "North%d" % n, [x, 0, 70])); n += 1
+    cut = mat([0.52, 0.55, 0.54, 0.5], "Checker", 7, 0.3)
+    fence.append(box("CutPanel", [1.5, 0.05, -22.5], [3.8, 0.04, 2.4], cut, rot=[0, 18, 0], shadows=False))
+    fence.append(box("CutPanel2", [-11.5, 0.05, -18.2], [3.0, 0.04, 2.2], cut, rot=[0, -25, 0], shadows=False))
+    kids.append(group("Fence", fence, "The perimeter fence, 90 x 90 m, with the two holes the engineers cut at "
+                      "H-hour: one straight ahead of the start, one 12 m to its west."))
+
+    # The squad's side of the fence: a field shut in by earth banks, a lorry and trees.
+    bank = mat([0.3, 0.36, 0.22], "Grass", 0.2, 0.05)
+    outside = [box("BankWest", [-23.5, 1.1, -34], [3, 2.2, 30], bank, tag="Grass", collider=True),
+               box("BankEast", [23.5, 1.1, -34], [3, 2.2, 30], bank, tag="Grass", collider=True),
+               box("BankSouth", [0, 1.1, -50.5], [50, 2.2, 3], bank, tag="Grass", collider=True),
+               inst("level_truck", "SquadLorry", [-13, 0, -40], 90),
+               inst("level_crate", "AmmoCrate", [9, 0, -38], 15),
+               inst("level_crate", "AmmoCrate2", [10.4, 0, -39.2], 40)]
+    for i, (x, z) in enumerate([(-18, -28), (17, -30), (-19, -46), (15, -45), (19, -24)]):
+        outside.append(inst("demo_tree", "Tree%d" % i, [x, 0, z], i * 37, scale=[1.4, 1.6, 1.4]))
+    for i, (x, z) in enumerate([(-60, -5), (-58, 30), (60, 10), (62, 45), (-30, -62), (28, -60), (-70, 60), (72, -20)]):
+        outside.append(inst("demo_tree", "FarTree%d" % i, [x, 0, z], i * 53, scale=[2.2, 2.6, 2.2]))
+    kids.append(group("Outside", outside))
+
+    props = [
+        inst("level_airfield_hangar", "HangarWest", [-27, 0, 32]),
+        inst("level_airfield_hangar", "HangarEast", [27, 0, 32]),
+        inst("level_airfield_tower", "Tower", [0, 0, 58]),
+        inst("level_airfield_plane", "Transport", [-6, 0, 12]),
+        inst("level_truck", "Bowser", [14, 0, -1], 90),
+        inst("level_airfield_sandbags", "PostPlane", [-6, 0, 21]),
+        inst("level_airfield_sandbags", "PostWest", [-27, 0, 15]),
+        inst("level_airfield_sandbags", "PostTower", [0, 0, 47]),
+        inst("level_airfield_sandbags", "PostEast", [27, 0, 15]),
+        inst("level_airfield_sandbags", "PostRoadW", [-32, 0, -6], 160),
+        inst("level_container_green", "ContainerW", [-38, 0, -3], 90),
+        inst("level_container_blue", "ContainerE", [38, 0, 0], 80),
+        inst("level_container", "ContainerT", [16, 0, 44], 0),
+        inst("level_guardhut", "GateHut", [36, 0, -14], 180),
+    ]
+    tank = mat([0.72, 0.72, 0.68], "Metal", 0.3, 0.4)
+    for i, (x, z) in enumerate([(36, 8), (40, 14)]):
+        props.append(cyl("FuelTank%d" % i, [x, 0, z], 2.2, 5.0, tank, tag="Metal", collider=True))
+        props.append(box("FuelBand%d" % i, [x, 4.2, z - 2.2], [2.4, 0.5, 0.04], mat([0.8, 0.15, 0.1], None, None, 0.2)))
+    for i, (x, z) in enumerate([(-12, -2), (6, -6), (-34, 10), (32, 22), (-16, 44), (20, 36)]):
+        props.append(inst("level_barrel", "Drum%d" % i, [x, 0.45, z], i * 31))
+    props.append(cyl("SockPole", [-40, 0, 56], 0.08, 7, STEEL))
+    props.append(cyl("Sock", [-39.0, 6.7, 56], 0.35, 2.0, mat([1, 0.45, 0.1], "Stripes", 1, 0.1), rot=[0, 0, 80]))
+    kids.append(group("Props", props))
+    lamps = [inst("level_lamp", "Mast%d" % i, [x, 0, z], yw) for i, (x, z, yw) in
+             enumerate([(-20, -12, 90), (20, -12, 90), (-14, 28, 0), (14, 26, 180), (-40, 40, 0), (40, 44, 180)])]
+    kids.append(group("Lamps", lamps))
+
+    kids += [start([0, -36]),
+             flyover(M, [[-22, 18, -56], [-6, 12, -24], [-20, 14, 6], [-12, 17, 38], [18, 15, 40], [32, 12, 0],
+                         [10, 6, -30], [0, 1.95, -37.5]],
+                     [[0, 2, -18], [-6, 3, 12], [-27, 3, 24], [0, 10, 58], [27, 3, 24], [37, 2, 8],
+                      [0, 1.6, -20], [0, 1.75, -30]],
+                     "Enemies", "The fly-over: over the squad and the cut fence, along the transport and the west "
+                     "hangar, up past the tower, over the fuel tanks held by the deserters and back to the start."),
+             intro_sounds("Intro-only sounds: a far-off shout from the garrison and the wind on the wire.",
+                          [audio("Shouts", [-6, 2, 24], "soldier_taunt", 0.3), audio("Wind", [0, 3, -20], "fire_crackle", 0.15, pitch=0.3)])]
+
+    ally = lambda name, p, extra: inst("soldier_ally", name, p, 0, [dict({"type": "AI", "followPlayer": True}, **extra)])
+    guard = lambda t, name, p, face: inst(t, name, p, yaw_to(p, face), [{"type": "AI", "standWatch": True}])
+    route = lambda name, pts: {"name": name, "comment": "Patrol route: the waypoints in walking order.",
+                               "components": [{"type": "WaypointGroup"}],
+                               "children": [{"name": "WP%d" % i, "position": [x, 0, z]} for i, (x, z) in enumerate(pts)]}
+    south = [0, 0, -30]
+    enemies = [
+        ally("AllyLead", [-2, 0, -34], {}),
+        ally("AllyRifle", [2, 0, -34], {}),
+        ally("AllyRear", [0, 0, -39], {"leadPlayer": True}),
+        route("WestRoute", [(-40, -13), (-40, 8), (-22, -10)]),
+        route("EastRoute", [(40, -12), (22, -11), (40, 10)]),
+        # The garrison (faction 2): behind the transport, at the west hangar, under the tower, at the east hangar.
+        guard("soldier", "PlaneGuard1", [-8, 0, 23.5], south),
+        guard("soldier_animated", "PlaneGuard2", [-4, 0, 23.5], south),
+        guard("soldier", "WestGuard1", [-29, 0, 17], south),
+        guard("soldier_swap", "WestGuard2", [-25, 0, 17.5], south),
+        guard("soldier", "TowerGuard1", [-1.5, 0, 49.5], south),
+        guard("soldier_animated", "TowerGuard2", [2, 0, 49.5], south),
+        guard("soldier", "EastGuard1", [25, 0, 17.5], [34, 0, 8]),
+        guard("soldier", "EastGuard2", [29, 0, 17.5], [36, 0, 6]),
+        inst("soldier", "WestPatrol", [-40, 0, -6], 0, [{"type": "AI", "waypointGroup": "/%s/Enemies/WestRoute" % M}]),
+        inst("soldier", "EastPatrol", [38, 0, -12], 0, [{"type": "AI", "waypointGroup": "/%s/Enemies/EastRoute" % M}]),
+        # The deserters (faction 3) who hold the fuel tanks and shoot at everyone.
+        guard("soldier_rogue", "Rogue1", [33, 0, 5], [25, 0, 16]),
+        guard("soldier_rogue", "Rogue2", [37, 0, 3], [14, 0, -1]),
+        guard("soldier_rogue", "Rogue3", [40, 0, 19], [27, 0, 17]),
+        guard("soldier_rogue", "Rogue4", [34, 0, 12], [0, 0, 0]),
+        {"name": "HangarHunters", "comment": "Garrison soldiers that come out of the west hangar after the player.",
+         "position": [-27, 0, 34], "rotation": [0, 180, 0],
+         "components": [{"type": "NPCSpawner", "unlimitedSpawning": False, "NpcsToSpawn": 10, "maxActiveNpcs": 1,
+                         "spawnDelay": 10, "huntPlayer": True, "NPCTemplate": "@templates/soldier"}]},
+        {"name": "RogueHunters", "comment": "Deserters that come out of the east hangar, shooting at everyone.",
+         "position": [27, 0, 34], "rotation": [0, 180, 0],
+         "components": [{"type": "NPCSpawner", "unlimitedSpawning": False, "NpcsToSpawn": 10, "maxActiveNpcs": 1,
+                         "spawnDelay": 12, "huntPlayer": True, "NPCTemplate": "@templates/soldier_rogue"}]},
+    ]
+    kids.append(group("Enemies", enemies,
+                      "Shown when the intro ends. The squad of three follows the player (use one to make it hold or "
+                      "follow again; use the ground to send the followers there). The garrison (faction 2) holds the "
+                      "transport, the hangars and the tower; deserters (faction 3) hold the fuel tanks and fight "
+                      "everyone; hunters keep coming out of both hangars.", active=False))
+    kids.append(pickups([("aid", 1.5, -32), ("ammo", -1.5, -32), ("aid", -6, 5), ("ammo", -3, 5),
+                         ("aid", -32, -9), ("ammo", -20, -6), ("aid", 13, -5), ("ammo", 10, -5),
+                         ("aid", -27, 28), ("ammo", 27, 28), ("aid", 4, 43), ("aid", 22, 8),
+                         ("ammo", -35, 22), ("aid", 30, -10)]))
+    kids.append(inst("soldier", "FinalZombie", [0, 0, 53], 180, [{"type": "AI", "huntPlayer": True}], active=False))
+    mission_file(12, "Mission 12, Allied Assault: the perimeter fence of Kesh airfield at H-hour, sunrise. The "
+                 "squad starts in the field outside the fence and goes in through two cut holes; inside are the "
+                 "apron with a parked transport, two hangars, the control tower and the fuel tanks the deserters "
+                 "hold. Written by scripts/mission_places.py.", kids)
+
+
+
+MISSIONS = {12: (airfield_pieces, mission12)}
+
+if __name__ == "__main__":
+    wanted = [int(a) for a in sys.argv[1:]] or sorted(MISSIONS)
+    for m in wanted:
+        pieces, build = MISSIONS[m]
+        pieces()
+        build()
+        print("wrote mission %d" % m)
