@@ -385,7 +385,7 @@ def mission12():
         inst("level_airfield_hangar", "HangarEast", [27, 0, 32]),
         inst("level_airfield_tower", "Tower", [0, 0, 58]),
         inst("level_airfield_plane", "Transport", [-6, 0, 12]),
-        inst("level_truck", "Bowser", [14, 0, -1], 90),
+        inst("level_truck", "Bowser", [14, 0, -1]),
         inst("level_airfield_sandbags", "PostPlane", [-6, 0, 21]),
         inst("level_airfield_sandbags", "PostWest", [-27, 0, 15]),
         inst("level_airfield_sandbags", "PostTower", [0, 0, 47]),
@@ -454,7 +454,7 @@ def mission12():
         {"name": "RogueHunters", "comment": "Deserters that come out of the east hangar, shooting at everyone.",
          "position": [27, 0, 34], "rotation": [0, 180, 0],
          "components": [{"type": "NPCSpawner", "unlimitedSpawning": False, "NpcsToSpawn": 10, "maxActiveNpcs": 1,
-                         "spawnDelay": 12, "huntPlayer": True, "NPCTemplate": "@templates/soldier_rogue"}]},
+                         "spawnDelay": 16, "huntPlayer": True, "NPCTemplate": "@templates/soldier_rogue"}]},
     ]
     kids.append(group("Enemies", enemies,
                       "Shown when the intro ends. The squad of three follows the player (use one to make it hold or "
@@ -464,7 +464,7 @@ def mission12():
     kids.append(pickups([("aid", 1.5, -32), ("ammo", -1.5, -32), ("aid", -6, 5), ("ammo", -3, 5),
                          ("aid", -32, -9), ("ammo", -20, -6), ("aid", 13, -5), ("ammo", 10, -5),
                          ("aid", -27, 28), ("ammo", 27, 28), ("aid", 4, 43), ("aid", 22, 8),
-                         ("ammo", -35, 22), ("aid", 30, -10)]))
+                         ("ammo", -35, 22), ("aid", 30, -10), ("aid", -17, 6), ("aid", -9, 44)]))
     kids.append(inst("soldier", "FinalZombie", [0, 0, 53], 180, [{"type": "AI", "huntPlayer": True}], active=False))
     mission_file(12, "Mission 12, Allied Assault: the perimeter fence of Kesh airfield at H-hour, sunrise. The "
                  "squad starts in the field outside the fence and goes in through two cut holes; inside are the "
@@ -473,7 +473,205 @@ def mission12():
 
 
 
-MISSIONS = {12: (airfield_pieces, mission12)}
+# ---- mission 13: the filling hall of the Drossel Chemical Works ------------------------------
+
+HALL_W, HALL_D, HALL_H = 64.0, 40.0, 10.0  # interior, metres: x -32..32, z -20..20
+
+
+def chemworks_pieces():
+    belt = mat([0.18, 0.18, 0.19], "Stripes", 2, 0.3)
+    frame = mat([0.28, 0.42, 0.55], "Metal", 0.5, 0.4)
+    template("level_chemworks_conveyor",
+             "A 10 m length of filling-line conveyor, 1 m high: a rubber belt on a blue steel frame with legs; "
+             "it blocks walking but not sight. Root at the floor centre, along x.",
+             "Conveyor", [
+                 box("Belt", [0, 0.95, 0], [10, 0.08, 1.0], belt, tag="Metal", collider=True),
+                 box("Frame", [0, 0.75, 0], [10, 0.3, 1.2], frame, tag="Metal"),
+                 box("LegA", [-4.6, 0.3, 0], [0.15, 0.6, 1.1], frame),
+                 box("LegB", [0, 0.3, 0], [0.15, 0.6, 1.1], frame),
+                 box("LegC", [4.6, 0.3, 0], [0.15, 0.6, 1.1], frame),
+                 solid("Block", [0, 0.5, 0], [10, 1.0, 1.2], "Metal"),
+                 cyl("Can0", [-3, 0.99, 0], 0.3, 0.8, mat([0.75, 0.6, 0.15], "Metal", 1, 0.4)),
+                 cyl("Can1", [-1.8, 0.99, 0], 0.3, 0.8, mat([0.75, 0.6, 0.15], "Metal", 1, 0.4)),
+                 cyl("Can2", [2.4, 0.99, 0], 0.3, 0.8, mat([0.2, 0.45, 0.3], "Metal", 1, 0.4)),
+             ])
+    body = mat([0.82, 0.78, 0.6], "Metal", 0.4, 0.35)
+    template("level_chemworks_filler",
+             "A filling machine astride the line: a 3 m cabinet with a hood, a yellow hazard band, hoses from the "
+             "roof pipes and a lit control panel. Root at the floor centre.",
+             "Filler", [
+                 box("Cabinet", [0, 1.6, 0], [2.6, 3.2, 2.6], body, tag="Metal", collider=True),
+                 box("Hood", [0, 3.35, 0], [2.9, 0.3, 2.9], mat([0.35, 0.37, 0.38], "Metal", 0.5, 0.4)),
+                 box("Band", [0, 2.4, -1.32], [2.6, 0.25, 0.04], mat([0.9, 0.75, 0.1], "Stripes", 3, 0.2)),
+                 box("Panel", [0.7, 1.5, -1.33], [0.7, 0.5, 0.04],
+                     mat([0.2, 0.5, 0.3], None, None, 0.6, emission=[0.2, 0.7, 0.35])),
+                 cyl("Hose", [-0.6, 3.5, 0.4], 0.12, 6.0, mat([0.15, 0.15, 0.15], None, None, 0.2)),
+             ])
+    steel = mat([0.35, 0.36, 0.38], "Metal", 0.5, 0.4)
+    drum_colours = [[0.15, 0.3, 0.55], [0.75, 0.55, 0.12], [0.2, 0.45, 0.25]]
+    rack = [box("PostA", [-5.9, 2.2, 0], [0.15, 4.4, 1.4], steel), box("PostB", [5.9, 2.2, 0], [0.15, 4.4, 1.4], steel),
+            box("PostC", [0, 2.2, 0], [0.15, 4.4, 1.4], steel)]
+    for k, y in enumerate([0.15, 1.6, 3.05]):
+        rack.append(box("Shelf%d" % k, [0, y, 0], [12, 0.1, 1.4], mat([0.75, 0.4, 0.12], "Metal", 0.5, 0.3)))
+        for j in range(8):
+            c = drum_colours[(j + k) % 3]
+            rack.append(cyl("Drum%d_%d" % (k, j), [-5.2 + j * 1.45, y + 0.05, 0], 0.4, 1.2, mat(c, "Metal", 1, 0.4)))
+    rack.append(solid("Block", [0, 2.2, 0], [12, 4.4, 1.4], "Metal"))
+    template("level_chemworks_rack",
+             "A 12 m pallet rack, 4.4 m high, three shelves of drums: it blocks walking and sight. Root at the "
+             "floor centre, along x.", "Rack", rack)
+    tank = mat([0.78, 0.8, 0.8], "Metal", 0.3, 0.55)
+    template("level_chemworks_tank",
+             "A mixing vessel: a steel tank 4.4 m across and 7 m high on a plinth, with a domed top, a ladder and "
+             "a feed pipe to the roof. Root at the floor centre.",
+             "Tank", [
+                 cyl("Plinth", [0, 0, 0], 2.5, 0.4, mat([0.45, 0.45, 0.43], "Concrete", 0.5, 0.1), tag="Stone",
+                     collider=True),
+                 cyl("Vessel", [0, 0.4, 0], 2.2, 6.6, tank, tag="Metal", collider=True),
+                 shape("Dome", "Sphere", [0, 7.0, 0], [4.4, 1.6, 4.4], tank),
+                 box("Ladder", [0, 3.8, -2.25], [0.5, 6.8, 0.08], steel),
+                 cyl("Feed", [0.8, 7.5, 0], 0.2, 3.0, steel),
+                 box("Label", [0, 4.5, -2.21], [1.6, 0.9, 0.04], mat([0.9, 0.9, 0.85], None, None, 0.2)),
+                 box("Hazard", [0, 4.5, -2.23], [0.6, 0.6, 0.02], mat([0.95, 0.6, 0.05], None, None, 0.2)),
+             ])
+
+
+def hall_shell(prefix, w, d, h, brick, roof_gap=2.5, bays=5, glass=None):
+    """Four walls and a sawtooth roof of `bays` slabs with glazed strips between them."""
+    out = [box(prefix + "WallS", [0, h / 2, -d / 2 - 0.3], [w + 1.2, h, 0.6], brick, tag="Stone", collider=True),
+           box(prefix + "WallN", [0, h / 2, d / 2 + 0.3], [w + 1.2, h, 0.6], brick, tag="Stone", collider=True),
+           box(prefix + "WallW", [-w / 2 - 0.3, h / 2, 0], [0.6, h, d], brick, tag="Stone", collider=True),
+           box(prefix + "WallE", [w / 2 + 0.3, h / 2, 0], [0.6, h, d], brick, tag="Stone", collider=True)]
+    slab = (d - roof_gap * (bays - 1)) / bays
+    roofm = mat([0.3, 0.3, 0.32], "Metal", 0.3, 0.3)
+    for i in range(bays):
+        z = -d / 2 + slab / 2 + i * (slab + roof_gap)
+        out.append(box(prefix + "Roof%d" % i, [0, h + 0.9, z], [w + 1.2, 0.25, slab + 0.3], roofm, rot=[-9, 0, 0]))
+        if i < bays - 1 and glass:
+            out.append(box(prefix + "Glazing%d" % i, [0, h + 1.3, z + slab / 2 + roof_gap / 2],
+                           [w + 1.2, 0.05, roof_gap], glass, shadows=False))
+    for i in range(bays - 1):
+        z = -d / 2 + (i + 1) * (slab + roof_gap) - roof_gap / 2
+        out.append(box(prefix + "Truss%d" % i, [0, h - 0.3, z], [w, 0.4, 0.3], mat([0.25, 0.27, 0.3], "Metal", 0.5, 0.4)))
+    return out
+
+
+def mission13():
+    M = "Mission13"
+    brick = mat([0.62, 0.42, 0.33], "Bricks", 0.35, 0.1)
+    glass = mat([0.85, 0.92, 0.95, 0.35], None, None, 0.8, emission=[0.25, 0.28, 0.3])
+    kids = [
+        render_settings([0.46, 0.6, 0.78], [0.86, 0.84, 0.76], [0.72, 0.72, 0.7], [0.42, 0.38, 0.32], 0.95,
+                        [0.6, 0.6, 0.56], 0.006, 70),
+        sun(34, -40, [1.0, 0.93, 0.8], 1.25),
+        ground("Land", [0, 0, 0], [220, 1, 220], mat([0.45, 0.43, 0.38], "Dirt", 0.15, 0.05), "Dirt"),
+        ground("Floor", [0, 0.01, 0], [HALL_W, 1, HALL_D], mat([0.55, 0.55, 0.5], "Concrete", 0.18, 0.25), "Stone"),
+    ]
+    paint = mat([0.9, 0.75, 0.15], None, None, 0.25)
+    floor_marks = [box("AisleW", [-4.2, 0.025, 0], [0.2, 0.02, 38], paint, shadows=False),
+                   box("AisleE", [4.2, 0.025, 0], [0.2, 0.02, 38], paint, shadows=False),
+                   box("CrossS", [0, 0.025, -3], [60, 0.02, 0.2], paint, shadows=False),
+                   box("CrossN", [0, 0.025, 7.5], [60, 0.02, 0.2], paint, shadows=False),
+                   box("Spill0", [-14, 0.02, -4], [3, 0.01, 2], mat([0.25, 0.4, 0.1], None, None, 0.9), shadows=False),
+                   box("Spill1", [12, 0.02, 9], [2.5, 0.01, 3], mat([0.25, 0.4, 0.1], None, None, 0.9), shadows=False)]
+    kids.append(group("FloorMarks", floor_marks))
+    shell = hall_shell("", HALL_W, HALL_D, HALL_H, brick, glass=glass)
+    shell += [box("Shutter", [0, 2.6, -20.02], [7, 5.2, 0.1], mat([0.5, 0.52, 0.5], "Stripes", 1.5, 0.3)),
+              box("SideDoorW", [-32.02, 1.4, -10], [0.1, 2.8, 2.4], mat([0.25, 0.35, 0.3], "Metal", 1, 0.3)),
+              box("SideDoorE", [32.02, 1.4, 12], [0.1, 2.8, 2.4], mat([0.25, 0.35, 0.3], "Metal", 1, 0.3)),
+              box("BayDoorE", [32.02, 2.4, -10], [0.1, 4.8, 6], mat([0.5, 0.52, 0.5], "Stripes", 1.5, 0.3))]
+    for i, x in enumerate([-24, -12, 12, 24]):
+        shell.append(box("WindowS%d" % i, [x, 7.2, -20.0], [5, 2.2, 0.05], glass, shadows=False))
+        shell.append(box("WindowN%d" % i, [x, 7.2, 20.0], [5, 2.2, 0.05], glass, shadows=False))
+    # The Drossel sign over the shutter, and the pipe runs under the roof.
+    shell.append(box("Sign", [0, 6.4, -19.66], [9, 1.1, 0.06], mat([0.1, 0.3, 0.5], None, None, 0.3)))
+    shell.append(box("SignText", [0, 6.4, -19.62], [7.5, 0.4, 0.02], mat([0.95, 0.95, 0.9], None, None, 0.2,
+                                                                          emission=[0.5, 0.5, 0.45])))
+    pipe = mat([0.6, 0.25, 0.15], "Metal", 0.5, 0.4)
+    for i, z in enumerate([-8.6, 1.4]):
+        shell.append(cyl("PipeRun%d" % i, [0, 8.4, z], 0.3, HALL_W, pipe, rot=[0, 0, 90]))
+    kids.append(group("Hall", shell, "The filling hall: 64 x 40 m of brick under a sawtooth roof whose glazed "
+                      "strips let the morning sun in; the shutter behind the start and the side doors are shut."))
+
+    line = []
+    for li, z in enumerate([-8, 2]):
+        for side in (-1, 1):
+            for k in range(2):
+                x = side * (9 + k * 10)
+                line.append(inst("level_chemworks_conveyor", "Line%d%s%d" % (li, "WE"[side > 0], k), [x, 0, z]))
+            line.append(inst("level_chemworks_filler", "Filler%d%s" % (li, "WE"[side > 0]), [side * 15, 0, z]))
+    for i, x in enumerate([-20, 20]):
+        line.append(inst("level_chemworks_rack", "Rack%d" % i, [x, 0, 11.5]))
+    line.append(inst("level_chemworks_rack", "RackS", [-22, 0, -15.5]))
+    for i, x in enumerate([-24, -11, 11, 24]):
+        line.append(inst("level_chemworks_tank", "Mixer%d" % i, [x, 0, 16.8]))
+    # Dispatch bay to the east, the lab office to the south-west.
+    office = mat([0.8, 0.8, 0.76], "Tiles", 0.5, 0.2)
+    line += [box("OfficeN", [-8.5, 1.5, -14.5], [5, 3.0, 0.25], office, tag="Stone", collider=True),
+             box("OfficeE", [-6.1, 1.5, -17.25], [0.25, 3.0, 5.5], office, tag="Stone", collider=True),
+             box("OfficeGlass", [-8.5, 2.0, -14.35], [3.4, 1.2, 0.05], glass, shadows=False),
+             inst("level_pallets", "Pallets0", [27, 0, -16]), inst("level_pallets", "Pallets1", [29, 0, -14], 30),
+             inst("level_crate", "Crate0", [26, 0, 1]), inst("level_crate", "Crate1", [26.3, 1.2, 1.2], 20),
+             inst("level_crate", "Crate2", [-27, 0, 6]),
+             box("Forklift", [23, 1.0, -6], [2.4, 2.0, 1.3], mat([0.9, 0.65, 0.1], "Metal", 1, 0.3), tag="Metal",
+                 collider=True),
+             box("ForkliftMast", [21.6, 1.6, -6], [0.15, 3.2, 1.0], mat([0.2, 0.2, 0.22], "Metal", 1, 0.4))]
+    for i, (x, z) in enumerate([(-29, -17), (-28.2, -17.4), (29, 17), (28.4, 16.2), (-29.5, 1), (8, -13)]):
+        line.append(inst("level_barrel", "Drum%d" % i, [x, 0.45, z], i * 41))
+    kids.append(group("Plant", line, "Two filling lines of conveyors and filling machines run east-west; pallet "
+                      "racks and four mixing vessels stand along the north wall; the dispatch bay lies east."))
+    lamps = [light("Lamp%d" % i, [x, 8.5, z], [1.0, 0.92, 0.78], 1.3, 16) for i, (x, z) in
+             enumerate([(-18, -12), (18, -12), (-18, 6), (18, 6), (0, 14), (0, -3)])]
+    for i, (x, z) in enumerate([(-18, -12), (18, -12), (-18, 6), (18, 6), (0, 14), (0, -3)]):
+        lamps.append(box("Shade%d" % i, [x, 8.75, z], [1.2, 0.2, 0.6], mat([0.9, 0.9, 0.8], None, None, 0.2,
+                                                                             emission=[1.0, 0.95, 0.8]), shadows=False))
+    kids.append(group("Lamps", lamps))
+
+    bombs = [("TimeBomb1", [-28.5, 0, -3.5], 90), ("TimeBomb2", [0, 0, 16.5], 180), ("TimeBomb3", [29, 0, 6], -90)]
+    kids.append(group("Objectives", [inst("objective_time_bomb", n, p, y) for n, p, y in bombs],
+                      "Three bombs: at the west end of the lines, between the mixing vessels and in the dispatch bay."))
+    mines = [(-30.6, -8.6), (-30.6, 1.8), (-6.5, 13.5), (6.5, 13.8), (25.5, 9.5), (26, 2.5),
+             (-12, -3.5), (11, -2.5), (-1.5, 7.5), (18, -15), (-18, 7.5), (15.5, 7.5)]
+    kids.append(group("Hazards", [inst("hazard_mine", "Mine%d" % i, [x, 0, z], i * 37) for i, (x, z) in enumerate(mines)],
+                      "Mines the bombers left in the aisles and beside each bomb."))
+
+    kids += [start([0, -16]),
+             flyover(M, [[0, 7.5, -18], [-16, 6.5, -14], [-26, 5, -6], [-14, 7.5, 6], [0, 7, 9], [16, 6.5, 6],
+                         [26, 5, -2], [10, 4, -14], [0, 1.95, -17.5]],
+                     [[-10, 1, -4], [-26, 1, -4], [-28, 0.5, -3.5], [-11, 3, 16], [0, 0.6, 16.5], [24, 2, 14],
+                      [29, 0.5, 6], [0, 1.5, -4], [0, 1.75, -12]],
+                     "Zombies", "The fly-over runs under the roof: down the west filling line to the first bomb, "
+                     "across to the mixing vessels and the second, to the dispatch bay and the third, and back."),
+             intro_sounds("Intro-only: groans from behind the racks.", [audio("Groans", [0, 2, 12], "zombie_groan", 0.5)])]
+
+    zs = []
+    zs += zombie_group("Zombie", (-22, 6.5), [(0, 0), (2, 0.8), (-2, 0.5), (1, -1.2)], (0, -16))
+    zs += zombie_group("Zombie", (21, 6.5), [(0, 0), (-2, 0.6), (2, -0.4), (0.5, -1.4)], (0, -16))
+    zs += zombie_group("Zombie", (-26, -11), [(0, 0), (2.2, 1), (0.8, -1.8)], (0, -16))
+    zs += zombie_group("Zombie", (27, -2), [(0, 0), (-1.5, 1.8), (1.2, -2)], (0, -16))
+    zs += zombie_group("Zombie", (-16, 18), [(0, 0), (2, 0.4), (-1.5, 0.5)], (0, -16))
+    zs += zombie_group("Zombie", (17, 18.5), [(0, 0), (-2, 0.2), (1.5, -1.2)], (0, -16))
+    zs += zombie_group("Zombie", (10, 7), [(0, 0), (-1.8, 0.8), (1.6, -0.5)], (0, -16))
+    zs += zombie_group("Zombie", (-10, 7), [(0, 0), (1.8, 0.6), (-1.6, -0.4), (0.4, 1.6), (3.2, -0.8)], (0, -16))
+    zs += [inst("soldier", "BombCrew", [27, 0, 9], 230, [{"type": "AI", "standWatch": True}])]
+    zs.append(zombie_spawner("DoorWest", [(-30.5, -10, 90), (-30.5, 4, 90)], 12, 2,
+                             "The night shift keeps coming in through the west door, two at a time at most."))
+    zs.append(zombie_spawner("BayEast", [(30.5, -10, -90), (30.5, 13, -90)], 13, 2,
+                             "...and through the dispatch bay in the east."))
+    kids.append(group("Zombies", zs, "Shown when the intro ends: knots of the turned night shift behind the racks "
+                      "and vessels and at both ends of the lines, one of the bombers' crew by the third bomb; the doors "
+                      "let in more.", active=False))
+    kids.append(pickups([("aid", 2, -14.5), ("ammo", -2, -14.5), ("aid", -14, -12), ("ammo", 14, -12),
+                         ("aid", -2.5, -3), ("ammo", 2.5, 4.8), ("aid", 21, -9.5), ("ammo", -21, -3),
+                         ("aid", -2, 11), ("ammo", 27.5, -4)]))
+    kids.append(inst("zombie", "FinalZombie", [-8, 0, 18.5], 180, active=False))
+    mission_file(13, "Mission 13, Bomb Factory: the filling hall of the Drossel Chemical Works on a bright morning. "
+                 "The player starts inside the shut loading door; two filling lines, pallet racks and mixing "
+                 "vessels divide the hall; three bombs count down among the mines. Written by "
+                 "scripts/mission_places.py.", kids)
+
+
+MISSIONS = {12: (airfield_pieces, mission12), 13: (chemworks_pieces, mission13)}
 
 if __name__ == "__main__":
     wanted = [int(a) for a in sys.argv[1:]] or sorted(MISSIONS)
