@@ -464,7 +464,8 @@ def mission12():
     kids.append(pickups([("aid", 1.5, -32), ("ammo", -1.5, -32), ("aid", -6, 5), ("ammo", -3, 5),
                          ("aid", -32, -9), ("ammo", -20, -6), ("aid", 13, -5), ("ammo", 10, -5),
                          ("aid", -27, 28), ("ammo", 27, 28), ("aid", 4, 43), ("aid", 22, 8),
-                         ("ammo", -35, 22), ("aid", 30, -10), ("aid", -17, 6), ("aid", -9, 44)]))
+                         ("ammo", -35, 22), ("aid", 30, -10), ("aid", -17, 6), ("aid", -9, 44),
+                         ("aid", -20, 11), ("aid", 19, 11), ("aid", -9, 30), ("aid", 9, 28)]))
     kids.append(inst("soldier", "FinalZombie", [0, 0, 53], 180, [{"type": "AI", "huntPlayer": True}], active=False))
     mission_file(12, "Mission 12, Allied Assault: the perimeter fence of Kesh airfield at H-hour, sunrise. The "
                  "squad starts in the field outside the fence and goes in through two cut holes; inside are the "
@@ -671,7 +672,327 @@ def mission13():
                  "scripts/mission_places.py.", kids)
 
 
-MISSIONS = {12: (airfield_pieces, mission12), 13: (chemworks_pieces, mission13)}
+
+# ---- mission 14: the yard below the Drossel cooling towers -----------------------------------
+
+def cooling_pieces():
+    shell = mat([0.7, 0.69, 0.65], "Concrete", 0.05, 0.05)
+    rings = [(0, 8, 14.0), (8, 8, 12.3), (16, 8, 10.8), (24, 8, 9.8), (32, 7, 9.5), (39, 6, 10.1)]
+    parts = [cyl("Ring%d" % i, [0, y, 0], r, h, shell, tag="Stone") for i, (y, h, r) in enumerate(rings)]
+    parts.append(cyl("Lip", [0, 44.6, 0], 10.3, 0.6, mat([0.35, 0.34, 0.33], "Concrete", 0.2, 0.05)))
+    parts.append(cyl("Throat", [0, 44.9, 0], 9.6, 0.3, mat([0.08, 0.08, 0.08], None, None, 0.0)))
+    steam = [mat([0.95, 0.95, 0.95, a], None, None, 0.0) for a in (0.55, 0.4, 0.26, 0.15)]
+    for i, (dx, dy, rr) in enumerate([(0, 49, 11), (-9, 55, 13), (-21, 60, 15), (-36, 63, 17)]):
+        parts.append(shape("Steam%d" % i, "Sphere", [dx, dy, 0], [rr * 2.2, rr * 1.1, rr * 1.8], steam[i], shadows=False))
+    template("level_cooling_tower",
+             "A cooling tower 45 m high and 28 m across at its foot, narrowing to a waist: stacked concrete rings, "
+             "its steam blown to the west (-x) by the east wind. Backdrop only, with no collider. Root at the "
+             "ground centre.", "CoolingTower", parts)
+    pipe_cols = [mat([0.75, 0.7, 0.2], "Metal", 0.5, 0.4), mat([0.6, 0.25, 0.15], "Metal", 0.5, 0.4),
+                 mat([0.7, 0.72, 0.72], "Metal", 0.5, 0.5)]
+    steel = mat([0.3, 0.34, 0.4], "Metal", 0.5, 0.4)
+    template("level_cooling_piperack",
+             "A 12 m bay of pipe bridge: two steel legs 5.5 m high, a crossbeam and three pipes along x; people "
+             "walk underneath. Root at the floor centre.", "PipeRack", [
+                 box("LegA", [-5.8, 2.75, 0], [0.4, 5.5, 0.4], steel, tag="Metal", collider=True),
+                 box("LegB", [5.8, 2.75, 0], [0.4, 5.5, 0.4], steel, tag="Metal", collider=True),
+                 box("BeamA", [-5.8, 5.4, 0], [0.3, 0.3, 3.2], steel),
+                 box("BeamB", [5.8, 5.4, 0], [0.3, 0.3, 3.2], steel),
+                 cyl("Pipe0", [0, 5.9, -1.0], 0.35, 12, pipe_cols[0], rot=[0, 0, 90]),
+                 cyl("Pipe1", [0, 5.9, 0.1], 0.28, 12, pipe_cols[1], rot=[0, 0, 90]),
+                 cyl("Pipe2", [0, 6.0, 1.1], 0.45, 12, pipe_cols[2], rot=[0, 0, 90]),
+             ])
+    tank = mat([0.85, 0.85, 0.8], "Metal", 0.3, 0.45)
+    template("level_cooling_tank",
+             "A 10 m horizontal chemical tank on concrete saddles, its valve leaking green; it blocks walking and "
+             "sight. Root at the floor centre, along x.", "ChemTank", [
+                 cyl("Vessel", [0, 2.4, 0], 1.8, 9, tank, rot=[0, 0, 90], tag="Metal"),
+                 shape("EndA", "Sphere", [-4.5, 2.4, 0], [1.6, 3.6, 3.6], tank),
+                 shape("EndB", "Sphere", [4.5, 2.4, 0], [1.6, 3.6, 3.6], tank),
+                 box("SaddleA", [-3, 0.5, 0], [0.8, 1.0, 3.0], mat([0.5, 0.5, 0.48], "Concrete", 0.5, 0.1)),
+                 box("SaddleB", [3, 0.5, 0], [0.8, 1.0, 3.0], mat([0.5, 0.5, 0.48], "Concrete", 0.5, 0.1)),
+                 box("Band", [0, 2.4, -1.82], [1.2, 1.6, 0.04], mat([0.95, 0.65, 0.05], "Stripes", 2, 0.2)),
+                 sphere("Valve", [-4.9, 1.0, -1.0], 0.35, mat([0.3, 0.8, 0.2], None, None, 0.3, emission=[0.2, 0.6, 0.1])),
+                 solid("Block", [0, 2.1, 0], [10.5, 4.2, 3.6], "Metal"),
+             ])
+
+
+def mission14():
+    M = "Mission14"
+    kids = [
+        render_settings([0.44, 0.54, 0.68], [0.86, 0.82, 0.62], [0.62, 0.64, 0.6], [0.4, 0.38, 0.3], 0.75,
+                        [0.76, 0.75, 0.6], 0.0065, 70),
+        sun(42, 48, [1.0, 0.92, 0.72], 1.3),
+        ground("Land", [0, 0, 20], [320, 1, 320], mat([0.5, 0.47, 0.38], "Dirt", 0.1, 0.05), "Gravel"),
+        ground("Yard", [0, 0.01, 5], [84, 1, 74], mat([0.58, 0.57, 0.53], "Concrete", 0.12, 0.12), "Stone"),
+        ground("Road", [0, 0.02, -22], [84, 1, 6], mat([0.22, 0.22, 0.23], "Concrete", 0.2, 0.25), "Stone"),
+    ]
+    stain = mat([0.32, 0.4, 0.2], None, None, 0.8)
+    kids.append(group("Stains", [box("Stain%d" % i, [x, 0.025, z], [w, 0.01, d], stain, shadows=False)
+                                 for i, (x, z, w, d) in enumerate([(18, -8, 14, 4), (-6, 8, 10, 3), (-20, 25, 8, 3)])]))
+    wall = mat([0.62, 0.6, 0.55], "Concrete", 0.25, 0.1)
+    bounds = [box("WallS", [0, 2, -31], [86, 4, 0.6], wall, tag="Stone", collider=True),
+              box("WallN", [0, 2, 42], [86, 4, 0.6], wall, tag="Stone", collider=True),
+              box("WallW", [-42.5, 2, 5.5], [0.6, 4, 73], wall, tag="Stone", collider=True),
+              box("WallE", [42.5, 2, 5.5], [0.6, 4, 73], wall, tag="Stone", collider=True),
+              box("GateN", [0, 2.2, 42.05], [10, 4.4, 0.2], mat([0.3, 0.4, 0.35], "Stripes", 1, 0.3)),
+              box("GateE", [42.55, 2.2, 22], [0.2, 4.4, 8], mat([0.3, 0.4, 0.35], "Stripes", 1, 0.3))]
+    kids.append(group("Boundary", bounds, "The works' concrete wall round the 85 x 73 m yard; the gates are shut."))
+    props = [inst("level_cooling_tower", "TowerWest", [-45, 0, 95]),
+             inst("level_cooling_tower", "TowerMiddle", [5, 0, 110]),
+             inst("level_cooling_tower", "TowerEast", [55, 0, 92])]
+    for i, x in enumerate([-30, -18, -6, 6, 18, 30]):
+        props.append(inst("level_cooling_piperack", "BridgeEW%d" % i, [x, 0, 12]))
+    for i, z in enumerate([-14, -2, 24, 36]):
+        props.append(inst("level_cooling_piperack", "BridgeNS%d" % i, [-14, 0, z], 90))
+    props += [inst("level_cooling_tank", "TankA", [30, 0, -8]),
+              inst("level_cooling_tank", "TankB", [30, 0, 1]),
+              inst("level_cooling_tank", "TankC", [-30, 0, 30], 90)]
+    brick = mat([0.55, 0.4, 0.32], "Bricks", 0.4, 0.1)
+    lit = mat([0.9, 0.85, 0.6], None, None, 0.2, emission=[0.7, 0.6, 0.35])
+    props += [box("PumpHouse", [-26, 3, -2], [10, 6, 8], brick, tag="Stone", collider=True),
+              box("PumpRoof", [-26, 6.1, -2], [10.6, 0.3, 8.6], mat([0.3, 0.3, 0.32], "Metal", 0.5, 0.3)),
+              box("PumpDoor", [-20.97, 1.3, -2], [0.05, 2.6, 2], DARK),
+              box("Control", [18, 2.5, 28], [12, 5, 7], mat([0.7, 0.7, 0.66], "Concrete", 0.3, 0.1), tag="Stone",
+                  collider=True),
+              box("ControlRoof", [18, 5.1, 28], [12.5, 0.3, 7.5], mat([0.3, 0.3, 0.32], "Metal", 0.5, 0.3)),
+              box("ControlWindows", [18, 3.2, 24.47], [9, 1.2, 0.05], lit, shadows=False),
+              cyl("Stack", [-36, 0, 38], 1.2, 26, mat([0.6, 0.3, 0.25], "Bricks", 0.4, 0.1), tag="Stone", collider=True),
+              box("StackBand", [-36, 23, 36.78], [1.0, 1.2, 0.05], mat([0.9, 0.9, 0.9], None, None, 0.2)),
+              inst("level_container_orange", "Skip0", [4, 0, -12], 0), inst("level_container", "Skip1", [-4, 0, 26], 90),
+              inst("level_pallets", "Pallets0", [8, 0, 30]), inst("level_pallets", "Pallets1", [-34, 0, -20], 20)]
+    kids.append(group("Plant", props, "Three cooling towers beyond the north wall, pipe bridges across the yard, the "
+                      "leaking chemical tanks to the east, the pump house, the control room and the old chimney."))
+    # Wind from the east: the leaks' gas lies west of the tanks, and in the pump house's lee.
+    gas = [(22.5, -8), (16.5, -8.5), (22.5, 1.5), (-20, 6), (-6, 20), (-34, 30)]
+    hz = [inst("hazard_gas", "Gas%d" % i, [x, 0, z]) for i, (x, z) in enumerate(gas)]
+    hz += [inst("hazard_pit", "Sump", [-37, 0, 16], 10), inst("hazard_pit", "Drain", [24, 0, 18], -15)]
+    drums = [(-34, -8), (-33.3, -7.6), (-33.8, -8.9), (8, 20), (8.7, 20.4), (34, 12), (34.6, 12.6), (-6, -18), (-5.3, -17.6)]
+    hz += [inst("hazard_barrel", "Drum%d" % i, [x, 0, z], i * 29) for i, (x, z) in enumerate(drums)]
+    kids.append(group("Hazards", hz, "Gas from the leaking tanks drifts west on the wind (1 hit point every 1.75 s "
+                      "inside); two collapsed sumps kill outright; red drums stand in clusters."))
+    kids.append(group("Lamps", [inst("level_lamp", "Lamp%d" % i, [x, 0, z], yw) for i, (x, z, yw) in
+                                enumerate([(-10, -26, 90), (14, -26, 90), (-30, 18, 0), (30, 24, 180)])]))
+
+    kids += [start([0, -24]),
+             flyover(M, [[20, 30, -60], [0, 22, -30], [26, 12, -16], [28, 9, 10], [0, 14, 30], [-28, 12, 24],
+                         [-30, 8, -6], [-6, 5, -20], [0, 1.95, -25.5]],
+                     [[0, 30, 100], [5, 25, 110], [30, 2, -4], [22, 2, 1], [-45, 40, 95], [-30, 1, 30],
+                      [-20, 1, 6], [0, 1.5, 0], [0, 1.75, -14]],
+                     "Zombies", "The fly-over: the cooling towers from the road, down over the leaking tanks and "
+                     "their gas, across the pipe bridges to the chimney and the pump house, and back to the road."),
+             intro_sounds("Intro-only: the hiss of the leaks and groans from the plant.",
+                          [audio("Groans", [-6, 2, 30], "zombie_groan", 0.5), audio("Hiss", [26, 2, -4], "fire_crackle", 0.3, pitch=0.5)])]
+    zs = []
+    zs += zombie_group("Zombie", (25, 9), [(0, 0), (2, 1), (-2, 0.5), (1, -1.5)], (0, -24))
+    zs += zombie_group("Zombie", (-28, 12), [(0, 0), (2, 1.2), (-1.5, -1)], (0, -24))
+    zs += zombie_group("Zombie", (-12, 30), [(0, 0), (2, 0.8), (-2, 1), (0.5, 2)], (0, -24))
+    zs += zombie_group("Zombie", (18, 35), [(0, 0), (-2, 1), (2, 0.5)], (0, -24))
+    zs += zombie_group("Zombie", (-30, -14), [(0, 0), (1.5, -1.5), (-1, 1.8)], (0, -24))
+    zs.append(zombie_spawner("ZombieSpawner", [(-16, 38, 180), (16, 38, 180)], 9, 3,
+                             "The day shift keeps coming through the north gate, three alive at most."))
+    zs.append({"name": "HazmatHunters", "comment": "Men in the works' security detail, sent after the player from the east gate.",
+               "position": [39, 0, 22], "rotation": [0, -90, 0],
+               "components": [{"type": "NPCSpawner", "unlimitedSpawning": False, "NpcsToSpawn": 6, "maxActiveNpcs": 1,
+                               "spawnDelay": 25, "huntPlayer": True, "NPCTemplate": "@templates/soldier"}]})
+    kids.append(group("Zombies", zs, "Shown when the intro ends: five knots of the turned day shift around the "
+                      "yard, more through the north gate, and hunters from the east gate.", active=False))
+    kids.append(pickups([("aid", 2, -22), ("ammo", -2, -22), ("aid", -10, -10), ("ammo", 12, -16),
+                         ("aid", 6, 8), ("ammo", -22, 18), ("aid", 28, 28), ("ammo", 0, 34), ("aid", -36, -26),
+                         ("ammo", 8, -26), ("ammo", -8, -20), ("ammo", 20, -18), ("ammo", -18, -4), ("ammo", 12, 22)]))
+    kids.append(inst("zombie", "FinalZombie", [-2, 0, 38], 180, active=False))
+    mission_file(14, "Mission 14, Chemical Plant: the yard below the Drossel cooling towers on a hazy afternoon, the "
+                 "wind from the east. The player starts on the road inside the south wall; pipe bridges cross the "
+                 "yard; gas from the leaking tanks lies west of them; two sumps have fallen in. Written by "
+                 "scripts/mission_places.py.", kids)
+
+
+
+# ---- mission 15: the cemetery on Hollow Hill at midnight -------------------------------------
+
+def cemetery_pieces():
+    stone = [mat([0.52, 0.52, 0.5], "Concrete", 1.2, 0.15), mat([0.42, 0.42, 0.44], "Concrete", 1.2, 0.15),
+             mat([0.6, 0.58, 0.52], "Concrete", 1.2, 0.15)]
+    earth = mat([0.22, 0.2, 0.16], "Dirt", 0.8, 0.05)
+    parts = []
+    for i in range(5):
+        x = -4.4 + i * 2.2
+        h = [0.9, 1.1, 0.75, 1.25, 0.95][i]
+        if i == 3:
+            parts.append(box("Cross%d" % i, [x, 0.75, 0], [0.16, 1.5, 0.16], stone[i % 3], tag="Stone", collider=True))
+            parts.append(box("CrossArm%d" % i, [x, 1.1, 0], [0.7, 0.14, 0.14], stone[i % 3]))
+        else:
+            parts.append(box("Stone%d" % i, [x, h / 2, 0], [0.7, h, 0.18], stone[i % 3], tag="Stone", collider=True))
+            parts.append(shape("Top%d" % i, "Cylinder", [x, h, 0], [0.7, 0.09, 0.18], stone[i % 3], rot=[90, 0, 0]))
+        parts.append(box("Mound%d" % i, [x, 0.08, 1.15], [1.0, 0.16, 1.9], earth, shadows=False))
+    template("level_cemetery_graverow",
+             "A row of five graves 2.2 m apart along x: headstones and a cross facing -z, their mounds behind them "
+             "(+z). People walk between the rows. Root at the floor centre of the headstones.", "GraveRow", parts)
+    slab = mat([0.5, 0.49, 0.46], "Concrete", 0.8, 0.15)
+    template("level_cemetery_tomb",
+             "A raised family tomb: a stone chest 2.4 x 1.1 x 1.2 m under a moulded lid. Root at the floor centre.",
+             "Tomb", [box("Chest", [0, 0.55, 0], [2.4, 1.1, 1.2], slab, tag="Stone", collider=True),
+                      box("Lid", [0, 1.17, 0], [2.6, 0.14, 1.4], mat([0.44, 0.43, 0.4], "Concrete", 0.8, 0.2)),
+                      box("Plinth", [0, 0.08, 0], [2.7, 0.16, 1.5], slab)])
+    marble = mat([0.68, 0.67, 0.64], "Concrete", 0.4, 0.2)
+    template("level_cemetery_mausoleum",
+             "A family mausoleum, 7 x 6 m and 4.5 m high, with a portico of four columns and a pediment over its "
+             "iron door on the -z side. Root at the floor centre.", "Mausoleum", [
+                 box("Body", [0, 2.25, 0.5], [7, 4.5, 5], marble, tag="Stone", collider=True),
+                 box("Step", [0, 0.15, -2.6], [7.4, 0.3, 1.6], marble, tag="Stone"),
+                 box("Entablature", [0, 4.3, -2.6], [7.2, 0.5, 1.4], marble),
+                 box("PedimentL", [-1.9, 5.0, -2.6], [4.2, 0.4, 1.5], marble, rot=[0, 0, 18]),
+                 box("PedimentR", [1.9, 5.0, -2.6], [4.2, 0.4, 1.5], marble, rot=[0, 0, -18]),
+                 box("Roof", [0, 4.75, 0.5], [7.2, 0.4, 5.2], mat([0.35, 0.36, 0.36], "Concrete", 0.4, 0.2)),
+                 cyl("Column0", [-2.8, 0.3, -3.0], 0.25, 3.8, marble),
+                 cyl("Column1", [-1.0, 0.3, -3.0], 0.25, 3.8, marble),
+                 cyl("Column2", [1.0, 0.3, -3.0], 0.25, 3.8, marble),
+                 cyl("Column3", [2.8, 0.3, -3.0], 0.25, 3.8, marble),
+                 box("Door", [0, 1.5, -2.02], [1.6, 2.8, 0.06], mat([0.12, 0.13, 0.12], "Metal", 1, 0.5)),
+                 box("Name", [0, 3.7, -2.02], [3.0, 0.4, 0.05], mat([0.25, 0.24, 0.22], None, None, 0.2)),
+             ])
+    brick = mat([0.45, 0.42, 0.4], "Bricks", 0.35, 0.1)
+    slate = mat([0.18, 0.19, 0.22], "Planks", 0.6, 0.3)
+    glow = mat([1.0, 0.72, 0.35], None, None, 0.2, emission=[1.1, 0.7, 0.3])
+    template("level_cemetery_chapel",
+             "The cemetery chapel: a 9 x 15 m nave under a slate roof with lit windows, a 17 m bell tower on its "
+             "south end with the belfry lit, and a porch on the -z side. Root at the floor centre of the nave.",
+             "Chapel", [
+                 box("Nave", [0, 3.5, 0], [9, 7, 15], brick, tag="Stone", collider=True),
+                 box("RoofW", [-2.6, 8.4, 0], [6.2, 0.35, 15.6], slate, rot=[0, 0, 35]),
+                 box("RoofE", [2.6, 8.4, 0], [6.2, 0.35, 15.6], slate, rot=[0, 0, -35]),
+                 box("Gable", [0, 8.0, -7.52], [6.5, 2.4, 0.1], brick),
+                 box("Tower", [0, 8.5, -9.5], [4.2, 17, 4.2], brick, tag="Stone", collider=True),
+                 box("Spire", [0, 18.2, -9.5], [3.0, 2.4, 3.0], slate, rot=[0, 45, 0]),
+                 box("SpireTop", [0, 20.0, -9.5], [1.4, 1.6, 1.4], slate, rot=[0, 45, 0]),
+                 box("BelfryS", [0, 14.2, -11.62], [1.6, 2.2, 0.05], glow, shadows=False),
+                 box("BelfryE", [2.12, 14.2, -9.5], [0.05, 2.2, 1.6], glow, shadows=False),
+                 box("BelfryW", [-2.12, 14.2, -9.5], [0.05, 2.2, 1.6], glow, shadows=False),
+                 box("WindowW0", [-4.52, 3.5, -3], [0.05, 2.6, 1.0], glow, shadows=False),
+                 box("WindowW1", [-4.52, 3.5, 3], [0.05, 2.6, 1.0], glow, shadows=False),
+                 box("WindowE0", [4.52, 3.5, -3], [0.05, 2.6, 1.0], glow, shadows=False),
+                 box("WindowE1", [4.52, 3.5, 3], [0.05, 2.6, 1.0], glow, shadows=False),
+                 box("Porch", [3.6, 1.6, -9.2], [2.4, 3.2, 3.0], brick, tag="Stone", collider=True),
+                 box("PorchDoor", [3.6, 1.2, -10.72], [1.2, 2.4, 0.05], mat([0.2, 0.12, 0.08], "Planks", 2, 0.2)),
+                 light("BellLight", [0, 14.0, -9.5], [1.0, 0.7, 0.35], 1.2, 14),
+             ])
+
+
+def mission15():
+    M = "Mission15"
+    kids = [
+        render_settings([0.02, 0.03, 0.08], [0.1, 0.12, 0.22], [0.3, 0.36, 0.55], [0.12, 0.11, 0.12], 0.62,
+                        [0.07, 0.08, 0.13], 0.016, 50),
+        sun(32, 150, [0.6, 0.68, 0.95], 0.45),
+        ground("Valley", [0, -7, 20], [420, 1, 420], mat([0.12, 0.16, 0.1], "Grass", 0.05, 0.05), "Grass"),
+        ground("Hill", [0, 0, 6], [76, 7, 76], mat([0.2, 0.26, 0.16], "Grass", 0.15, 0.05), "Grass"),
+        ground("PathNS", [0, 0.02, 4], [3.2, 1, 66], mat([0.4, 0.38, 0.34], "Dirt", 0.4, 0.05), "Gravel"),
+        ground("PathEW", [0, 0.02, 6], [64, 1, 3.0], mat([0.4, 0.38, 0.34], "Dirt", 0.4, 0.05), "Gravel"),
+        sphere("Moon", [-120, 140, -190], 9, mat([0.9, 0.92, 1.0], None, None, 0.0, emission=[1.2, 1.25, 1.4], unlit=True),
+               shadows=False),
+    ]
+    wallm = mat([0.36, 0.35, 0.33], "Concrete", 0.5, 0.1)
+    rail = mat([0.08, 0.08, 0.09], "Metal", 1, 0.5)
+    bounds = [box("WallS_W", [-20.8, 0.8, -31], [34.4, 1.6, 0.6], wallm, tag="Stone", collider=True),
+              box("WallS_E", [20.8, 0.8, -31], [34.4, 1.6, 0.6], wallm, tag="Stone", collider=True),
+              box("WallN", [0, 0.8, 43], [76, 1.6, 0.6], wallm, tag="Stone", collider=True),
+              box("WallW", [-37.7, 0.8, 6], [0.6, 1.6, 74], wallm, tag="Stone", collider=True),
+              box("WallE", [37.7, 0.8, 6], [0.6, 1.6, 74], wallm, tag="Stone", collider=True),
+              box("RailS", [0, 2.2, -31], [76, 0.06, 0.06], rail), box("RailN", [0, 2.2, 43], [76, 0.06, 0.06], rail),
+              box("RailW", [-37.7, 2.2, 6], [0.06, 0.06, 74], rail), box("RailE", [37.7, 2.2, 6], [0.06, 0.06, 74], rail),
+              box("GatePostW", [-3.4, 1.6, -31], [0.8, 3.2, 0.8], wallm, tag="Stone", collider=True),
+              box("GatePostE", [3.4, 1.6, -31], [0.8, 3.2, 0.8], wallm, tag="Stone", collider=True),
+              box("LychRoofW", [-1.7, 3.8, -31], [4.0, 0.2, 2.2], mat([0.25, 0.16, 0.1], "Planks", 1, 0.2), rot=[0, 0, 25]),
+              box("LychRoofE", [1.7, 3.8, -31], [4.0, 0.2, 2.2], mat([0.25, 0.16, 0.1], "Planks", 1, 0.2), rot=[0, 0, -25]),
+              box("Gate", [0, 1.1, -31.4], [6, 2.2, 0.08], mat([0.1, 0.1, 0.1, 0.8], "Stripes", 4, 0.5))]
+    for i in range(19):
+        x = -36 + i * 4
+        bounds.append(box("RailPostS%d" % i, [x, 1.9, -31], [0.05, 0.7, 0.05], rail, shadows=False))
+        bounds.append(box("RailPostN%d" % i, [x, 1.9, 43], [0.05, 0.7, 0.05], rail, shadows=False))
+    kids.append(group("Boundary", bounds, "The churchyard wall with its railings round the hilltop; the lych-gate "
+                      "behind the start is shut."))
+    graves = []
+    rows = [(-24, -22), (-24, -14), (-24, 12), (-24, 20), (-24, 28), (-12, -22), (-12, -14), (-12, 14), (-12, 22),
+            (14, -22), (14, -14), (14, 12), (26, -22), (26, -14), (26, 18), (26, 26), (14, 30), (-24, 36)]
+    for i, (x, z) in enumerate(rows):
+        graves.append(inst("level_cemetery_graverow", "Row%d" % i, [x, 0, z], 0))
+    tombs = [(-8, -4), (8, -4), (-30, 0), (30, 2), (-18, 0), (20, -4), (8, 22), (-6, 30)]
+    for i, (x, z) in enumerate(tombs):
+        graves.append(inst("level_cemetery_tomb", "Tomb%d" % i, [x, 0, z], (i % 2) * 90))
+    graves += [inst("level_cemetery_mausoleum", "Mausoleum", [-18, 0, 30], 0),
+               inst("level_cemetery_mausoleum", "Vault", [22, 0, 6], -90),
+               inst("level_cemetery_chapel", "Chapel", [6, 0, 36], 90)]
+    pit = mat([0.03, 0.03, 0.03], None, None, 0.0)
+    graves += [box("OpenGrave0", [-30, 0.03, -6], [1.2, 0.02, 2.2], pit, shadows=False),
+               box("OpenGrave1", [31, 0.03, 32], [1.2, 0.02, 2.2], pit, shadows=False),
+               box("Spoil0", [-28.6, 0.2, -6], [0.9, 0.4, 2.0], mat([0.24, 0.2, 0.15], "Dirt", 0.8, 0.05)),
+               box("Spoil1", [32.4, 0.2, 32], [0.9, 0.4, 2.0], mat([0.24, 0.2, 0.15], "Dirt", 0.8, 0.05))]
+    for i, (x, z) in enumerate([(-34, -26), (34, -26), (-32, 40), (-2, 14), (32, -4), (-34, 18)]):
+        graves.append(inst("demo_tree", "Yew%d" % i, [x, 0, z], i * 47, scale=[1.6, 1.4, 1.6]))
+    kids.append(group("Graves", graves, "Rows of graves either side of the gravel paths, tombs, the mausoleum and the "
+                      "vault, the chapel with its bell tower on the north side, yews and two open graves."))
+    town = []
+    for i in range(26):
+        a = -2.2 + i * 0.17
+        d = 110 + (i * 37) % 60
+        x, z = math.sin(a) * d, math.cos(a) * d - 20
+        if z > -40:
+            continue
+        town.append(box("Window%d" % i, [x, -5.5 + (i % 3) * 1.5, z], [2, 1.2, 2],
+                        mat([1, 0.75, 0.4], None, None, 0.2, emission=[1.4, 0.9, 0.4], unlit=True), shadows=False))
+    kids.append(group("Town", town, "The lit windows of Old Town Varrow in the valley below the hill."))
+    lamp_posts = [(-2.6, -24), (2.6, -8), (-2.6, 8), (12, 8.6), (-14, 3.4), (2.6, 24), (26, 8.6), (-28, 8.6)]
+    lamps = []
+    for i, (x, z) in enumerate(lamp_posts):
+        lamps.append(box("LanternPost%d" % i, [x, 1.1, z], [0.1, 2.2, 0.1], rail))
+        lamps.append(box("Lantern%d" % i, [x, 2.35, z], [0.3, 0.4, 0.3], glow := mat([1, 0.7, 0.35], None, None, 0.2,
+                                                                                      emission=[1.6, 1.0, 0.4])))
+        lamps.append(light("Light%d" % i, [x, 2.3, z], [1.0, 0.66, 0.32], 1.5, 11))
+    kids.append(group("Lanterns", lamps))
+
+    # The ambush: five wait behind the mausoleum until the player comes to the crossing; the supply
+    # crate by the chapel porch hides four more.
+    ambushers = zombie_group("Ambusher", (-18, 36.5), [(-2, 0), (0, 0.6), (2, 0), (-1, 1.8), (1.2, 1.8)], (0, 6))
+    trapped = zombie_group("Trapped", (12, 28), [(0, 0), (1.5, 0.6), (-1.5, 0.6), (0, 1.8)], (2, 24))
+    hz = [group("Ambushers", ambushers, active=False), group("Trapped", trapped, active=False),
+          inst("ambush_trigger", "Ambush", [0, 0, 6], 0,
+               [{"type": "MonsterTrigger", "npcsToTrigger": ["/%s/Hazards/Ambushers" % M]}]),
+          inst("item_trap", "TrapCrate", [2.2, 0, 26], 90,
+               [{"type": "MonsterItemTrap", "npcsToTrigger": ["/%s/Hazards/Trapped" % M]}])]
+    kids.append(group("Hazards", hz, "The cemetery's traps: crossing the middle of the paths raises five behind the "
+                      "mausoleum; opening the supply crate on the path by the chapel lets out four more."))
+
+    kids += [start([0, -28]),
+             flyover(M, [[0, 26, -70], [0, 14, -36], [-24, 9, -24], [-30, 7, 14], [-14, 9, 40], [14, 16, 44],
+                         [30, 8, 20], [10, 4, -18], [0, 1.95, -29.5]],
+                     [[0, 10, 20], [0, 2, 0], [-12, 1, -10], [-18, 2, 30], [6, 14, 27], [0, 2, 6],
+                      [22, 2, 6], [0, 1.6, -14], [0, 1.75, -18]],
+                     "Zombies", "The fly-over: up the hill to the lych-gate under the moon, over the graves to the "
+                     "mausoleum, round the lit bell tower and the vault, and down to the gate."),
+             intro_sounds("Intro-only: groans among the graves.", [audio("Groans", [-10, 2, 20], "zombie_groan", 0.6)])]
+    zs = []
+    zs += zombie_group("Zombie", (-24, -18), [(-3, 0), (0, 0.3), (3, 0), (1.5, 0.5)], (0, -28))
+    zs += zombie_group("Zombie", (14, -18), [(-3, 0), (0, 0.2), (3, 0.1), (-1.5, 0.4), (1.5, -0.4)], (0, -28))
+    zs += zombie_group("Zombie", (-24, 16), [(-3, 0), (0, 0.3), (3, 0), (0, 4)], (0, -28))
+    zs += zombie_group("Zombie", (26, 22), [(-3, 0), (0, 0.4), (3, 0), (1.5, -4)], (0, -28))
+    zs += zombie_group("Zombie", (-12, 18), [(-2, 0), (1, 0.3), (3, -0.2)], (0, -28))
+    zs += zombie_group("Zombie", (30, -6), [(0, 0), (1.8, 1.5), (-1.5, 2), (0.5, -2.2)], (0, -28))
+    zs += zombie_group("Zombie", (-6, 36), [(0, 0), (-2.5, 0.6), (2.5, -0.4), (0, 2)], (0, -28))
+    zs.append(zombie_spawner("OpenGraves", [(-30, -4, 90), (30, 30, -90)], 8, 3,
+                             "The open graves keep giving up their dead, three about at most."))
+    kids.append(group("Zombies", zs, "Shown when the intro ends: seven knots of the dead among the graves, out of "
+                      "sight of the gate, more from the open graves.", active=False))
+    kids.append(pickups([("aid", 1.5, -26), ("ammo", -1.5, -26), ("ammo", -6, -9), ("aid", 6, -9),
+                         ("ammo", -20, 8.2), ("aid", 18, 3.8), ("ammo", 6, 20), ("aid", -8, 24), ("ammo", 28, -10),
+                         ("aid", -30, 4), ("ammo", 0, 40)]))
+    kids.append(inst("zombie", "FinalZombie", [9.6, 0, 26.8], 180, active=False))
+    mission_file(15, "Mission 15, Night Cemetery: St. Aldric's churchyard on Hollow Hill at midnight, the town's "
+                 "lights below. The player starts inside the lych-gate; gravel paths cross between rows of graves, "
+                 "tombs, a mausoleum, a vault and the chapel with its lit bell tower; the dead wait in knots among "
+                 "the graves. Written by scripts/mission_places.py.", kids)
+
+
+MISSIONS = {12: (airfield_pieces, mission12), 13: (chemworks_pieces, mission13), 14: (cooling_pieces, mission14), 15: (cemetery_pieces, mission15)}
 
 if __name__ == "__main__":
     wanted = [int(a) for a in sys.argv[1:]] or sorted(MISSIONS)
