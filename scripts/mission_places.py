@@ -777,8 +777,8 @@ def mission14():
     kids += [start([0, -24]),
              flyover(M, [[20, 30, -60], [0, 22, -30], [26, 12, -16], [28, 9, 10], [0, 14, 30], [-28, 12, 24],
                          [-30, 8, -6], [-6, 5, -20], [0, 1.95, -25.5]],
-                     [[0, 30, 100], [5, 25, 110], [30, 2, -4], [22, 2, 1], [-45, 40, 95], [-30, 1, 30],
-                      [-20, 1, 6], [0, 1.5, 0], [0, 1.75, -14]],
+                     [[0, 30, 100], [5, 25, 110], [30, 4, -4], [22, 4, 1], [-45, 40, 95], [-30, 4, 30],
+                      [-20, 3, 6], [0, 2.5, 0], [0, 1.9, -14]],
                      "Zombies", "The fly-over: the cooling towers from the road, down over the leaking tanks and "
                      "their gas, across the pipe bridges to the chimney and the pump house, and back to the road."),
              intro_sounds("Intro-only: the hiss of the leaks and groans from the plant.",
@@ -893,22 +893,23 @@ def mission15():
     ]
     wallm = mat([0.36, 0.35, 0.33], "Concrete", 0.5, 0.1)
     rail = mat([0.08, 0.08, 0.09], "Metal", 1, 0.5)
-    bounds = [box("WallS_W", [-20.8, 0.8, -31], [34.4, 1.6, 0.6], wallm, tag="Stone", collider=True),
-              box("WallS_E", [20.8, 0.8, -31], [34.4, 1.6, 0.6], wallm, tag="Stone", collider=True),
-              box("WallN", [0, 0.8, 43], [76, 1.6, 0.6], wallm, tag="Stone", collider=True),
-              box("WallW", [-37.7, 0.8, 6], [0.6, 1.6, 74], wallm, tag="Stone", collider=True),
-              box("WallE", [37.7, 0.8, 6], [0.6, 1.6, 74], wallm, tag="Stone", collider=True),
-              box("RailS", [0, 2.2, -31], [76, 0.06, 0.06], rail), box("RailN", [0, 2.2, 43], [76, 0.06, 0.06], rail),
-              box("RailW", [-37.7, 2.2, 6], [0.06, 0.06, 74], rail), box("RailE", [37.7, 2.2, 6], [0.06, 0.06, 74], rail),
+    bounds = [box("WallS_W", [-20.8, 1.3, -31], [34.4, 2.6, 0.6], wallm, tag="Stone", collider=True),
+              box("WallS_E", [20.8, 1.3, -31], [34.4, 2.6, 0.6], wallm, tag="Stone", collider=True),
+              box("WallN", [0, 1.3, 43], [76, 2.6, 0.6], wallm, tag="Stone", collider=True),
+              box("WallW", [-37.7, 1.3, 6], [0.6, 2.6, 74], wallm, tag="Stone", collider=True),
+              box("WallE", [37.7, 1.3, 6], [0.6, 2.6, 74], wallm, tag="Stone", collider=True),
+              box("RailS", [0, 3.1, -31], [76, 0.06, 0.06], rail), box("RailN", [0, 3.1, 43], [76, 0.06, 0.06], rail),
+              box("RailW", [-37.7, 3.1, 6], [0.06, 0.06, 74], rail), box("RailE", [37.7, 3.1, 6], [0.06, 0.06, 74], rail),
               box("GatePostW", [-3.4, 1.6, -31], [0.8, 3.2, 0.8], wallm, tag="Stone", collider=True),
               box("GatePostE", [3.4, 1.6, -31], [0.8, 3.2, 0.8], wallm, tag="Stone", collider=True),
               box("LychRoofW", [-1.7, 3.8, -31], [4.0, 0.2, 2.2], mat([0.25, 0.16, 0.1], "Planks", 1, 0.2), rot=[0, 0, 25]),
               box("LychRoofE", [1.7, 3.8, -31], [4.0, 0.2, 2.2], mat([0.25, 0.16, 0.1], "Planks", 1, 0.2), rot=[0, 0, -25]),
-              box("Gate", [0, 1.1, -31.4], [6, 2.2, 0.08], mat([0.1, 0.1, 0.1, 0.8], "Stripes", 4, 0.5))]
+              box("Gate", [0, 1.1, -31.4], [6, 2.2, 0.08], mat([0.1, 0.1, 0.1, 0.8], "Stripes", 4, 0.5)),
+              solid("GateBlock", [0, 1.5, -31.2], [6, 3.0, 0.5], "Metal")]
     for i in range(19):
         x = -36 + i * 4
-        bounds.append(box("RailPostS%d" % i, [x, 1.9, -31], [0.05, 0.7, 0.05], rail, shadows=False))
-        bounds.append(box("RailPostN%d" % i, [x, 1.9, 43], [0.05, 0.7, 0.05], rail, shadows=False))
+        bounds.append(box("RailPostS%d" % i, [x, 2.9, -31], [0.05, 0.5, 0.05], rail, shadows=False))
+        bounds.append(box("RailPostN%d" % i, [x, 2.9, 43], [0.05, 0.5, 0.05], rail, shadows=False))
     kids.append(group("Boundary", bounds, "The churchyard wall with its railings round the hilltop; the lych-gate "
                       "behind the start is shut."))
     graves = []
@@ -977,14 +978,14 @@ def mission15():
     zs += zombie_group("Zombie", (26, 22), [(-3, 0), (0, 0.4), (3, 0), (1.5, -4)], (0, -28))
     zs += zombie_group("Zombie", (-12, 18), [(-2, 0), (1, 0.3), (3, -0.2)], (0, -28))
     zs += zombie_group("Zombie", (30, -6), [(0, 0), (1.8, 1.5), (-1.5, 2), (0.5, -2.2)], (0, -28))
-    zs += zombie_group("Zombie", (-6, 36), [(0, 0), (-2.5, 0.6), (2.5, -0.4), (0, 2)], (0, -28))
+    zs += zombie_group("Zombie", (-31, 33), [(0, 0), (-2.5, 0.6), (2.5, -0.4), (0, 2)], (0, -28))
     zs.append(zombie_spawner("OpenGraves", [(-30, -4, 90), (30, 30, -90)], 8, 3,
                              "The open graves keep giving up their dead, three about at most."))
     kids.append(group("Zombies", zs, "Shown when the intro ends: seven knots of the dead among the graves, out of "
                       "sight of the gate, more from the open graves.", active=False))
     kids.append(pickups([("aid", 1.5, -26), ("ammo", -1.5, -26), ("ammo", -6, -9), ("aid", 6, -9),
                          ("ammo", -20, 8.2), ("aid", 18, 3.8), ("ammo", 6, 20), ("aid", -8, 24), ("ammo", 28, -10),
-                         ("aid", -30, 4), ("ammo", 0, 40)]))
+                         ("aid", -30, 4), ("ammo", -8, 40)]))
     kids.append(inst("zombie", "FinalZombie", [9.6, 0, 26.8], 180, active=False))
     mission_file(15, "Mission 15, Night Cemetery: St. Aldric's churchyard on Hollow Hill at midnight, the town's "
                  "lights below. The player starts inside the lych-gate; gravel paths cross between rows of graves, "
