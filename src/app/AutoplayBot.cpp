@@ -182,7 +182,7 @@ class AutoplayBotModule final : public eng::Module {
         nextReloadAt_ = now + 1.0f;
       }
       fire(false);
-    } else if ((mag == 0 && reserve == 0 && !BotObjectives::keepDryGun(goal)) || BotObjectives::meleeInHand()) {
+    } else if (mag == 0 && reserve == 0) {
       if (now >= nextSwitchAt_) {
         TouchInput::tap("Select Next Weapon");
         nextSwitchAt_ = now + 1.5f;

@@ -13,8 +13,6 @@
 #include "player/AmmoPickup.h"
 #include "player/FPSPlayer.h"
 #include "player/HealthPickup.h"
-#include "player/PlayerWeapons.h"
-#include "player/WeaponBehavior.h"
 #include "profile/PlayerPref.h"
 
 namespace torvane {
@@ -91,30 +89,6 @@ int BotObjectives::objectivesLeft() {
   return n;
 }
 
-bool BotObjectives::meleeInHand() {
-  return PlayerPref::CurrentWeaponName == "Knife" || PlayerPref::CurrentWeaponName == "Unarmed";
-}
-
-namespace {
-// Whether a gun the player carries, other than the one in hand, still has a round.
-bool anotherGunLoaded() {
-  for (PlayerWeapons* pw : eng::World::instance().findObjectsOfType<PlayerWeapons>()) {
-    const WeaponBehavior* inHand = nullptr;
-    if (pw->currentWeapon >= 0 && pw->currentWeapon < static_cast<int>(pw->weaponOrder.size()))
-      if (eng::Object* o = pw->weaponOrder[pw->currentWeapon].get()) inHand = o->getComponent<WeaponBehavior>();
-    for (const auto& ref : pw->weaponBehaviors) {
-      const WeaponBehavior* w = ref.get();
-      if (w && w != inHand && w->haveWeapon && !w->isMelee() && (w->ammo > 0 || w->bulletsLeft > 0)) return true;
-    }
-  }
-  return false;
-}
-}  // namespace
-
-bool BotObjectives::keepDryGun(const BotGoal& goal) {
-  return !anotherGunLoaded() && goal.kind == BotGoal::Kind::Collect && goal.object && goal.object->getComponent<AmmoPickup>();
-}
-
 bool BotObjectives::expired(const eng::Object& o, float allowSeconds) const {
   auto it = spent_.find(&o);
   return it != spent_.end() && it->second > allowSeconds;
@@ -133,11 +107,9 @@ BotGoal BotObjectives::choose(const eng::Vec3& pos, const eng::Object* enemy, fl
   const bool hurry = PlayerPref::isExtraItemPick && gp && gp->tempt < kHurrySeconds;
   const bool fightFirst = enemy && enemyDistance < kFightFirstDistance && !hurry;
   const bool dire = player && player->hitPoints < kDireHealth;
-  // Every gun dry: it restocks even with enemies close, rather than fight on with the knife.
-  const bool dry =
-      !meleeInHand() && PlayerPref::Ammo == 0 && PlayerPref::BulletLeft == 0 && !anotherGunLoaded();
-  // An enemy at hand is fought first, unless health is dire or there is nothing left to shoot with.
-  BotGoal g = fightFirst ? ((dire || dry) ? pickFor(pos, dire, dry) : BotGoal{}) : pickFor(pos, wantHealth, wantAmmo);
+  // An enemy at hand is fought first (with another weapon when this one is dry), unless health is dire.
+  BotGoal g =
+      fightFirst ? (dire ? pickFor(pos, true, false) : BotGoal{}) : pickFor(pos, wantHealth, wantAmmo);
   if (fightFirst && g.kind != BotGoal::Kind::Collect) g = {};
   if (g) spent_[g.object] += dt;
   const eng::Object* errand = g ? g.object : nullptr;

@@ -32,11 +32,6 @@ class BotObjectives {
   static bool clearOfHostages(const eng::Vec3& eye, const eng::Vec3& aim);
   // Objectives (bombs, computers) the mission still waits for.
   static int objectivesLeft();
-  // The knife or bare hands are in hand: nothing to shoot with, so the bot changes to a gun.
-  static bool meleeInHand();
-  // Whether the gun in hand, run dry after every other one, is kept for the ammunition box the bot
-  // is walking to (a box fills the weapon in hand, so changing to the knife on the way wastes it).
-  static bool keepDryGun(const BotGoal& goal);
 
  private:
   BotGoal pickFor(const eng::Vec3& pos, bool wantHealth, bool wantAmmo);
