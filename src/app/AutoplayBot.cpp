@@ -3,6 +3,7 @@
 #include "app/BotHazards.h"
 #include "app/BotMenu.h"
 #include "app/BotObjectives.h"
+#include "app/BotSight.h"
 #include "objectives/Target.h"
 
 #include <algorithm>
@@ -69,6 +70,7 @@ class AutoplayBotModule final : public eng::Module {
   const char* name() const override { return "AutoplayBot"; }
 
   void sceneLoaded(int) override {
+    BotSight::forget();
     lastProgressTime_ = 0;
     lastKills_ = -1;
     objectives_ = {};
@@ -196,35 +198,24 @@ class AutoplayBotModule final : public eng::Module {
   }
 
  private:
-  // One walk over the scene a frame: the clickable buttons and the living enemies nearest first
-  // come from it. An enemy's own body parts are not searched (they hold neither).
+  // The clickable buttons and the nearest living enemy, from what the bot sees this frame.
   void scanScene(const eng::Vec3& from) {
-    buttons_.clear();
+    buttons_ = BotSight::all<eng::UIButton>();
     nearest_ = nullptr;
     float bestD = 1e30f;
     if (!enemyClasses_[0] && !enemyClasses_[1])
       for (size_t i = 0; i < std::size(kEnemyClasses); ++i) enemyClasses_[i] = eng::ComponentClass::find(kEnemyClasses[i]);
-    stack_.clear();
-    for (eng::Object* root : eng::World::instance().roots()) stack_.push_back(root);
-    while (!stack_.empty()) {
-      eng::Object* o = stack_.back();
-      stack_.pop_back();
-      if (!o->activeInHierarchy()) continue;
-      if (auto* b = o->getComponent<eng::UIButton>()) buttons_.push_back(b);
-      bool enemy = false;
-      for (const eng::ComponentClass* c : enemyClasses_)
-        if (c && o->getComponent(*c)) enemy = true;
-      if (enemy) {
-        if (alive(*o) && !botIgnores(*o)) {
-          const float d = glm::length(o->transform().position() - from);
-          if (d < bestD) {
-            bestD = d;
-            nearest_ = o;
-          }
+    for (const eng::ComponentClass* cls : enemyClasses_) {
+      if (!cls) continue;
+      for (eng::Component* c : BotSight::ofClass(*cls)) {
+        eng::Object* o = &c->gameObject();
+        if (!o->activeInHierarchy() || !alive(*o) || botIgnores(*o)) continue;
+        const float d = glm::length(o->transform().position() - from);
+        if (d < bestD) {
+          bestD = d;
+          nearest_ = o;
         }
-        continue;
       }
-      for (eng::Transform* ch : o->transform().children()) stack_.push_back(&ch->gameObject());
     }
   }
 
@@ -366,7 +357,6 @@ class AutoplayBotModule final : public eng::Module {
   bool gaveUp_ = false;
   eng::Ref<eng::Object> player_, camera_;
   const eng::ComponentClass* enemyClasses_[std::size(kEnemyClasses)] = {};
-  std::vector<eng::Object*> stack_;
   std::vector<eng::UIButton*> buttons_;
   eng::Object* nearest_ = nullptr;  // this frame's nearest living enemy
 };

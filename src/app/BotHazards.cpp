@@ -1,4 +1,5 @@
 #include "app/BotHazards.h"
+#include "app/BotSight.h"
 
 #include <algorithm>
 #include <cmath>
@@ -71,8 +72,7 @@ Footprint volumeOf(const eng::Object& o, float keep) {
 
 Scene look() {
   Scene s;
-  eng::World& w = eng::World::instance();
-  for (Suicide* b : w.findObjectsOfType<Suicide>()) {
+  for (Suicide* b : BotSight::all<Suicide>()) {
     if (b->isDead || !b->gameObject().activeInHierarchy()) continue;
     s.bombers.push_back({b->transform().position()});
     Footprint f;
@@ -80,7 +80,7 @@ Scene look() {
     f.keep = kBomberKeep;
     s.keepOut.push_back(f);
   }
-  for (MineExplosion* m : w.findObjectsOfType<MineExplosion>()) {
+  for (MineExplosion* m : BotSight::all<MineExplosion>()) {
     if (m->isRadiusCollider || m->blasted() || !m->gameObject().activeInHierarchy()) continue;
     Footprint f;
     f.centre = m->transform().position();
@@ -88,8 +88,8 @@ Scene look() {
     f.keep = kMineKeep;
     s.keepOut.push_back(f);
   }
-  for (DamageZone* z : w.findObjectsOfType<DamageZone>()) s.keepOut.push_back(volumeOf(z->gameObject(), kVolumeKeep));
-  for (InstantDeathCollider* p : w.findObjectsOfType<InstantDeathCollider>())
+  for (DamageZone* z : BotSight::all<DamageZone>()) s.keepOut.push_back(volumeOf(z->gameObject(), kVolumeKeep));
+  for (InstantDeathCollider* p : BotSight::all<InstantDeathCollider>())
     s.keepOut.push_back(volumeOf(p->gameObject(), kVolumeKeep));
   return s;
 }
@@ -153,13 +153,12 @@ bool inSight(const eng::Vec3& eye, const eng::Vec3& point, const eng::Object& ta
 
 // A barrel in sight with a group of live zombies beside it, not too near the bot.
 const ExplosiveObject* barrelWorthShooting(const eng::Vec3& eye, const eng::Vec3& pos, float range) {
-  eng::World& w = eng::World::instance();
   std::vector<eng::Vec3> zombies;
-  for (AI_For_Zombie* z : w.findObjectsOfType<AI_For_Zombie>())
+  for (AI_For_Zombie* z : BotSight::all<AI_For_Zombie>())
     if (!z->Is_zombie_kill) zombies.push_back(z->transform().position());
   const ExplosiveObject* best = nullptr;
   int bestCount = kBarrelGroupSize - 1;
-  for (ExplosiveObject* e : w.findObjectsOfType<ExplosiveObject>()) {
+  for (ExplosiveObject* e : BotSight::all<ExplosiveObject>()) {
     if (e->detonated || e->objectPoolIndex != 0) continue;
     const eng::Vec3 at = e->transform().position();
     const float d = glm::distance(at, pos);

@@ -1,4 +1,5 @@
 #include "app/BotObjectives.h"
+#include "app/BotSight.h"
 
 #include <limits>
 
@@ -49,7 +50,7 @@ template <class T, class Pred>
 T* nearest(const eng::Vec3& pos, Pred usable) {
   T* best = nullptr;
   float bestD = std::numeric_limits<float>::max();
-  for (T* c : eng::World::instance().findObjectsOfType<T>()) {
+  for (T* c : BotSight::all<T>()) {
     if (!c->enabled() || !c->gameObject().activeInHierarchy() || c->gameObject().isDestroyed() || !usable(*c))
       continue;
     float d = flatDistance(pos, c->transform().position());
@@ -68,7 +69,7 @@ bool BotObjectives::clearOfHostages(const eng::Vec3& eye, const eng::Vec3& aim) 
   const float len = glm::length(d);
   if (len < 1e-3f) return true;
   const eng::Vec3 dir = d / len;
-  for (Hostage* h : eng::World::instance().findObjectsOfType<Hostage>()) {
+  for (Hostage* h : BotSight::all<Hostage>()) {
     if (h->isDead) continue;
     const eng::Vec3 base = h->transform().position();
     // Feet to head: a kneeling hostage is about 1.4 m tall, a standing one 1.8 m.
@@ -92,8 +93,8 @@ bool BotObjectives::meleeInHand() {
 
 int BotObjectives::objectivesLeft() {
   int n = 0;
-  for (TimeBomb* b : eng::World::instance().findObjectsOfType<TimeBomb>()) n += b->IsDifuseBump ? 0 : 1;
-  for (ComputerDestroy* c : eng::World::instance().findObjectsOfType<ComputerDestroy>())
+  for (TimeBomb* b : BotSight::all<TimeBomb>()) n += b->IsDifuseBump ? 0 : 1;
+  for (ComputerDestroy* c : BotSight::all<ComputerDestroy>())
     n += c->Firecomplete ? 0 : 1;
   return n;
 }
