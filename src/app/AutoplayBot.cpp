@@ -1,5 +1,6 @@
 #include "app/AutoplayBot.h"
 
+#include "app/BotCampaign.h"
 #include "app/BotHazards.h"
 #include "app/BotMenu.h"
 #include "app/BotObjectives.h"
@@ -71,16 +72,25 @@ class AutoplayBotModule final : public eng::Module {
 
   void sceneLoaded(int) override {
     BotSight::forget();
+    // A new scene, a new try: nothing held of the last one (handles and times are the old scene's).
     lastProgressTime_ = 0;
     lastKills_ = -1;
+    lastMoveTime_ = eng::Time::time();
+    unstickUntil_ = nextErrorAt_ = nextReloadAt_ = nextSwitchAt_ = 0;
+    bestDistance_ = 1e30f;
+    passedOver_.clear();
+    skipped_.clear();
+    gaveUp_ = false;
     objectives_ = {};
+    if (uint64_t seed = campaignTrySeed()) rng_ = BotRandom(seed);
     setStatus("idle");
   }
 
   void beginFrame() override {
     using eng::TouchInput;
-    if (gaveUp_) return;
+    // The menu part first: in a campaign it leaves a try the bot gave up on.
     if (botMenuFrame()) return release();
+    if (gaveUp_) return;
     eng::Object* player = held(player_, "FPS Player");
     scanScene(player ? player->transform().position() : eng::Vec3(0));
     if (clickSkipButton()) return;
@@ -332,7 +342,8 @@ class AutoplayBotModule final : public eng::Module {
                         std::to_string(pos.z) + ") for " + std::to_string(static_cast<int>(t_.giveUpSeconds)) +
                         " s without progress, its target at (" + std::to_string(target->transform().position().x) +
                         ", " + std::to_string(target->transform().position().z) + "); giving up");
-      eng::World::instance().quit();
+      // A campaign leaves the try and plays the next; a single mission ends here.
+      if (!campaignRun()) eng::World::instance().quit();
     }
   }
 

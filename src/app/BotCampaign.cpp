@@ -14,6 +14,9 @@ namespace torvane {
 namespace {
 
 constexpr int kMaxTries = 3;
+// Game seconds of mission clock a try may last: longer than the longest countdown (six minutes)
+// and than the slowest won try, so a try still this far from its end is lost.
+constexpr double kTryClockLimit = 480;
 constexpr const char* kMemoryProfile = ":memory:";
 
 struct MissionResult {
@@ -22,7 +25,8 @@ struct MissionResult {
   int tries = 0;
   int kills = 0;
   double clock = 0;
-  int reward = 0;  // cash paid over all its tries
+  int reward = 0;               // cash paid over all its tries
+  std::vector<uint64_t> seeds;  // of each try
 };
 
 struct Purchase {
@@ -34,8 +38,10 @@ struct Purchase {
 struct State {
   bool on = false;
   int limit = 0;  // 0: every card
-  int next = 1;   // the mission being played or to be played
+  uint64_t seed = 1;
+  int next = 1;  // the mission being played or to be played
   bool inMission = false;
+  uint64_t trySeed = 0;
   bool over = false;
   std::string stopped;  // why the campaign ended
   std::vector<MissionResult> missions;
@@ -66,6 +72,21 @@ MissionResult& current() {
   return s.missions.back();
 }
 
+// SplitMix64's finaliser: nearby inputs give unrelated seeds.
+uint64_t mix(uint64_t x) {
+  x += 0x9E3779B97F4A7C15ull;
+  x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ull;
+  x = (x ^ (x >> 27)) * 0x94D049BB133111EBull;
+  return x ^ (x >> 31);
+}
+
+// 32 bits, so that the report's numbers read back exactly in any JSON tool (and pass as --seed).
+uint64_t seedOfTry(uint64_t runSeed, int mission, int attempt) {
+  const uint64_t s =
+      mix(mix(runSeed) ^ (static_cast<uint64_t>(mission) << 8 | static_cast<uint64_t>(attempt)));
+  return (s & 0xFFFFFFFFull) != 0 ? (s & 0xFFFFFFFFull) : 1;
+}
+
 void stop(const std::string& why) {
   State& s = state();
   s.over = true;
@@ -91,10 +112,11 @@ bool campaignProfileFresh() {
   return false;
 }
 
-void startCampaign(int limit) {
+void startCampaign(int limit, uint64_t seed) {
   state() = State{};
   state().on = true;
   state().limit = limit;
+  state().seed = seed;
 }
 
 bool campaignRun() {
@@ -110,37 +132,66 @@ int campaignNextMission(int cards) {
     return 0;
   }
   s.inMission = true;
-  ++current().tries;
+  MissionResult& r = current();
+  ++r.tries;
+  s.trySeed = seedOfTry(s.seed, r.mission, r.tries);
+  r.seeds.push_back(s.trySeed);
   return s.next;
+}
+
+uint64_t campaignTrySeed() {
+  return state().inMission ? state().trySeed : 0;
 }
 
 void campaignBlocked(int mission) {
   State& s = state();
   s.inMission = false;
-  if (!s.missions.empty() && s.missions.back().outcome.empty() && --s.missions.back().tries == 0)
-    s.missions.pop_back();  // the try that could not start
+  if (!s.missions.empty() && s.missions.back().outcome.empty()) {  // the try that could not start
+    s.missions.back().seeds.pop_back();
+    if (--s.missions.back().tries == 0) s.missions.pop_back();
+  }
   stop("the card of mission " + std::to_string(mission) + " is locked");
 }
 
-void campaignMissionEnded() {
+namespace {
+void tryEnded(const std::string& outcome, int reward) {
   State& s = state();
   if (!s.inMission) return;
   s.inMission = false;
   MissionResult& r = current();
-  r.outcome = field<std::string>("outcome", "unknown");
+  r.outcome = outcome;
   r.kills = field<int>("kills", 0);
   r.clock = field<double>("clock", 0.0);
-  r.reward += field<int>("reward", 0);
+  r.reward += reward;
   eng::Log::info("campaign: mission " + std::to_string(r.mission) + " try " + std::to_string(r.tries) + ": " +
-                 r.outcome + ", " + std::to_string(r.kills) + " kills, +" + std::to_string(field<int>("reward", 0)));
+                 r.outcome + ", " + std::to_string(r.kills) + " kills, +" + std::to_string(reward));
   if (r.outcome == "completed") {
     ++s.next;
   } else if (r.tries >= kMaxTries) {
     stop("mission " + std::to_string(r.mission) + " lost " + std::to_string(kMaxTries) + " times");
   }
 }
+}  // namespace
 
-void campaignPurchase(const std::string& kind, const std::string& weapon, int price, const std::string& currency) {
+void campaignMissionEnded() {
+  tryEnded(field<std::string>("outcome", "unknown"), field<int>("reward", 0));
+}
+
+void campaignTryAbandoned(const std::string& why) {
+  tryEnded(why, 0);
+}
+
+std::string campaignTryToAbandon(const std::string& botStatus) {
+  if (!state().inMission) return {};
+  if (botStatus == "stuck") return "stuck";
+  // The clock is the new try's once its play has begun (until then it may be the last try's).
+  if (field<std::string>("intro.state", "") == "play" && field<double>("clock", 0.0) > kTryClockLimit)
+    return "running";
+  return {};
+}
+
+void campaignPurchase(const std::string& kind, const std::string& weapon, int price,
+                      const std::string& currency) {
   State& s = state();
   if (!s.on) return;
   int done = 0;
@@ -167,11 +218,13 @@ nlohmann::json campaignReport() {
   nlohmann::json missions = nlohmann::json::array();
   int completed = 0;
   for (const MissionResult& m : s.missions) {
-    nlohmann::json j = {{"mission", m.mission}, {"outcome", m.outcome}, {"tries", m.tries},
-                        {"kills", m.kills},     {"clock", rounded(m.clock)},     {"reward", m.reward}};
+    nlohmann::json j = {{"mission", m.mission}, {"outcome", m.outcome},      {"tries", m.tries},
+                        {"kills", m.kills},     {"clock", rounded(m.clock)}, {"reward", m.reward},
+                        {"seeds", m.seeds}};
     if (s.inMission && &m == &s.missions.back()) {  // the run ended inside it (the bot gave up, a quit)
-      j["outcome"] = field<std::string>("bot.status", "") == "stuck" ? std::string("stuck")
-                                                                      : field<std::string>("outcome", "running");
+      j["outcome"] = field<std::string>("bot.status", "") == "stuck"
+                         ? std::string("stuck")
+                         : field<std::string>("outcome", "running");
       j["kills"] = field<int>("kills", 0);
       j["clock"] = rounded(field<double>("clock", 0.0));
     }

@@ -1,5 +1,6 @@
 #include "app/BotMenu.h"
 
+#include "app/AutoplayBot.h"
 #include "app/BotCampaign.h"
 
 #include <cstdlib>
@@ -7,6 +8,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/core/Object.h"
+#include "platform/core/Random.h"
 #include "platform/core/RunReport.h"
 #include "platform/core/Time.h"
 #include "platform/core/World.h"
@@ -23,6 +25,9 @@ constexpr const char* kPlay = "/Menu_main/MainMenu/Play";
 constexpr const char* kArmory = "/Menu_main/MainMenu/Weapons";
 constexpr const char* kCards = "/Menu_main/LevelSelection/Card";
 constexpr const char* kShop = "/Menu_main/Shop/";
+// In the mission: the pause button of the play interface, and the pause panel's way home.
+constexpr const char* kPauseButton = "/HUD/Menu/MainMenu";
+constexpr const char* kPauseHome = "/Panels/Pause/Panel/Home";
 constexpr double kPause = 0.8;  // real seconds between presses: panels finish sliding
 
 enum class Phase { Start, PickMission, InMission, Back, Choose, Confirm, Equip, Leave, Done };
@@ -36,6 +41,7 @@ struct State {
   double panelSince = -1;  // real time the mission's result panel came up
   std::string confirmPath, equipPath;
   std::string buying, buyKind, buyCurrency;  // what the open confirmation pays for
+  std::string abandoning;                    // why the campaign's try is being given up
   int buyPrice = 0;
   int lastScene = -1;
 };
@@ -190,6 +196,27 @@ void choosePurchase() {
   enter(Phase::Leave);
 }
 
+// The game's random generator starts the try from the try's own seed (the bot's follows when the
+// mission scene has loaded).
+bool reseedForTry() {
+  eng::Random::seed(campaignTrySeed());
+  return true;
+}
+
+// A try that is given up (stuck, out of clock) is left as a player leaves one: pause, then Home.
+void leaveTry() {
+  State& s = state();
+  if (!waited(0.5)) return;
+  if (shown(kPauseHome)) {
+    campaignTryAbandoned(s.abandoning);
+    press(kPauseHome);
+    s.abandoning.clear();
+  } else {
+    press(kPauseButton);
+  }
+  enter(Phase::InMission);  // the next press waits for the panel
+}
+
 void menuStep() {
   State& s = state();
   switch (s.phase) {
@@ -205,7 +232,7 @@ void menuStep() {
         if (n > 0 && campaignRun() && shown(std::string(kCards) + two(n) + "/Lock")) {
           campaignBlocked(n);
           enter(Phase::Done);
-        } else if (n > 0 && press(std::string(kCards) + two(n))) {
+        } else if (n > 0 && (campaignRun() ? reseedForTry() : true) && press(std::string(kCards) + two(n))) {
           s.played = true;
           eng::RunReport::set("bot.menu_mission", n);
           enter(Phase::InMission);
@@ -270,6 +297,12 @@ bool botMenuFrame() {
     return true;
   }
   // In the mission: the mission bot plays until the result panel offers the way home.
+  if (campaignRun() && s.phase == Phase::InMission && s.abandoning.empty())
+    s.abandoning = campaignTryToAbandon(botStatus());
+  if (!s.abandoning.empty()) {
+    leaveTry();
+    return true;
+  }
   if (std::string home = resultHome(); !home.empty()) {
     if (s.phase != Phase::InMission) return true;
     if (s.panelSince < 0) s.panelSince = now();

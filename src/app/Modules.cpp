@@ -82,7 +82,7 @@ bool installModules(eng::Engine& engine, const Options& o) {
   installDebugView(engine);
   installFrameTimings(engine, o.timings);
   if (o.autoplay) installAutoplayBot(engine, o.seed);
-  if (o.campaign) startCampaign(*o.campaign);
+  if (o.campaign) startCampaign(*o.campaign, o.seed);
   if (!o.inputFile.empty()) {
     std::vector<std::string> errors;
     if (!installScenario(engine, o.inputFile, errors)) {

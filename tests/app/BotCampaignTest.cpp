@@ -2,6 +2,8 @@
 // stop reasons, the rewards of every try summed, and a run that ends inside a mission.
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "app/BotCampaign.h"
 #include "platform/core/RunReport.h"
 #include "platform/core/StateReset.h"
@@ -99,4 +101,70 @@ TEST_F(CampaignTest, UpgradesOnlyWhatSavingAllows) {
   torvane::campaignPurchase("upgrade", "SNIPER", 100, "cash");
   EXPECT_FALSE(torvane::campaignWantsUpgrade(true));
   EXPECT_TRUE(torvane::campaignWantsUpgrade(false));
+}
+
+// A try the bot gives up on (stuck, or out of clock) is a lost try like a game over: retried, paid
+// nothing, and the third loss ends the campaign.
+TEST_F(CampaignTest, AStuckOrTimedOutTryIsALostTry) {
+  struct Case {
+    const char* name;
+    std::string botStatus, introState;
+    double clock;
+    const char* abandon;  // what the campaign says of the try
+  };
+  const Case cases[] = {
+      {"playing", "playing", "play", 100, ""},
+      {"stuck", "stuck", "play", 100, "stuck"},
+      {"out of clock", "playing", "play", 481, "running"},
+      {"the last try's clock before play begins", "idle", "briefing", 481, ""},
+  };
+  torvane::startCampaign(0);
+  ASSERT_EQ(torvane::campaignNextMission(3), 1);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    eng::RunReport::set("intro.state", c.introState);
+    eng::RunReport::set("clock", c.clock);
+    EXPECT_EQ(torvane::campaignTryToAbandon(c.botStatus), c.abandon);
+  }
+  eng::RunReport::set("kills", 4);
+  eng::RunReport::set("reward", 20);  // the last result panel's, not this try's
+  torvane::campaignTryAbandoned("stuck");
+  EXPECT_EQ(torvane::campaignTryToAbandon("stuck"), "");  // between tries
+  ASSERT_EQ(torvane::campaignNextMission(3), 1);
+  torvane::campaignTryAbandoned("running");
+  ASSERT_EQ(torvane::campaignNextMission(3), 1);
+  torvane::campaignTryAbandoned("stuck");
+  EXPECT_TRUE(torvane::campaignOver());
+  const nlohmann::json r = torvane::campaignReport();
+  ASSERT_EQ(r["missions"].size(), 1u);
+  EXPECT_EQ(r["missions"][0]["tries"], 3);
+  EXPECT_EQ(r["missions"][0]["outcome"], "stuck");
+  EXPECT_EQ(r["missions"][0]["kills"], 4);
+  EXPECT_EQ(r["missions"][0]["reward"], 0);
+  EXPECT_EQ(r["stopped"], "mission 1 lost 3 times");
+}
+
+// Each try has a seed of its own, the same for the same run seed, mission and try.
+TEST_F(CampaignTest, EveryTryHasItsOwnReproducibleSeed) {
+  auto seeds = [](uint64_t runSeed) {
+    torvane::startCampaign(0, runSeed);
+    play(3, "game_over", 1, 14);
+    play(3, "completed", 10, 32);
+    play(3, "completed", 12, 36);
+    const nlohmann::json r = torvane::campaignReport();
+    std::vector<uint64_t> all;
+    for (const auto& m : r["missions"])
+      for (const auto& s : m["seeds"]) all.push_back(s.get<uint64_t>());
+    return all;
+  };
+  const std::vector<uint64_t> a = seeds(1), b = seeds(1), other = seeds(2);
+  ASSERT_EQ(a.size(), 3u);  // mission 1 twice, then mission 2
+  EXPECT_EQ(a, b);
+  EXPECT_EQ(std::set<uint64_t>(a.begin(), a.end()).size(), a.size());
+  for (size_t i = 0; i < a.size(); ++i) {
+    EXPECT_NE(a[i], other[i]);
+    EXPECT_GT(a[i], 0u);
+    EXPECT_LE(a[i], 0xFFFFFFFFu);
+  }
+  EXPECT_EQ(torvane::campaignTrySeed(), 0u);  // between tries
 }
