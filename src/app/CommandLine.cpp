@@ -49,6 +49,23 @@ CLI::Validator anyUnsigned(std::string what) {
       "UINT");
 }
 
+// "EVENT[+SECONDS]:FILE" (--shot); an error text, or empty when it reads.
+std::string readShot(const std::string& text, Options::Shot& out) {
+  const size_t colon = text.find(':');
+  std::string when = text.substr(0, colon);
+  out = Options::Shot{};
+  if (colon == std::string::npos || colon + 1 == text.size()) return "needs EVENT[+SECONDS]:FILE, got " + inQuotes(text);
+  out.file = text.substr(colon + 1);
+  if (const size_t plus = when.find('+'); plus != std::string::npos) {
+    if (!decimalNumber(when.substr(plus + 1), out.afterSeconds) || out.afterSeconds < 0 || out.afterSeconds > 3600)
+      return "needs SECONDS from 0 to 3600 after the event, got " + inQuotes(text);
+    when.resize(plus);
+  }
+  if (when.empty()) return "needs an event name before the colon, got " + inQuotes(text);
+  out.event = when;
+  return {};
+}
+
 // lo < value <= hi when `openBelow`, else lo <= value <= hi.
 CLI::Validator numberIn(double lo, double hi, bool openBelow, std::string what) {
   return CLI::Validator(
@@ -81,7 +98,7 @@ CLI::Validator windowSize() {
 constexpr double kSecondsMax = 1e9;
 
 // The option table: one line per option. --help is generated from it.
-void describeOptions(CLI::App& app, Options& o, std::string& size) {
+void describeOptions(CLI::App& app, Options& o, std::string& size, std::vector<std::string>& shots) {
   app.add_flag("--headless", o.headless, "no window, no audio device, fixed frame step");
   app.add_option_function<int>(
          "--mission", [&o](const int& n) { o.mission = n; }, "start mission N in the mission scene")
@@ -113,6 +130,16 @@ void describeOptions(CLI::App& app, Options& o, std::string& size) {
       ->check(nonEmpty("a file path"));
   app.add_option("--at", o.screenshotAt, "time of the screenshot in seconds (default 2)")
       ->check(numberIn(0, kSecondsMax, false, "a time in seconds"));
+  app.add_option("--shot", shots,
+                 "EVENT[+SECONDS]:FILE: a PNG of the frame SECONDS of game time after the report's events.EVENT "
+                 "(flyover_end, intro_end, ...); repeatable; the run ends once all are written")
+      ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)
+      ->check(CLI::Validator(
+          [](std::string& s) {
+            Options::Shot shot;
+            return readShot(s, shot);
+          },
+          "EVENT[+SECONDS]:FILE"));
   app.add_option("--content", o.contentDir, "content folder (else $TORVANE_CONTENT, else the source tree)")
       ->check(nonEmpty("a folder"));
   app.add_option("--size", size, "window size (default 1280x720)")->check(windowSize());
@@ -137,6 +164,7 @@ struct Parser {
   std::string fieldsClass;
   CLI::App* help = nullptr;
   std::string size;
+  std::vector<std::string> shots;
   static constexpr const char* kWordNames[3] = {"action", "key", "value"};
   static constexpr const char* kWordHelp[3] = {"dump | get | set | reset | snapshots | restore | help",
                                                "the key (get, set) or snapshot number (restore)",
@@ -146,7 +174,7 @@ struct Parser {
 
   explicit Parser(Options& o) {
     app.option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
-    describeOptions(app, o, size);
+    describeOptions(app, o, size, shots);
     profile = app.add_subcommand(
         "profile",
         "inspect and edit a profile: dump | get KEY | set KEY VALUE | reset | snapshots | restore N");
@@ -218,6 +246,7 @@ std::string parseCommandLine(const std::vector<std::string>& args, Options& o) {
     o.command = Options::Command::Fields;
     if (!p.fieldsClass.empty()) o.commandArgs.push_back(p.fieldsClass);
   }
+  for (const std::string& text : p.shots) readShot(text, o.shots.emplace_back());
   if (!p.size.empty()) {
     size_t x = p.size.find('x');
     wholeNumber(p.size.substr(0, x), o.width);

@@ -42,6 +42,12 @@ struct Options {
   // check-content --pending-missions N,N: missions still being authored, whose playability
   // problems are listed but do not fail the check.
   std::vector<int> pendingMissions;
+  // --shot EVENT[+SECONDS]:FILE: a screenshot SECONDS of game time after the report's event.
+  struct Shot {
+    std::string event, file;
+    double afterSeconds = 0;
+  };
+  std::vector<Shot> shots;
 };
 
 // Returns an error line, or an empty string when the arguments are good.

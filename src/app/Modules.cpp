@@ -6,6 +6,7 @@
 #include "app/BotCampaign.h"
 #include "app/BotMenu.h"
 #include "app/DebugView.h"
+#include "app/EventShots.h"
 #include "app/FrameTimings.h"
 #include "app/ProfileCommand.h"
 #include "app/RunRecording.h"
@@ -81,6 +82,7 @@ bool installModules(eng::Engine& engine, const Options& o) {
   if (!o.headless) eng::ShareSheet::setClipboardWriter(&eng::Window::setClipboardText);
   installDebugView(engine);
   installFrameTimings(engine, o.timings);
+  installEventShots(engine, o.shots);
   if (o.autoplay) installAutoplayBot(engine, o.seed);
   if (o.campaign) startCampaign(*o.campaign, o.seed);
   if (!o.inputFile.empty()) {

@@ -71,7 +71,10 @@ void FlythroughCameraController::StartFlight() {
   eng::Ref<FlythroughCameraController> self(this);
   eng::Tween::value(gameObject(), percentage, 1.0f, flightSeconds, eng::Ease::InOutCubic, "SlidePercentage",
                     eng::TweenCallback([self](float) {
-                      if (self) self->invoke("delay", self->endHoldSeconds);
+                      if (!self) return;
+                      // On its last point: the fly-over's closing view, held until the hand-over.
+                      eng::RunReport::set("events.flyover_end", static_cast<double>(eng::Time::timeSinceLevelLoad()));
+                      self->invoke("delay", self->endHoldSeconds);
                     }));
 }
 

@@ -23,6 +23,14 @@ TEST(CommandLine, ParsesTheRunOptions) {
   EXPECT_EQ(o.width, 800);
   EXPECT_EQ(o.height, 600);
   EXPECT_FLOAT_EQ(o.screenshotAt, 1.5f);
+  Options shots;
+  ASSERT_EQ(parseCommandLine({"--shot", "flyover_end:/tmp/a.png", "--shot", "intro_end+4.5:/tmp/b:c.png"}, shots), "");
+  ASSERT_EQ(shots.shots.size(), 2u);
+  EXPECT_EQ(shots.shots[0].event, "flyover_end");
+  EXPECT_EQ(shots.shots[0].afterSeconds, 0);
+  EXPECT_EQ(shots.shots[1].event, "intro_end");
+  EXPECT_EQ(shots.shots[1].afterSeconds, 4.5);
+  EXPECT_EQ(shots.shots[1].file, "/tmp/b:c.png");
   Options help;
   ASSERT_EQ(parseCommandLine({"--help"}, help), "");
   EXPECT_EQ(help.command, Options::Command::Help);
@@ -102,6 +110,9 @@ TEST(CommandLine, RejectsBadInputWithOneLine) {
       {{"--report", ""}, "--report: needs a file path or -, got \"\""},
       {{"--size", "10x10"}, "--size: needs WIDTHxHEIGHT (at least 320x240), got \"10x10\""},
       {{"--frobnicate"}, "unknown option or argument \"--frobnicate\" (torvane --help lists them)"},
+      {{"--shot", "intro_end"}, "--shot: needs EVENT[+SECONDS]:FILE, got \"intro_end\""},
+      {{"--shot", "intro_end+inf:a.png"}, "--shot: needs SECONDS from 0 to 3600 after the event, got \"intro_end+inf:a.png\""},
+      {{"--shot", "+2:a.png"}, "--shot: needs an event name before the colon, got \"+2:a.png\""},
       {{"profile", "set", "A", "B", "C"}, "unknown option or argument \"C\" (torvane --help lists them)"},
       {{"--mission", "2", "--scene", "menu"}, "--mission starts the mission scene; it cannot be combined with --scene menu"},
       {{"--campaign", "-2"}, "--campaign: needs a number of missions, got \"-2\""},

@@ -209,6 +209,23 @@ else
   echo "skip windowed_result_panel_stays: no xvfb-run"
 fi
 
+# Screenshots at game events (--shot): each written once its event and delay have come, the run
+# ending with the last.
+if command -v xvfb-run >/dev/null; then
+  runs=$((runs + 1))
+  xvfb-run -a -s "-screen 0 640x360x24" "$1" --quiet --mission 1 --skip-intro --profile "$WORK/shots.db" \
+    --shot "intro_skipped:$WORK/shot-a.png" --shot "intro_skipped+1.5:$WORK/shot-b.png" --seconds 20 \
+    --report "$WORK/shots.json" >"$WORK/shots.out" 2>&1
+  if [ "$(head -c 4 "$WORK/shot-a.png" 2>/dev/null | tail -c 3)" = "PNG" ] &&
+     [ "$(head -c 4 "$WORK/shot-b.png" 2>/dev/null | tail -c 3)" = "PNG" ] &&
+     jq -e '.seconds >= 1.4 and .seconds < 10' "$WORK/shots.json" >/dev/null 2>&1; then
+    echo "ok   windowed_event_shots"
+  else
+    echo "FAIL windowed_event_shots: $(ls "$WORK"/shot-*.png 2>&1 | tr '\n' ' ') $(jq -c '{seconds}' "$WORK/shots.json" 2>&1)"
+    fails=$((fails + 1))
+  fi
+fi
+
 # The menu: first run, the armory, the item shop, the mission cards, the bot from the menu.
 runs=$((runs + 1))
 "$(dirname "$0")/menu/menu.sh" "$1" || fails=$((fails + 1))

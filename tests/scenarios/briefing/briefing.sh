@@ -1,6 +1,7 @@
 #!/bin/sh
 # Scenario: mission 1's intro, headless. Without a skip the briefing is typed and ends about 4.1 s
-# in, the fly-over hands over 12.2 s later; the skip button cuts the fly-over at once; with
+# in, the fly-over reaches its last point (flyover_end) and hands over 1.5 s after that, 12.2 s
+# after the briefing; the skip button cuts the fly-over at once; with
 # --skip-intro play starts in the first frame. Each run's report is checked with jq.
 # Usage: briefing.sh path/to/torvane
 set -u
@@ -25,6 +26,7 @@ near() { echo "(($1) - ($2) | fabs) <= ${3:-0.1}"; }
 "$exe" --headless --quiet --mission 1 --seconds 18 --profile "$tmp/a.db" --report "$tmp/a.json" >/dev/null 2>&1
 check flyover "$tmp/a.json" '.intro.state == "play"' '.target == 10' \
   "$(near '.events.briefing_end' 4.1 0.15)" "$(near '.events.intro_end - .events.briefing_end' 12.2 0.1)" \
+  "$(near '.events.intro_end - .events.flyover_end' 1.5 0.05)" \
   '(.events.intro_skipped // null) == null' '.content.template == "missions/mission01.json"'
 
 "$exe" --headless --quiet --mission 1 --seconds 8 --input "$here/skip_flyover.txt" --profile "$tmp/b.db" \
