@@ -112,6 +112,15 @@ TEST_F(ProfileRestoreTest, AProfileInMemoryTakesNoSnapshot) {
   ProfileStore::close();
   EXPECT_EQ(ProfileSnapshots::take("mission 1"), "");
   EXPECT_FALSE(std::filesystem::exists(ProfileSnapshots::folderFor(path_)));
+  // SQLite's own in-memory database (the campaign's profile) neither: nothing lands in the
+  // working directory.
+  const auto cwd = std::filesystem::current_path();
+  std::filesystem::current_path(dir_);
+  ASSERT_TRUE(ProfileStore::open(":memory:"));
+  ProfileStore::setInt("TotalDoller", 5);
+  EXPECT_EQ(ProfileSnapshots::take("mission 1"), "");
+  EXPECT_TRUE(std::filesystem::is_empty(dir_));
+  std::filesystem::current_path(cwd);
 }
 
 }  // namespace

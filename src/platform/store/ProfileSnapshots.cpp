@@ -57,6 +57,12 @@ std::vector<ProfileSnapshot> snapshotsIn(const std::string& folder) {
   return out;
 }
 
+// SQLite's names of a database in memory (a campaign's throw-away profile): there is no file
+// beside which to keep copies, and a folder named after it would land in the working directory.
+bool inMemory(const std::string& path) {
+  return path == ":memory:" || path.starts_with("file::memory:");
+}
+
 }  // namespace
 
 std::string ProfileSnapshots::folderFor(const std::string& profilePath) {
@@ -69,7 +75,7 @@ std::string ProfileSnapshots::folderFor(const std::string& profilePath) {
 
 std::string ProfileSnapshots::take(std::string_view label) {
   const std::string& profile = ProfileStore::path();
-  if (profile.empty() || !ProfileStore::isOpen()) return {};
+  if (profile.empty() || !ProfileStore::isOpen() || inMemory(profile)) return {};
   const std::string folder = folderFor(profile);
   std::error_code ec;
   fs::create_directories(folder, ec);
