@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdio>
 #include <sstream>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "platform/core/Log.h"
@@ -106,6 +107,9 @@ struct Input::State {
   bool anyDown = false;
   std::vector<Event> queue;
   std::unordered_set<std::string> unknownNames;
+  // Names already looked up: SDL searches its whole table, ignoring case, on every call, and the
+  // controls ask for the same few names every frame.
+  std::unordered_map<std::string, int> codes;
 };
 
 Input::State& Input::s() {
@@ -115,12 +119,12 @@ Input::State& Input::s() {
 
 int Input::scancodeFromName(std::string_view name) {
   std::string n(name);
+  if (auto it = s().codes.find(n); it != s().codes.end()) return it->second;
   SDL_Scancode sc = SDL_GetScancodeFromName(n.c_str());
-  if (sc == SDL_SCANCODE_UNKNOWN) {
-    if (s().unknownNames.insert(n).second) Log::warning("Input: unknown key name \"" + n + "\"");
-    return -1;
-  }
-  return static_cast<int>(sc);
+  const int code = sc == SDL_SCANCODE_UNKNOWN ? -1 : static_cast<int>(sc);
+  if (code < 0 && s().unknownNames.insert(n).second) Log::warning("Input: unknown key name \"" + n + "\"");
+  s().codes.emplace(std::move(n), code);
+  return code;
 }
 
 static bool inRange(int code, int n) { return code >= 0 && code < n; }
