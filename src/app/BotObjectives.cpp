@@ -1,6 +1,7 @@
 #include "app/BotObjectives.h"
 #include "app/BotSight.h"
 
+#include <algorithm>
 #include <limits>
 
 #include "mission/GP_manager.h"
@@ -106,7 +107,9 @@ bool BotObjectives::expired(const eng::Object& o, float allowSeconds) const {
 
 BotGoal BotObjectives::choose(const eng::Vec3& pos, const eng::Object* enemy, float enemyDistance,
                               float now) {
-  const float dt = now - lastNow_;
+  // At most a frame's worth a call: the clock does not start at 0 in a mission played after
+  // others (the campaign), and the first call must not charge the whole run to one errand.
+  const float dt = std::clamp(now - lastNow_, 0.0f, 0.25f);
   lastNow_ = now;
   FPSPlayer* player = nullptr;
   if (eng::Object* p = eng::World::instance().find("FPS Player")) player = p->getComponent<FPSPlayer>();
