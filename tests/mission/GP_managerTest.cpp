@@ -116,17 +116,17 @@ TEST_F(MissionScene, GameOverWithNoKillsPaysTwelveAndTimeoutReachesItOnce) {
   EXPECT_EQ(ProfileStore::getInt(keys::Total_unlock_levels), 0);  // a lost mission unlocks nothing
 }
 
-TEST_F(MissionScene, CountdownOfThreeMinutesTurnsRedAndEndsOneSecondAfterZero) {
-  load(6, 20, true);  // mission 6 has timed objectives: 3 minutes
+TEST_F(MissionScene, CountdownOfFourMinutesTurnsRedAndEndsOneSecondAfterZero) {
+  load(6, 20, true);  // mission 6 has timed objectives: 4 minutes
   ASSERT_TRUE(PlayerPref::isExtraItemPick);
-  EXPECT_EQ(label("/HUD/TxtTime"), "3:00");
+  EXPECT_EQ(label("/HUD/TxtTime"), "4:00");
   frame();
-  EXPECT_EQ(label("/HUD/TxtTime"), "3:00");  // 179.98 s left: a countdown rounds up
+  EXPECT_EQ(label("/HUD/TxtTime"), "4:00");  // 239.98 s left: a countdown rounds up
   run(0.5f);
-  EXPECT_EQ(label("/HUD/TxtTime"), "3:00");
+  EXPECT_EQ(label("/HUD/TxtTime"), "4:00");
   run(0.6f);
-  EXPECT_EQ(label("/HUD/TxtTime"), "2:59");
-  run(167.9f);
+  EXPECT_EQ(label("/HUD/TxtTime"), "3:59");
+  run(227.9f);
   EXPECT_EQ(MissionUi::textColor(find("/HUD/TxtTime")), eng::Color::white());
   run(1.05f);
   EXPECT_EQ(MissionUi::textColor(find("/HUD/TxtTime")), eng::Color::red());

@@ -116,7 +116,7 @@ TEST_F(LevelScene, MissionSettingsReachTheControllerBeforeItStarts) {
     int mission;
     GP_MissionInfo expected;
   };
-  for (const Case& c : {Case{1, {0, false, 0}}, Case{6, {3, true, 2}}, Case{8, {5, true, 3}}}) {
+  for (const Case& c : {Case{1, {0, false, 0}}, Case{6, {4, true, 2}}, Case{8, {5, true, 3}}}) {
     SCOPED_TRACE(c.mission);
     enter(c.mission);
     EXPECT_EQ(gp().GPMissionInfo.TotalExtraItemTime, c.expected.TotalExtraItemTime);

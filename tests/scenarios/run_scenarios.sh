@@ -66,10 +66,10 @@ scenario game_over_no_kills 1 4 game_over_no_kills.txt "Total_unlock_levels=1" -
   '.profile.TotalDoller == 12' '.profile.Total_unlock_levels == 1' "$(near '.events.game_over' 2)" \
   '.player.health == 0' '.hud.health_shown == 0' '.hud.crosshair == false'
 
-# A 3-minute countdown: 3:00 at the start, red at 10 s left, game over 1 s after 0:00.
-scenario countdown 6 185 countdown.txt "" -- \
-  '.hud.clock_at_start == "3:00"' '.hud.clock == "0:00"' '.hud.clock_red == true' \
-  "$(near '.events.clock_red' 170)" "$(near '.events.game_over' 181)" '.outcome == "game_over"' '.reward == 12'
+# A 4-minute countdown: 4:00 at the start, red at 10 s left, game over 1 s after 0:00.
+scenario countdown 6 245 countdown.txt "" -- \
+  '.hud.clock_at_start == "4:00"' '.hud.clock == "0:00"' '.hud.clock_red == true' \
+  "$(near '.events.clock_red' 230)" "$(near '.events.game_over' 241)" '.outcome == "game_over"' '.reward == 12'
 
 # Health 39.5: the normal bar, stored health 39.
 scenario health 1 1.5 health.txt "" -- \

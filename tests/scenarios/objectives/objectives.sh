@@ -33,8 +33,8 @@ run() {
 near() { echo "(($1) - ($2) | fabs) <= ${3:-0.1}"; }
 at() { echo "(.objectives.$1 | capture(\"at (?<t>[0-9.]+)\").t | tonumber)"; }
 
-# Mission 6 counts down 3 minutes: the bomb reads 03:00 just after the start.
-run bomb_clock 6 0.2 defuse.txt '.bombs.TimeBomb1.clock == "03:00"' '.bombs.TimeBomb2.clock == "03:00"'
+# Mission 6 counts down 4 minutes: the bomb reads 04:00 just after the start.
+run bomb_clock 6 0.2 defuse.txt '.bombs.TimeBomb1.clock == "04:00"' '.bombs.TimeBomb2.clock == "04:00"'
 # 3.0 s of unbroken looking from 4 m defuses it: not yet at 2.9 s of looking...
 run defuse_pending 6 3.9 defuse.txt '.objectives.TimeBomb1 == "counting"' '.bombs.TimeBomb1.bar == "-"'
 # ...done at 3.0 s: one of two, "STOP", and gone 1 s later; the bomb beside it is untouched.
@@ -51,7 +51,7 @@ run not_recounted 6 6 recount.txt '.objectives.extra_tasks == 1' '.hud.notice_ex
 run both_bombs 6 11 both_bombs.txt '.outcome == "completed"' '.objectives.extra_tasks == 2' \
   "$(near ".events.completed - $(at TimeBomb2)" 2 0.05)"
 # One bomb left when the countdown reaches 0:00: game over 1 s later.
-run bomb_left 6 182 defuse.txt '.outcome == "game_over"' '.hud.clock == "0:00"' "$(near '.events.game_over' 181 0.05)" \
+run bomb_left 6 242 defuse.txt '.outcome == "game_over"' '.hud.clock == "0:00"' "$(near '.events.game_over' 241 0.05)" \
   '.objectives.TimeBomb2 == "counting"'
 # A shot server counts once however often it is hit.
 run server 8 6 server.txt '.objectives.Server1 | startswith("destroyed")' '.objectives.extra_tasks == 1' \
