@@ -1,5 +1,7 @@
 #include "mission/FlythroughCameraController.h"
 
+#include "mission/GameLayers.h"
+
 #include "platform/core/Log.h"
 #include "platform/core/RunReport.h"
 #include "platform/core/Time.h"
@@ -61,6 +63,11 @@ void FlythroughCameraController::start() {
   if (eng::Object* cam = eng::World::instance().find(kPlayerCamera))
     if (auto* c = cam->getComponent<eng::Camera>()) playerCamera = c;
   if (playerCamera) playerCamera->farClip = playerCameraFarDuringFlight;
+  // The fly-over sees the level, never the player's weapon model: that model hangs in front of the
+  // player's eyes for the weapon camera, and the flight ends just behind them.
+  if (auto* own = getComponent<eng::Camera>())
+    own->cullingMask = static_cast<int>(static_cast<uint32_t>(own->cullingMask) &
+                                        ~(layers::bit(layers::Weapon) | layers::bit(layers::Scope)));
   placeCamera();
   eng::RunReport::set("intro.state", std::string("flyover"));
   invoke("StartFlight", staytimeflycamera);

@@ -5,6 +5,7 @@
 #include "MissionSceneFixture.h"
 #include "mission/AllMissionInfo.h"
 #include "mission/FlythroughCameraController.h"
+#include "mission/GameLayers.h"
 #include "mission/LevelZombieInfo.h"
 #include "mission/LoadSceneButton.h"
 #include "mission/LoadingScreen.h"
@@ -123,6 +124,9 @@ TEST_F(IntroScene, TheFlyoverGlidesAlongItsPathAndHandsTheViewOver) {
   frame();
   EXPECT_FLOAT_EQ(playerCam->farClip, 5);  // the player's camera shows almost nothing
   EXPECT_FALSE(eng::TouchInput::canvasVisible());
+  // The flight ends behind the player's eyes: it must not draw the weapon model hanging there.
+  EXPECT_FALSE(cam->getComponent<eng::Camera>()->drawsLayer(layers::Weapon));
+  EXPECT_TRUE(cam->getComponent<eng::Camera>()->drawsLayer(layers::Characters));
   EXPECT_NEAR(glm::distance(cam->transform().position(), eng::Vec3(fly->movePath.front())), 0, 0.01f);
   run(0.6f);
   EXPECT_FLOAT_EQ(fly->percentage, 0);  // the 0.7 s hold
