@@ -320,8 +320,14 @@ struct GLRenderer::Impl {
     glGenTextures(1, &t);
     glBindTexture(GL_TEXTURE_2D, t);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, w, h, 0, GL_RED, GL_UNSIGNED_BYTE, px.data());
-    if (mip) glGenerateMipmap(GL_TEXTURE_2D);
+    if (mip) {
+      const auto levels = ProceduralTexture::mipChain(px, w, h, 1);
+      for (size_t l = 0; l < levels.size(); ++l)
+        glTexImage2D(GL_TEXTURE_2D, static_cast<GLint>(l), GL_R8, levels[l].width, levels[l].height, 0, GL_RED,
+                     GL_UNSIGNED_BYTE, levels[l].pixels.data());
+    } else {
+      glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, w, h, 0, GL_RED, GL_UNSIGNED_BYTE, px.data());
+    }
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, mip ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -563,16 +569,21 @@ bool GLRenderer::init(bool gles) {
   glGenTextures(1, &d.textureArray);
   glBindTexture(GL_TEXTURE_2D_ARRAY, d.textureArray);
   const int S = ProceduralTexture::kSize;
-  glTexImage3D(GL_TEXTURE_2D_ARRAY, 0, GL_RGBA8, S, S, kTextureKinds, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-  // Made side by side (each kind is a pure function of its kind), uploaded here on the GL thread.
-  std::vector<std::future<std::vector<uint8_t>>> layers;
+  // Made side by side with their mip chains (each kind is a pure function of its kind), uploaded
+  // here on the GL thread.
+  std::vector<std::future<std::vector<ProceduralTexture::Level>>> layers;
   for (int k = 0; k < kTextureKinds; ++k)
-    layers.push_back(std::async(std::launch::async, ProceduralTexture::generate, static_cast<TextureKind>(k)));
+    layers.push_back(std::async(std::launch::async, [k] {
+      return ProceduralTexture::mipChain(ProceduralTexture::generate(static_cast<TextureKind>(k)), S, S, 4);
+    }));
+  for (int l = 0, size = S; size >= 1; ++l, size /= 2)
+    glTexImage3D(GL_TEXTURE_2D_ARRAY, l, GL_RGBA8, size, size, kTextureKinds, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
   for (int k = 0; k < kTextureKinds; ++k) {
-    const std::vector<uint8_t> px = layers[k].get();
-    glTexSubImage3D(GL_TEXTURE_2D_ARRAY, 0, 0, 0, k, S, S, 1, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+    const auto levels = layers[k].get();
+    for (size_t l = 0; l < levels.size(); ++l)
+      glTexSubImage3D(GL_TEXTURE_2D_ARRAY, static_cast<GLint>(l), 0, 0, k, levels[l].width, levels[l].height, 1,
+                      GL_RGBA, GL_UNSIGNED_BYTE, levels[l].pixels.data());
   }
-  glGenerateMipmap(GL_TEXTURE_2D_ARRAY);
   glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
   glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_WRAP_S, GL_REPEAT);

@@ -178,4 +178,28 @@ std::vector<uint8_t> ProceduralTexture::vignette(int size) {
   return px;
 }
 
+std::vector<ProceduralTexture::Level> ProceduralTexture::mipChain(std::vector<uint8_t> base, int width, int height,
+                                                                 int channels) {
+  std::vector<Level> levels;
+  levels.push_back({width, height, std::move(base)});
+  while (levels.back().width > 1 || levels.back().height > 1) {
+    const Level& up = levels.back();
+    const int w = std::max(1, up.width / 2), h = std::max(1, up.height / 2);
+    Level next{w, h, std::vector<uint8_t>(static_cast<size_t>(w) * h * channels)};
+    for (int y = 0; y < h; ++y) {
+      const int y0 = std::min(2 * y, up.height - 1), y1 = std::min(2 * y + 1, up.height - 1);
+      for (int x = 0; x < w; ++x) {
+        const int x0 = std::min(2 * x, up.width - 1), x1 = std::min(2 * x + 1, up.width - 1);
+        for (int c = 0; c < channels; ++c) {
+          auto at = [&](int i, int j) { return up.pixels[(static_cast<size_t>(j) * up.width + i) * channels + c]; };
+          const int sum = at(x0, y0) + at(x1, y0) + at(x0, y1) + at(x1, y1);
+          next.pixels[(static_cast<size_t>(y) * w + x) * channels + c] = static_cast<uint8_t>((sum + 2) / 4);
+        }
+      }
+    }
+    levels.push_back(std::move(next));
+  }
+  return levels;
+}
+
 }  // namespace eng

@@ -16,6 +16,15 @@ class ProceduralTexture {
   static std::vector<uint8_t> softDisc(int size);
   static std::vector<uint8_t> ring(int size);
   static std::vector<uint8_t> vignette(int size);
+
+  // The mip chain of an image of `channels` bytes a pixel, level 0 first, down to 1 x 1: each level
+  // the mean of 2 x 2 texels of the one above (the edge texel repeats where a side is odd). Made on
+  // the CPU so that a start does not wait on the driver building mipmaps.
+  struct Level {
+    int width, height;
+    std::vector<uint8_t> pixels;
+  };
+  static std::vector<Level> mipChain(std::vector<uint8_t> base, int width, int height, int channels);
 };
 
 }  // namespace eng
