@@ -33,24 +33,29 @@ void warmUp() {
 // navmesh and the synthesized clips are kept in memory.
 void BM_MissionLoad(benchmark::State& state) {
   eng::NavMeshCache::setDiskFolder("off");
+  eng::AudioLibrary::setDiskFolder("off");
   warmUp();  // the first load fills the caches
   bench::timeStarts(state, [] { return startMission(0); });
   state.counters["bakes"] = eng::NavMeshCache::stats().misses;
 }
 BENCHMARK(BM_MissionLoad)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-// The first load of a start whose earlier run left the navmesh in the cache folder: nothing in
-// memory, the navmesh read from disk, every clip synthesized.
+// The first load of a start whose earlier run left the navmesh and the clips in the cache folder:
+// nothing in memory, both read from disk.
 void BM_MissionLoadFromDisk(benchmark::State& state) {
-  const std::string dir = std::filesystem::temp_directory_path() / "torvane-bench-navcache";
-  eng::NavMeshCache::setDiskFolder(dir);
-  warmUp();  // writes the cache file
+  const std::filesystem::path dir = std::filesystem::temp_directory_path() / "torvane-bench-cache";
+  eng::NavMeshCache::setDiskFolder(dir / "navmesh");
+  eng::AudioLibrary::setDiskFolder(dir / "clips");
+  eng::AudioLibrary::clearCache();
+  warmUp();  // writes the cache files
+  const int synthesized = eng::AudioLibrary::stats().synthesized;
   bench::timeStarts(state, [] {
     eng::NavMeshCache::clearMemory();
     eng::AudioLibrary::clearCache();
     return startMission(0);
   });
   state.counters["disk_hits"] = eng::NavMeshCache::stats().diskHits;
+  state.counters["clips_synthesized"] = eng::AudioLibrary::stats().synthesized - synthesized;
   std::error_code ec;
   std::filesystem::remove_all(dir, ec);
 }
@@ -59,6 +64,7 @@ BENCHMARK(BM_MissionLoadFromDisk)->Unit(benchmark::kMillisecond)->Iterations(5);
 // The very first load on a machine: the navmesh baked and every clip synthesized.
 void BM_MissionLoadCold(benchmark::State& state) {
   eng::NavMeshCache::setDiskFolder("off");
+  eng::AudioLibrary::setDiskFolder("off");
   bench::timeStarts(state, [] {
     eng::NavMeshCache::clearMemory();
     eng::AudioLibrary::clearCache();

@@ -4,19 +4,16 @@
 // the user's cache folder so that a mission whose static geometry did not change is not baked
 // again on the next start. A disk entry is used only when its header, key, size and checksum all
 // agree; anything else is baked afresh and written over.
-#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/core/DiskCache.h"
 #include "platform/nav/NavMeshBuildSettings.h"
 
 namespace eng {
 
-struct NavMeshCacheKey {
-  uint64_t a = 0, b = 0;  // two independent hashes of the same input
-  bool operator==(const NavMeshCacheKey& o) const { return a == o.a && b == o.b; }
-};
+using NavMeshCacheKey = DiskCache::Key;
 
 class NavMeshCache {
  public:

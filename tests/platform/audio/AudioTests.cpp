@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 
 #include "platform/audio/Audio.h"
 #include "platform/audio/AudioLibrary.h"
@@ -215,6 +217,51 @@ TEST(AudioLibraryTest, ARegisteredClipIsMadeOnFirstUseOnceAndAnUnknownNameIsNone
   EXPECT_EQ(AudioLibrary::get("test_blip"), c);  // made once
   EXPECT_EQ(made, 1);
   EXPECT_EQ(AudioLibrary::get("no_such_sound"), nullptr);
+}
+
+// A start of the same build reads a clip made by an earlier one from the cache folder; a damaged
+// file is made again, and a name registered a second time in a run is never served from disk.
+TEST(AudioLibraryTest, TheCacheFolderServesALaterStartAndADamagedFileIsMadeAgain) {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::path(testing::TempDir()) / "torvane-clipcache-test";
+  fs::remove_all(dir);
+  AudioLibrary::setDiskFolder(dir.string());
+  int made = 0;
+  auto maker = [&made] {
+    ++made;
+    std::vector<float> s(4000);
+    for (size_t i = 0; i < s.size(); ++i) s[i] = std::sin(0.01f * static_cast<float>(i * i));
+    return s;
+  };
+  AudioLibrary::add("test_cached", 16000, maker);
+  const std::vector<float> first = AudioLibrary::get("test_cached")->samples();
+  ASSERT_EQ(made, 1);
+  std::vector<fs::path> files;
+  for (auto& e : fs::directory_iterator(dir)) files.push_back(e.path());
+  ASSERT_EQ(files.size(), 1u);
+
+  AudioLibrary::clearCache();  // as after a restart
+  const int hits = AudioLibrary::stats().diskHits;
+  EXPECT_EQ(AudioLibrary::get("test_cached")->samples(), first);
+  EXPECT_EQ(made, 1);
+  EXPECT_EQ(AudioLibrary::stats().diskHits, hits + 1);
+
+  {
+    std::fstream io(files[0], std::ios::in | std::ios::out | std::ios::binary);
+    io.seekp(-7, std::ios::end);
+    io.put('\x5a');
+  }
+  AudioLibrary::clearCache();
+  EXPECT_EQ(AudioLibrary::get("test_cached")->samples(), first);
+  EXPECT_EQ(made, 2);
+
+  AudioLibrary::add("test_cached", 16000, [] { return std::vector<float>(10, 0.25f); });
+  AudioLibrary::clearCache();
+  EXPECT_EQ(AudioLibrary::get("test_cached")->sampleCount(), 10u);
+
+  AudioLibrary::setDiskFolder("off");
+  AudioLibrary::clearCache();
+  fs::remove_all(dir);
 }
 
 TEST(AudioWithoutModuleTest, CallsAreHarmless) {
