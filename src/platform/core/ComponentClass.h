@@ -139,6 +139,7 @@ class ClassBuilder : public RecordBuilder<T> {
 // Builds the class table of T (used by TORVANE_REGISTER_COMPONENT).
 template <class T, class Base>
 ComponentClass buildComponentClass(const char* name) {
+  static_assert(std::is_base_of_v<Base, T>, "a component's registered base must be one of its bases");
   ComponentClass c;
   c.name = name;
   c.create = [] { return std::unique_ptr<Component>(new T()); };
@@ -162,6 +163,7 @@ ComponentClass buildComponentClass(const char* name) {
 #define TORVANE_COMPONENT(Type, Base)                                             \
  public:                                                                          \
   using BaseComponent = Base;                                                     \
+  using SelfComponent = Type;                                                     \
   static const ::eng::ComponentClass& staticClass();                              \
   const ::eng::ComponentClass& componentClass() const override { return staticClass(); } \
                                                                                   \

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "platform/core/Component.h"
@@ -52,6 +53,9 @@ class Object final : public Entity {
   T* getComponentInChildren(bool includeInactive = false) const;
   template <class T>
   std::vector<T*> getComponentsInChildren(bool includeInactive = false) const;
+  // Appends them to `out` (the same order), for walks over many roots.
+  template <class T>
+  void collectComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const;
   // Self first, then each ancestor.
   template <class T>
   T* getComponentInParent(bool includeInactive = false) const;
@@ -100,17 +104,31 @@ class Object final : public Entity {
 };
 
 // ---- template implementations ----------------------------------------------------------------
+namespace detail {
+// A class declared with TORVANE_COMPONENT is tested against the class table (a few pointer
+// compares); any other type (an interface, a class without its own table) by dynamic_cast.
+template <class T>
+concept OwnClassTable = requires { typename T::SelfComponent; } && std::is_same_v<typename T::SelfComponent, T>;
+template <class T>
+T* componentAs(Component* c) {
+  if constexpr (OwnClassTable<T>)
+    return c->componentClass().isA(T::staticClass()) ? static_cast<T*>(c) : nullptr;
+  else
+    return dynamic_cast<T*>(c);
+}
+}  // namespace detail
+
 template <class T>
 T* Object::getComponent() const {
   for (auto& c : components_)
-    if (auto* t = dynamic_cast<T*>(c.get())) return t;
+    if (auto* t = detail::componentAs<T>(c.get())) return t;
   return nullptr;
 }
 template <class T>
 std::vector<T*> Object::getComponents() const {
   std::vector<T*> out;
   for (auto& c : components_)
-    if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+    if (auto* t = detail::componentAs<T>(c.get())) out.push_back(t);
   return out;
 }
 template <class T>
@@ -125,15 +143,16 @@ T* Object::getComponentInChildren(bool includeInactive) const {
   return nullptr;
 }
 template <class T>
+void Object::collectComponentsInChildren(std::vector<T*>& out, bool includeInactive) const {
+  if (!includeInactive && !activeSelf_) return;
+  for (auto& c : components_)
+    if (auto* t = detail::componentAs<T>(c.get())) out.push_back(t);
+  for (Transform* ch : transform_.children()) ch->gameObject().collectComponentsInChildren<T>(out, includeInactive);
+}
+template <class T>
 std::vector<T*> Object::getComponentsInChildren(bool includeInactive) const {
   std::vector<T*> out;
-  if (!includeInactive && !activeSelf_) return out;
-  for (auto& c : components_)
-    if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
-  for (Transform* ch : transform_.children()) {
-    auto sub = ch->gameObject().getComponentsInChildren<T>(includeInactive);
-    out.insert(out.end(), sub.begin(), sub.end());
-  }
+  collectComponentsInChildren<T>(out, includeInactive);
   return out;
 }
 template <class T>

@@ -65,10 +65,7 @@ class World {
   template <class T>
   std::vector<T*> findObjectsOfType(bool includeInactive = false) const {
     std::vector<T*> out;
-    for (Object* r : roots_) {
-      auto v = r->getComponentsInChildren<T>(includeInactive);
-      out.insert(out.end(), v.begin(), v.end());
-    }
+    for (Object* r : roots_) r->collectComponentsInChildren<T>(out, includeInactive);
     return out;
   }
   template <class T>
