@@ -17,7 +17,7 @@ void Routine::promise_type::unhandled_exception() {
   }
 }
 
-Component::~Component() = default;
+Component::~Component() { World::unindexComponent(*this); }
 
 Transform& Component::transform() const { return object_->transform(); }
 const std::string& Component::name() const { return object_->name(); }

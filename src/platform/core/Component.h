@@ -95,6 +95,8 @@ class Component : public Entity {
   bool enabledCalled_ = false;  // onEnable ran without a matching onDisable
   bool destroyed_ = false;      // destroy requested
   int listSlot_[4] = {-1, -1, -1, -1};  // positions in the world's update lists
+  const ComponentClass* indexedAs_ = nullptr;  // the world's live components by class
+  int classSlot_ = -1;
 };
 
 }  // namespace eng

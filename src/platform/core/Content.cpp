@@ -388,6 +388,7 @@ void ContentBuilder::loadComponents(Object& o, const json& list, const Ctx& base
       made->object_ = &o;
       c = made.get();
       o.components_.push_back(std::move(made));
+      World::indexComponent(*c);
     }
     for (auto it = cj.begin(); it != cj.end(); ++it) {
       const std::string& k = it.key();

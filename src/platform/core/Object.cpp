@@ -85,6 +85,7 @@ Component* Object::addComponent(const ComponentClass& cls) {
   c->object_ = this;
   Component* raw = c.get();
   components_.push_back(std::move(c));
+  World::indexComponent(*raw);
   if (inWorld_ && activeInHierarchy_) World::instance().notifyComponentAdded(*raw);
   return raw;
 }

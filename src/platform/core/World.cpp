@@ -1,6 +1,7 @@
 #include "platform/core/World.h"
 
 #include <algorithm>
+#include <unordered_map>
 #include <filesystem>
 
 #include "platform/core/Content.h"
@@ -104,6 +105,98 @@ void World::notifyReparented(Object& obj, bool wasRoot) {
   bool isRoot = obj.parent() == nullptr;
   if (wasRoot && !isRoot) roots_.erase(std::remove(roots_.begin(), roots_.end(), &obj), roots_.end());
   if (!wasRoot && isRoot) roots_.push_back(&obj);
+}
+
+namespace {
+
+// The live components by their class, and per class asked for the classes that count as it.
+// Kept for the whole process (components outlive scenes in tests and at exit).
+struct ClassIndex {
+  std::unordered_map<const ComponentClass*, std::vector<Component*>> byClass;
+  std::unordered_map<const ComponentClass*, std::vector<const ComponentClass*>> kinds;
+  size_t kindsFor = 0;  // byClass's size when `kinds` was made
+};
+
+ClassIndex& classIndex() {
+  static ClassIndex* index = new ClassIndex;
+  return *index;
+}
+
+}  // namespace
+
+void World::indexComponent(Component& c) {
+  if (c.indexedAs_) return;
+  ClassIndex& x = classIndex();
+  const ComponentClass* cls = &c.componentClass();
+  std::vector<Component*>& v = x.byClass[cls];
+  c.indexedAs_ = cls;
+  c.classSlot_ = static_cast<int>(v.size());
+  v.push_back(&c);
+}
+
+void World::unindexComponent(Component& c) {
+  if (!c.indexedAs_) return;
+  std::vector<Component*>& v = classIndex().byClass[c.indexedAs_];
+  const size_t slot = static_cast<size_t>(c.classSlot_);
+  v[slot] = v.back();
+  v[slot]->classSlot_ = static_cast<int>(slot);
+  v.pop_back();
+  c.indexedAs_ = nullptr;
+  c.classSlot_ = -1;
+}
+
+void World::componentsOfClass(const ComponentClass& cls, bool includeInactive, std::vector<Component*>& out) const {
+  ClassIndex& x = classIndex();
+  if (x.kindsFor != x.byClass.size()) {
+    x.kinds.clear();
+    x.kindsFor = x.byClass.size();
+  }
+  auto [kinds, made] = x.kinds.try_emplace(&cls);
+  if (made)
+    for (auto& [k, v] : x.byClass)
+      if (k->isA(cls)) kinds->second.push_back(k);
+
+  // Those a walk from the roots reaches: every object up to a root in the scene, and active
+  // unless inactive ones count.
+  struct Found {
+    Component* c;
+    std::vector<int> key;  // the walk's order: child positions from the root, then the component's
+  };
+  std::vector<Found> found;
+  for (const ComponentClass* k : kinds->second)
+    for (Component* c : x.byClass[k]) {
+      const Object* o = c->object_;
+      bool reached = true;
+      for (; o; o = o->parent())
+        if ((!includeInactive && !o->activeSelf_) || !o->inWorld_) {
+          reached = false;
+          break;
+        }
+      if (reached) found.push_back({c, {}});
+    }
+  if (found.size() > 1) {
+    std::unordered_map<const Object*, int> rootAt;
+    for (size_t i = 0; i < roots_.size(); ++i) rootAt.emplace(roots_[i], static_cast<int>(i));
+    for (Found& f : found) {
+      // Child positions bottom-up, then reversed: [root, child, ..., 0, component]; the 0 puts an
+      // object's own components before those of its children (which count from 1).
+      const Object* o = f.c->object_;
+      const auto& comps = o->components_;
+      for (size_t i = 0; i < comps.size(); ++i)
+        if (comps[i].get() == f.c) f.key.push_back(static_cast<int>(i));
+      f.key.push_back(0);
+      for (; o->parent(); o = o->parent()) {
+        const auto& siblings = o->parent()->transform().children();
+        const auto at = std::find(siblings.begin(), siblings.end(), &o->transform()) - siblings.begin();
+        f.key.push_back(static_cast<int>(at) + 1);
+      }
+      const auto root = rootAt.find(o);
+      f.key.push_back(root == rootAt.end() ? static_cast<int>(roots_.size()) : root->second);
+      std::reverse(f.key.begin(), f.key.end());
+    }
+    std::sort(found.begin(), found.end(), [](const Found& a, const Found& b) { return a.key < b.key; });
+  }
+  for (const Found& f : found) out.push_back(f.c);
 }
 
 int World::rootIndex(const Object& obj) const {

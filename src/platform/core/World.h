@@ -65,9 +65,23 @@ class World {
   template <class T>
   std::vector<T*> findObjectsOfType(bool includeInactive = false) const {
     std::vector<T*> out;
-    for (Object* r : roots_) r->collectComponentsInChildren<T>(out, includeInactive);
+    if constexpr (detail::OwnClassTable<T>) {
+      std::vector<Component*> found;
+      componentsOfClass(T::staticClass(), includeInactive, found);
+      out.reserve(found.size());
+      for (Component* c : found) out.push_back(static_cast<T*>(c));
+    } else {
+      for (Object* r : roots_) r->collectComponentsInChildren<T>(out, includeInactive);
+    }
     return out;
   }
+  // Every component of class `cls` or of a class derived from it in the scene, in the order a walk
+  // from the roots meets them (on active objects only unless `includeInactive`), found from the
+  // live components by class instead of walking the tree.
+  void componentsOfClass(const ComponentClass& cls, bool includeInactive, std::vector<Component*>& out) const;
+  // Engine internals: objects and content keep the live components by class.
+  static void indexComponent(Component& c);
+  static void unindexComponent(Component& c);
   template <class T>
   T* findObjectOfType(bool includeInactive = false) const {
     for (Object* r : roots_)

@@ -140,6 +140,53 @@ TEST(Lifecycle, LookupsByTypeInChildrenAndParents) {
   EXPECT_EQ(&leaf->root(), root);
 }
 
+namespace coretest {
+// A class registered under Recorder: found as one.
+class Echo : public Recorder {
+  TORVANE_COMPONENT(Echo, coretest::Recorder)
+};
+TORVANE_REGISTER_COMPONENT(Echo)
+}  // namespace coretest
+
+// findObjectsOfType answers from the live components by class; its list must be the one a walk
+// of the tree gives (the tree's order, an object's own components before its children's), through
+// additions, reparenting, deactivation and destruction.
+TEST(Lifecycle, FindObjectsOfTypeListsWhatAWalkOfTheTreeFindsInItsOrder) {
+  EngineFixture f;
+  World& w = World::instance();
+  auto labels = [&](bool inactive) {
+    V out;
+    for (Recorder* r : w.findObjectsOfType<Recorder>(inactive)) out.push_back(r->label);
+    V walk;
+    for (eng::Object* root : w.roots())
+      for (Recorder* r : root->getComponentsInChildren<Recorder>(inactive)) walk.push_back(r->label);
+    EXPECT_EQ(out, walk);
+    return out;
+  };
+  eng::Object* a = w.createEmpty("A");
+  eng::Object* a1 = f.make("A1", "a1", true, a);
+  eng::Object* a2 = f.make("A2", "a2", true, a);
+  a2->addComponent<Echo>()->label = "a2echo";
+  eng::Object* b = f.make("B", "b", true);
+  f.make("C", "c", false);
+  a->addComponent<Recorder>()->label = "a";  // added last, listed before its children's
+  EXPECT_EQ(labels(false), (V{"a", "a1", "a2", "a2echo", "b"}));
+  EXPECT_EQ(labels(true), (V{"a", "a1", "a2", "a2echo", "b", "c"}));
+  EXPECT_EQ(w.findObjectsOfType<Echo>().size(), 1u);
+
+  b->transform().setParent(&a1->transform(), false);
+  EXPECT_EQ(labels(false), (V{"a", "a1", "b", "a2", "a2echo"}));
+  a1->setActive(false);
+  EXPECT_EQ(labels(false), (V{"a", "a2", "a2echo"}));
+  a1->setActive(true);
+  w.destroy(a2);
+  f.frames(1);
+  EXPECT_EQ(labels(false), (V{"a", "a1", "b"}));
+  EXPECT_TRUE(w.findObjectsOfType<Echo>().empty());
+  b->transform().setParent(nullptr, false);
+  EXPECT_EQ(labels(true), (V{"a", "a1", "c", "b"}));
+}
+
 TEST(Lifecycle, ComponentAddedAtRunTimeStartsBeforeItsFirstUpdate) {
   EngineFixture f;
   eng::Object* o = World::instance().createEmpty("A");
