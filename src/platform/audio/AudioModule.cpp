@@ -204,10 +204,25 @@ void AudioModule::applyPlacement(const AudioSource& s, unsigned voice, float vol
   Vec3 dir = dist > 1e-4f ? rel / dist : Vec3(0, 0, 1);
   Vec3 pan = Vec3(0, 0, 1) + (dir - Vec3(0, 0, 1)) * blend;
   pan = glm::length(pan) > 1e-3f ? glm::normalize(pan) : dir;
+  const float pitch = std::max(0.0f, s.pitch);
+  Applied& a = applied_[voice];
   // OpenAL looks down -Z.
-  alSource3f(voice, AL_POSITION, pan.x, pan.y, -pan.z);
-  alSourcef(voice, AL_GAIN, gain);
-  alSourcef(voice, AL_PITCH, std::max(0.0f, s.pitch));
+  if (a.x != pan.x || a.y != pan.y || a.z != -pan.z) {
+    alSource3f(voice, AL_POSITION, pan.x, pan.y, -pan.z);
+    a.x = pan.x;
+    a.y = pan.y;
+    a.z = -pan.z;
+  }
+  if (a.gain != gain) alSourcef(voice, AL_GAIN, a.gain = gain);
+  if (a.pitch != pitch) alSourcef(voice, AL_PITCH, a.pitch = pitch);
+}
+
+void AudioModule::setLooping(unsigned voice, bool loop) const {
+  if (!context_ || !voice) return;
+  Applied& a = applied_[voice];
+  if (a.loop == static_cast<int>(loop)) return;
+  alSourcei(voice, AL_LOOPING, loop ? AL_TRUE : AL_FALSE);
+  a.loop = loop;
 }
 
 // ---- Audio facade ----------------------------------------------------------------------------

@@ -3,7 +3,9 @@
 // Headless runs and tests use OpenAL's loopback device: each frame renders exactly
 // unscaledDelta x sampleRate samples, so the clock and scheduled starts are sample-exact and
 // repeatable. Windowed runs open the sound card and fall back to loopback when there is none.
+#include <cmath>
 #include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/core/Engine.h"
@@ -50,7 +52,9 @@ class AudioModule : public Module {
   unsigned acquireVoice();
   void releaseVoice(unsigned voice);
   // Sets position and gain of an OpenAL source from the component's placement and settings.
+  // A voice is told only what changed since it was last told (each call takes the mixer's lock).
   void applyPlacement(const AudioSource& s, unsigned voice, float volumeScale) const;
+  void setLooping(unsigned voice, bool loop) const;
 
  private:
   void startDue(uint64_t untilSample);
@@ -72,6 +76,11 @@ class AudioModule : public Module {
   };
   std::vector<Pending> scheduled_;
   std::vector<unsigned> freeVoices_, allVoices_;
+  struct Applied {  // what a voice was last told; NaN and -1 until then
+    float x = NAN, y = NAN, z = NAN, gain = NAN, pitch = NAN;
+    int loop = -1;
+  };
+  mutable std::unordered_map<unsigned, Applied> applied_;
   int voicesMade_ = 0;
 };
 

@@ -115,7 +115,7 @@ void AudioSource::play() {
   paused_ = false;
   alSourceStop(voice_);
   alSourcei(voice_, AL_BUFFER, static_cast<ALint>(clip_->buffer()));
-  alSourcei(voice_, AL_LOOPING, loop ? AL_TRUE : AL_FALSE);
+  m->setLooping(voice_, loop);
   m->applyPlacement(*this, voice_, 1);
   alSourcePlay(voice_);
 }
@@ -125,7 +125,7 @@ void AudioSource::playScheduled(double dspTime) {
   AudioModule* m = AudioModule::current();
   alSourceStop(voice_);
   alSourcei(voice_, AL_BUFFER, static_cast<ALint>(clip_->buffer()));
-  alSourcei(voice_, AL_LOOPING, loop ? AL_TRUE : AL_FALSE);
+  m->setLooping(voice_, loop);
   paused_ = false;
   scheduled_ = true;
   m->schedule(*this, dspTime);
@@ -144,7 +144,7 @@ void AudioSource::playOneShot(const AudioClipPtr& c, float volumeScale) {
   const unsigned v = m->acquireVoice();
   if (!v) return;
   alSourcei(v, AL_BUFFER, static_cast<ALint>(c->buffer()));
-  alSourcei(v, AL_LOOPING, AL_FALSE);
+  m->setLooping(v, false);
   m->applyPlacement(*this, v, volumeScale);
   alSourcePlay(v);
   oneShots_.push_back({v, volumeScale});
@@ -214,7 +214,7 @@ void AudioSource::sync() {
     }
   }
   if (voice_) {
-    alSourcei(voice_, AL_LOOPING, loop ? AL_TRUE : AL_FALSE);
+    m->setLooping(voice_, loop);
     m->applyPlacement(*this, voice_, 1);
   }
 }
