@@ -5,9 +5,16 @@
 
 namespace eng {
 
-Object::Object(std::string name) : name_(std::move(name)), transform_(*this) {}
+Object::Object(std::string name) : name_(std::move(name)), transform_(*this) { World::indexName(*this); }
+
+void Object::setName(std::string n) {
+  World::unindexName(*this);
+  name_ = std::move(n);
+  World::indexName(*this);
+}
 
 Object::~Object() {
+  World::unindexName(*this);
   // Components go first (their handles die), then the children (owned through the transform).
   components_.clear();
   auto children = transform_.children_;

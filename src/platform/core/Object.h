@@ -21,7 +21,7 @@ class Object final : public Entity {
   ~Object() override;
 
   const std::string& name() const { return name_; }
-  void setName(std::string n) { name_ = std::move(n); }
+  void setName(std::string n);
   const std::string& tag() const { return tag_; }
   void setTag(std::string t) { tag_ = std::move(t); }
   bool compareTag(std::string_view t) const { return tag_ == t; }
@@ -78,6 +78,7 @@ class Object final : public Entity {
   bool broadcastMessage(std::string_view op, const Value& arg = {});
 
   bool isDestroyed() const { return destroyRequested_; }
+  bool inWorld() const { return inWorld_; }  // attached to the scene (not being built, not freed)
   bool isPersistent() const { return persistent_; }
   // Whether the object belongs to a tree marked to survive scene loads.
   bool isPersistentRoot() const;
@@ -95,6 +96,7 @@ class Object final : public Entity {
   std::string tag_ = "Untagged";
   int layer_ = 0;
   bool activeSelf_ = true;
+  int nameSlot_ = -1;  // position among the objects of its name (the world's index)
   bool activeInHierarchy_ = false;  // becomes true when placed in the world
   bool inWorld_ = false;            // false while being built from content
   bool destroyRequested_ = false;

@@ -112,6 +112,7 @@ namespace {
 // The live components by their class, and per class asked for the classes that count as it.
 // Kept for the whole process (components outlive scenes in tests and at exit).
 struct ClassIndex {
+  std::unordered_map<std::string, std::vector<Object*>, StringHash, std::equal_to<>> byName;
   std::unordered_map<const ComponentClass*, std::vector<Component*>> byClass;
   std::unordered_map<const ComponentClass*, std::vector<const ComponentClass*>> kinds;
   size_t kindsFor = 0;  // byClass's size when `kinds` was made
@@ -122,7 +123,55 @@ ClassIndex& classIndex() {
   return *index;
 }
 
+// Whether a walk from the roots meets `o`: every object up to its root is in the scene and, unless
+// inactive ones count, active.
+bool reachedFromRoots(const Object* o, bool includeInactive) {
+  for (; o; o = o->parent())
+    if ((!includeInactive && !o->activeSelf()) || !o->inWorld()) return false;
+  return true;
+}
+
+// The position a walk from the roots meets `o` at, to compare with std::vector's ordering:
+// [root index, child position + 1, ...]; an object comes before its descendants (a prefix).
+std::vector<int> walkPosition(const Object* o, const std::vector<Object*>& roots,
+                              const std::unordered_map<const Object*, int>* rootAt) {
+  std::vector<int> key;
+  for (; o->parent(); o = o->parent()) {
+    const auto& siblings = o->parent()->transform().children();
+    key.push_back(static_cast<int>(std::find(siblings.begin(), siblings.end(), &o->transform()) - siblings.begin()) + 1);
+  }
+  int root = static_cast<int>(roots.size());
+  if (rootAt) {
+    if (auto it = rootAt->find(o); it != rootAt->end()) root = it->second;
+  } else if (auto it = std::find(roots.begin(), roots.end(), o); it != roots.end()) {
+    root = static_cast<int>(it - roots.begin());
+  }
+  key.push_back(root);
+  std::reverse(key.begin(), key.end());
+  return key;
+}
+
 }  // namespace
+
+void World::indexName(Object& o) {
+  if (o.nameSlot_ >= 0) return;
+  std::vector<Object*>& v = classIndex().byName[o.name()];
+  o.nameSlot_ = static_cast<int>(v.size());
+  v.push_back(&o);
+}
+
+void World::unindexName(Object& o) {
+  if (o.nameSlot_ < 0) return;
+  auto& byName = classIndex().byName;
+  auto it = byName.find(o.name());
+  std::vector<Object*>& v = it->second;
+  const size_t slot = static_cast<size_t>(o.nameSlot_);
+  v[slot] = v.back();
+  v[slot]->nameSlot_ = static_cast<int>(slot);
+  v.pop_back();
+  if (v.empty()) byName.erase(it);
+  o.nameSlot_ = -1;
+}
 
 void World::indexComponent(Component& c) {
   if (c.indexedAs_) return;
@@ -164,35 +213,20 @@ void World::componentsOfClass(const ComponentClass& cls, bool includeInactive, s
   };
   std::vector<Found> found;
   for (const ComponentClass* k : kinds->second)
-    for (Component* c : x.byClass[k]) {
-      const Object* o = c->object_;
-      bool reached = true;
-      for (; o; o = o->parent())
-        if ((!includeInactive && !o->activeSelf_) || !o->inWorld_) {
-          reached = false;
-          break;
-        }
-      if (reached) found.push_back({c, {}});
-    }
+    for (Component* c : x.byClass[k])
+      if (reachedFromRoots(c->object_, includeInactive)) found.push_back({c, {}});
   if (found.size() > 1) {
     std::unordered_map<const Object*, int> rootAt;
     for (size_t i = 0; i < roots_.size(); ++i) rootAt.emplace(roots_[i], static_cast<int>(i));
     for (Found& f : found) {
-      // Child positions bottom-up, then reversed: [root, child, ..., 0, component]; the 0 puts an
-      // object's own components before those of its children (which count from 1).
+      // [root, child, ..., 0, component]: the 0 puts an object's own components before those of
+      // its children (which count from 1).
       const Object* o = f.c->object_;
+      f.key = walkPosition(o, roots_, &rootAt);
+      f.key.push_back(0);
       const auto& comps = o->components_;
       for (size_t i = 0; i < comps.size(); ++i)
         if (comps[i].get() == f.c) f.key.push_back(static_cast<int>(i));
-      f.key.push_back(0);
-      for (; o->parent(); o = o->parent()) {
-        const auto& siblings = o->parent()->transform().children();
-        const auto at = std::find(siblings.begin(), siblings.end(), &o->transform()) - siblings.begin();
-        f.key.push_back(static_cast<int>(at) + 1);
-      }
-      const auto root = rootAt.find(o);
-      f.key.push_back(root == rootAt.end() ? static_cast<int>(roots_.size()) : root->second);
-      std::reverse(f.key.begin(), f.key.end());
     }
     std::sort(found.begin(), found.end(), [](const Found& a, const Found& b) { return a.key < b.key; });
   }
@@ -288,13 +322,6 @@ void World::dontDestroyOnLoad(Object* obj) {
 // ---- lookups ---------------------------------------------------------------------------------
 
 namespace {
-Object* findIn(Object& o, std::string_view name, bool includeInactive) {
-  if (!includeInactive && !o.activeInHierarchy()) return nullptr;
-  if (o.name() == name && !o.isDestroyed()) return &o;
-  for (Transform* c : o.transform().children())
-    if (Object* f = findIn(c->gameObject(), name, includeInactive)) return f;
-  return nullptr;
-}
 void withTag(Object& o, std::string_view tag, std::vector<Object*>& out) {
   if (!o.activeInHierarchy()) return;
   if (o.tag() == tag) out.push_back(&o);
@@ -304,9 +331,30 @@ void withTag(Object& o, std::string_view tag, std::vector<Object*>& out) {
 
 Object* World::find(std::string_view name, bool includeInactive) const {
   if (name.find('/') != std::string_view::npos) return findPath(name);
-  for (Object* r : roots_)
-    if (Object* f = findIn(*r, name, includeInactive)) return f;
-  return nullptr;
+  // The objects of that name, the first of them a walk from the roots meets (as findIn would).
+  auto& byName = classIndex().byName;
+  auto it = byName.find(name);
+  if (it == byName.end()) return nullptr;
+  Object* best = nullptr;
+  std::vector<int> bestAt;
+  for (Object* o : it->second) {
+    if (o->isDestroyed() || (!includeInactive && !o->activeInHierarchy())) continue;
+    bool reached = true;
+    for (const Object* p = o; p && reached; p = p->parent())
+      reached = p->inWorld() && (includeInactive || p->activeInHierarchy());
+    if (!reached) continue;
+    if (!best) {
+      best = o;
+      continue;
+    }
+    if (bestAt.empty()) bestAt = walkPosition(best, roots_, nullptr);
+    std::vector<int> at = walkPosition(o, roots_, nullptr);
+    if (at < bestAt) {
+      best = o;
+      bestAt = std::move(at);
+    }
+  }
+  return best;
 }
 
 Object* World::findPath(std::string_view path) const {

@@ -82,6 +82,9 @@ class World {
   // Engine internals: objects and content keep the live components by class.
   static void indexComponent(Component& c);
   static void unindexComponent(Component& c);
+  // Engine internals: objects keep the index of objects by name that find() reads.
+  static void indexName(Object& o);
+  static void unindexName(Object& o);
   template <class T>
   T* findObjectOfType(bool includeInactive = false) const {
     for (Object* r : roots_)

@@ -187,6 +187,32 @@ TEST(Lifecycle, FindObjectsOfTypeListsWhatAWalkOfTheTreeFindsInItsOrder) {
   EXPECT_EQ(labels(true), (V{"a", "a1", "c", "b"}));
 }
 
+// find(name) answers from the objects by name: the first a walk of the tree meets, skipping the
+// inactive (unless asked) and the destroyed, and following renames.
+TEST(Lifecycle, FindByNameGivesTheFirstObjectOfThatNameInTheTreesOrder) {
+  EngineFixture f;
+  World& w = World::instance();
+  eng::Object* a = w.createEmpty("A");
+  eng::Object* b = w.createEmpty("B");
+  eng::Object* deep = w.createEmpty("Twin", &w.createEmpty("Mid", &a->transform())->transform());
+  eng::Object* later = w.createEmpty("Twin", &b->transform());
+  eng::Object* shallow = w.createEmpty("Twin", &a->transform());  // made last, under A after Mid
+  EXPECT_EQ(w.find("Twin"), deep);
+  deep->transform().parent()->gameObject().setActive(false);
+  EXPECT_EQ(w.find("Twin"), shallow);
+  EXPECT_EQ(w.find("Twin", true), deep);
+  shallow->setName("Other");
+  EXPECT_EQ(w.find("Twin"), later);
+  EXPECT_EQ(w.find("Other"), shallow);
+  w.destroy(later);
+  EXPECT_EQ(w.find("Twin"), nullptr);  // asked for destruction: no longer found
+  f.frames(1);
+  EXPECT_EQ(w.find("Twin", true), deep);
+  eng::Object* first = w.createEmpty("Twin", &a->transform());
+  first->transform().setSiblingIndex(0);  // before Mid
+  EXPECT_EQ(w.find("Twin", true), first);
+}
+
 TEST(Lifecycle, ComponentAddedAtRunTimeStartsBeforeItsFirstUpdate) {
   EngineFixture f;
   eng::Object* o = World::instance().createEmpty("A");
