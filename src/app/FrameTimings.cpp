@@ -1,5 +1,6 @@
 #include "app/FrameTimings.h"
 
+#include <chrono>
 #include <cstdio>
 #include <string>
 
@@ -17,6 +18,10 @@ namespace torvane {
 namespace {
 
 constexpr const char* kOverlayName = "Frame Timings";
+// Made while the program's statics are set up, before main: the start that the first frame's
+// figure counts from.
+const auto kProgramStart = std::chrono::steady_clock::now();
+double g_firstFrameMs = -1;
 constexpr float kRefreshSeconds = 0.5f;  // real seconds between overlay updates
 
 class FrameTimingsModule final : public eng::Module {
@@ -40,6 +45,8 @@ class FrameTimingsModule final : public eng::Module {
   void render() override {
     eng::FrameProfiler& p = eng::FrameProfiler::instance();
     if (!p.enabled()) return;
+    if (g_firstFrameMs < 0)  // the first frame drawn (the renderer's module draws before this one)
+      g_firstFrameMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - kProgramStart).count();
     if (eng::RenderModule* r = eng::RenderModule::current()) {
       // The renderer's figures are those of the frame it drew last.
       p.setCounter("draw calls", r->stats().drawCalls);
@@ -125,6 +132,7 @@ nlohmann::json frameTimingsReport() {
   if (p.frames() == 0) return nullptr;
   nlohmann::json j = nlohmann::json::object();
   j["frames"] = p.frames();
+  if (g_firstFrameMs >= 0) j["first_frame_ms"] = g_firstFrameMs;
   for (const auto& st : p.stats()) j["ms"][st.name] = {{"mean", st.meanMs}, {"p95", st.p95Ms}};
   for (const auto& c : p.counters()) j["counters"][c.name] = {{"last", c.last}, {"peak", c.peak}};
   return j;
