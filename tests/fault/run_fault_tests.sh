@@ -24,13 +24,22 @@ run() { "$BIN" --headless --quiet "$@"; }
 sigkill() {
   local before=$fails
   local p="$WORK/kill.db" killed=0 tries=0 prev="{}"
+  # The moments are spread over a whole run (load, play, result) as long as it lasts here: one
+  # uninterrupted run on a profile of its own gives the span.
+  local t0 t1 span
+  t0=$(date +%s%N)
+  run --mission 1 --skip-intro --autoplay --seed 0 --profile "$WORK/span.db" --seconds 600 >/dev/null 2>&1
+  t1=$(date +%s%N)
+  span=$(( (t1 - t0) / 1000000 ))
+  [ "$span" -ge 50 ] || span=50
   RANDOM=18
   while [ $killed -lt "$KILLS" ] && [ $tries -lt $((KILLS * 3)) ]; do
     tries=$((tries + 1))
     "$BIN" --headless --quiet --mission 1 --skip-intro --autoplay --seed "$tries" --profile "$p" --seconds 600 \
       >/dev/null 2>&1 &
     local pid=$!
-    sleep "$((RANDOM % 2)).$(printf '%03d' $((RANDOM % 1000)))"  # 0 to 2 s: load, play, result
+    local ms=$(( (RANDOM * 32768 + RANDOM) % span ))  # a moment of load, play or result
+    sleep "$((ms / 1000)).$(printf '%03d' $((ms % 1000)))"
     if kill -KILL $pid 2>/dev/null; then killed=$((killed + 1)); fi
     wait $pid 2>/dev/null
     if ls "$WORK"/kill.db.corrupt-* >/dev/null 2>&1; then fail "sigkill: run $tries left a damaged profile"; return; fi
