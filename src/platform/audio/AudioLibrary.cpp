@@ -61,10 +61,7 @@ std::vector<float> makeSamples(std::string_view name, const Entry& e) {
     }
   std::vector<float> samples = e.make();
   ++d.stats.synthesized;
-  if (keep && !samples.empty()) {
-    const auto* p = reinterpret_cast<const unsigned char*>(samples.data());
-    d.cache.write(key, std::vector<unsigned char>(p, p + samples.size() * sizeof(float)));
-  }
+  if (keep) d.cache.write(key, samples.data(), samples.size() * sizeof(float));
   return samples;
 }
 

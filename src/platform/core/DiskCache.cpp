@@ -29,9 +29,9 @@ struct FileHeader {
   uint64_t checksum;
 };
 
-uint64_t checksum(const std::vector<unsigned char>& d) {
+uint64_t checksum(const void* data, size_t size) {
   DiskCache::Hasher h;
-  h.bytes(d.data(), d.size());
+  h.bytes(data, size);
   return h.a ^ (h.b << 1);
 }
 
@@ -132,13 +132,13 @@ DiskCache::Data DiskCache::read(const Key& k, bool* rejected) {
   auto d = std::make_shared<std::vector<unsigned char>>(static_cast<size_t>(h.size));
   if (!in.read(reinterpret_cast<char*>(d->data()), static_cast<std::streamsize>(d->size())))
     return reject("short data");
-  if (checksum(*d) != h.checksum) return reject("checksum differs");
+  if (checksum(d->data(), d->size()) != h.checksum) return reject("checksum differs");
   return d;
 }
 
-void DiskCache::write(const Key& k, const std::vector<unsigned char>& d) {
+void DiskCache::write(const Key& k, const void* data, size_t size) {
   const std::string& dir = folder();
-  if (dir.empty() || d.empty() || d.size() > kMaxEntryBytes) return;
+  if (dir.empty() || size == 0 || size > kMaxEntryBytes) return;
   std::error_code ec;
   fs::create_directories(dir, ec);
   const fs::path path = fs::path(dir) / fileName(k);
@@ -151,10 +151,10 @@ void DiskCache::write(const Key& k, const std::vector<unsigned char>& d) {
     h.format = format_;
     h.keyA = k.a;
     h.keyB = k.b;
-    h.size = d.size();
-    h.checksum = checksum(d);
+    h.size = size;
+    h.checksum = checksum(data, size);
     out.write(reinterpret_cast<const char*>(&h), sizeof h);
-    out.write(reinterpret_cast<const char*>(d.data()), static_cast<std::streamsize>(d.size()));
+    out.write(static_cast<const char*>(data), static_cast<std::streamsize>(size));
     if (!out) {
       out.close();
       fs::remove(tmp, ec);

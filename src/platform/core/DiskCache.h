@@ -44,7 +44,8 @@ class DiskCache {
   // The entry with this key, or null: `rejected` (when given) tells of a file that was there but
   // failed a check (it is logged and will be written over).
   Data read(const Key& k, bool* rejected = nullptr);
-  void write(const Key& k, const std::vector<unsigned char>& data);
+  void write(const Key& k, const std::vector<unsigned char>& data) { write(k, data.data(), data.size()); }
+  void write(const Key& k, const void* data, size_t size);
 
   // $TORVANE_CACHE_DIR, else $XDG_CACHE_HOME/torvane, else ~/.cache/torvane, each + "/" + kind;
   // none in test programs (TORVANE_TEST=1) unless set; "off" or an empty string: no disk entries.
