@@ -171,6 +171,9 @@ bool buildPolygons(const rcConfig& cfg, const BakeInput& in, RecastBuild& m) {
   m.chf = rcAllocCompactHeightfield();
   if (!m.chf || !rcBuildCompactHeightfield(&ctx, cfg.walkableHeight, cfg.walkableClimb, *m.hf, *m.chf))
     return fail("compact heightfield");
+  // The solid heightfield is not read again: freed now, it does not add to the peak of what follows.
+  rcFreeHeightField(m.hf);
+  m.hf = nullptr;
   if (!rcErodeWalkableArea(&ctx, cfg.walkableRadius, *m.chf)) return fail("erode");
   if (!rcBuildDistanceField(&ctx, *m.chf)) return fail("distance field");
   if (!rcBuildRegions(&ctx, *m.chf, 0, cfg.minRegionArea, cfg.mergeRegionArea)) return fail("regions");
@@ -179,6 +182,8 @@ bool buildPolygons(const rcConfig& cfg, const BakeInput& in, RecastBuild& m) {
     return fail("contours");
   m.pm = rcAllocPolyMesh();
   if (!m.pm || !rcBuildPolyMesh(&ctx, *m.cset, cfg.maxVertsPerPoly, *m.pm)) return fail("polygon mesh");
+  rcFreeContourSet(m.cset);
+  m.cset = nullptr;
   m.dm = rcAllocPolyMeshDetail();
   if (!m.dm ||
       !rcBuildPolyMeshDetail(&ctx, *m.pm, *m.chf, cfg.detailSampleDist, cfg.detailSampleMaxError, *m.dm))
