@@ -24,16 +24,17 @@ run() { "$BIN" --headless --quiet "$@"; }
 sigkill() {
   local before=$fails
   local p="$WORK/kill.db" killed=0 tries=0 prev="{}"
-  # The moments are spread over a whole run (load, play, result) as long as it lasts here: one
-  # uninterrupted run on a profile of its own gives the span.
+  # The moments are spread over most of a run (load, play, result) as long as it lasts here: one
+  # uninterrupted run on a profile of its own gives the span (runs of other seeds may end sooner,
+  # so a kill that comes after the end is tried again).
   local t0 t1 span
   t0=$(date +%s%N)
   run --mission 1 --skip-intro --autoplay --seed 0 --profile "$WORK/span.db" --seconds 600 >/dev/null 2>&1
   t1=$(date +%s%N)
-  span=$(( (t1 - t0) / 1000000 ))
+  span=$(( (t1 - t0) / 1000000 * 3 / 4 ))
   [ "$span" -ge 50 ] || span=50
   RANDOM=18
-  while [ $killed -lt "$KILLS" ] && [ $tries -lt $((KILLS * 3)) ]; do
+  while [ $killed -lt "$KILLS" ] && [ $tries -lt $((KILLS * 5)) ]; do
     tries=$((tries + 1))
     "$BIN" --headless --quiet --mission 1 --skip-intro --autoplay --seed "$tries" --profile "$p" --seconds 600 \
       >/dev/null 2>&1 &
