@@ -25,6 +25,7 @@ constexpr float kBomberKeep = 13.0f;    // paths keep this far from bombers
 constexpr float kMineKeep = 1.2f;       // beyond the mine's blast reach
 constexpr float kVolumeKeep = 1.2f;     // beyond gas and pits
 constexpr float kBomberLineClear = 2.5f;  // a bomber within this of the line of fire holds it
+constexpr float kMissCarries = 30.0f;     // metres a shot that misses flies on past its mark
 constexpr float kBarrelGroupRadius = 4.0f;
 constexpr int kBarrelGroupSize = 2;
 
@@ -135,9 +136,11 @@ eng::Vec3 steer(const Scene& s, const eng::Vec3& pos, const eng::Vec3& want) {
 bool lineNearBomber(const Scene& s, const eng::Vec3& from, const eng::Vec3& to) {
   const eng::Vec3 d = to - from;
   const float len2 = glm::dot(d, d);
+  // A shot that misses flies on: the line is watched well beyond the mark.
+  const float reach = len2 > 1e-6f ? 1.0f + kMissCarries / std::sqrt(len2) : 0.0f;
   for (const Bomber& b : s.bombers) {
     const eng::Vec3 mid = b.pos + eng::Vec3(0, 1.0f, 0);
-    const float t = len2 > 1e-6f ? std::clamp(glm::dot(mid - from, d) / len2, 0.0f, 1.2f) : 0.0f;
+    const float t = len2 > 1e-6f ? std::clamp(glm::dot(mid - from, d) / len2, 0.0f, reach) : 0.0f;
     if (glm::length(mid - (from + d * t)) < kBomberLineClear) return true;
   }
   return false;

@@ -34,6 +34,7 @@ constexpr float kHostageMargin = 1.0f;           // metres a shot must pass clea
 constexpr float kHostageMarginPerMetre = 0.08f;  // and this much more per metre of distance
 constexpr float kMissCarries = 30.0f;            // metres a shot that misses flies on past its mark
 constexpr float kOutOfRoundsSeconds = 5;         // dry this long, every weapon has been tried
+constexpr float kArmedSeconds = 0.5f;            // rounds shown this long: the weapon in hand has some
 constexpr float kDefuseAllow = 45, kShootAllow = 40, kCollectAllow = 20;  // seconds per errand
 
 eng::Vec3 centreOf(const eng::Object& o) {
@@ -122,7 +123,10 @@ BotGoal BotObjectives::choose(const eng::Vec3& pos, const eng::Object* enemy, fl
   const bool dire = player && player->hitPoints < kDireHealth;
   // Every weapon tried and none has a round: rounds are fetched even with enemies at hand.
   const bool dryHand = (PlayerPref::Ammo == 0 && PlayerPref::BulletLeft == 0) || meleeInHand();
-  if (!dryHand || lastArmed_ < 0) lastArmed_ = now;
+  // A weapon counts as armed once its rounds have shown for a moment: while one is swapped for
+  // another the counter may show the next weapon's rounds for a frame.
+  armedSince_ = dryHand ? -1 : (armedSince_ < 0 ? now : armedSince_);
+  if ((armedSince_ >= 0 && now - armedSince_ > kArmedSeconds) || lastArmed_ < 0) lastArmed_ = now;
   const bool outOfRounds = now - lastArmed_ > kOutOfRoundsSeconds;
   // An enemy at hand is fought first (with another weapon when this one is dry), unless health is
   // dire or no weapon has a round left.

@@ -45,6 +45,7 @@ TEST(BotHazards, RunsFromANearBomberAndHoldsFireWhenOneIsNearTheLine) {
   };
   for (Case c : {Case{"bomber 6 m ahead", {0, 0, 6}, true, true},
                  Case{"bomber by the line of fire", {1.0f, 0, 16}, false, true},
+                 Case{"bomber 15 m beyond the mark, where a miss flies", {1.0f, 0, 35}, false, true},
                  Case{"bomber well off", {14, 0, 14}, false, false}}) {
     SCOPED_TRACE(c.what);
     World w;
