@@ -34,6 +34,7 @@ constexpr float kHostageMargin = 1.0f;           // metres a shot must pass clea
 constexpr float kHostageMarginPerMetre = 0.08f;  // and this much more per metre of distance
 constexpr float kMissCarries = 30.0f;            // metres a shot that misses flies on past its mark
 constexpr float kOutOfRoundsSeconds = 5;         // dry this long, every weapon has been tried
+constexpr float kDrawSeconds = 0.6f;             // a counter showing rounds this long is no weapon being drawn
 constexpr float kDefuseAllow = 45, kShootAllow = 40, kCollectAllow = 20;  // seconds per errand
 
 eng::Vec3 centreOf(const eng::Object& o) {
@@ -122,7 +123,11 @@ BotGoal BotObjectives::choose(const eng::Vec3& pos, const eng::Object* enemy, fl
   const bool dire = player && player->hitPoints < kDireHealth;
   // Every weapon tried and none has a round: rounds are fetched even with enemies at hand.
   const bool dryHand = (PlayerPref::Ammo == 0 && PlayerPref::BulletLeft == 0) || meleeInHand();
-  if (!dryHand || lastArmed_ < 0) lastArmed_ = now;
+  // A weapon being drawn shows the previous one's counter for a moment: a round counts as in hand
+  // once it has shown that long.
+  if (dryHand) wetSince_ = -1;
+  else if (wetSince_ < 0) wetSince_ = now;
+  if ((wetSince_ >= 0 && now - wetSince_ >= kDrawSeconds) || lastArmed_ < 0) lastArmed_ = now;
   const bool outOfRounds = now - lastArmed_ > kOutOfRoundsSeconds;
   // An enemy at hand is fought first (with another weapon when this one is dry), unless health is
   // dire or no weapon has a round left.

@@ -42,6 +42,7 @@ class BotObjectives {
   std::unordered_map<const eng::Object*, float> spent_;  // seconds spent on each errand
   float lastNow_ = 0;
   float lastArmed_ = -1;  // game time a weapon in hand last had a round
+  float wetSince_ = -1;   // game time the counter in hand began to show a round (-1: it shows none)
   const eng::Object* lastErrand_ = nullptr;
   int errands_ = 0;
 };
