@@ -176,8 +176,11 @@ class AutoplayBotModule final : public eng::Module {
     float forward = move && std::fabs(yawErr) < 50 ? 1.0f : (backOff ? -1.0f : 0.0f);
     float strafe = plan.strafe;
     if (BotMove m = botCombatMove(*target, dist, visible, *player, now); m.override) {
-      forward = m.forward;
-      strafe = m.strafe != 0 ? m.strafe : strafe;
+      const eng::Vec3 step = fwd * m.forward + plan.right * (m.strafe != 0 ? m.strafe : strafe);
+      if (!stepIntoDanger(pos, step)) {
+        forward = m.forward;
+        strafe = m.strafe != 0 ? m.strafe : strafe;
+      }
     }
     TouchInput::injectAxis("Joystick Move Y", forward);
     TouchInput::injectAxis("Joystick Move X", strafe);
