@@ -985,7 +985,9 @@ def mission15():
                       "sight of the gate, more from the open graves.", active=False))
     kids.append(pickups([("aid", 1.5, -26), ("ammo", -1.5, -26), ("ammo", -6, -9), ("aid", 6, -9),
                          ("ammo", -20, 8.2), ("aid", 18, 3.8), ("ammo", 6, 20), ("aid", -8, 24), ("ammo", 28, -10),
-                         ("aid", -30, 4), ("ammo", -8, 40)]))
+                         ("aid", -30, 4), ("ammo", -8, 40), ("ammo", 1.6, -17), ("ammo", -1.6, 2), ("ammo", 10, 4.4),
+                         ("ammo", -12, 7.6), ("ammo", 1.6, 14), ("ammo", 20, 24), ("ammo", -18, -18), ("ammo", 19, -18),
+                         ("ammo", -31, 24), ("ammo", 31, 12)]))
     kids.append(inst("zombie", "FinalZombie", [9.6, 0, 26.8], 180, active=False))
     mission_file(15, "Mission 15, Night Cemetery: St. Aldric's churchyard on Hollow Hill at midnight, the town's "
                  "lights below. The player starts inside the lych-gate; gravel paths cross between rows of graves, "
