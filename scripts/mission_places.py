@@ -799,7 +799,9 @@ def mission14():
                       "yard, more through the north gate, and hunters from the east gate.", active=False))
     kids.append(pickups([("aid", 2, -22), ("ammo", -2, -22), ("aid", -10, -10), ("ammo", 12, -16),
                          ("aid", 6, 8), ("ammo", -22, 18), ("aid", 28, 28), ("ammo", 0, 34), ("aid", -36, -26),
-                         ("ammo", 8, -26), ("ammo", -8, -20), ("ammo", 20, -18), ("ammo", -18, -4), ("ammo", 12, 22)]))
+                         ("ammo", 8, -26), ("ammo", -8, -20), ("ammo", 20, -18), ("ammo", -18, -4), ("ammo", 12, 22),
+                         ("ammo", -4, 4), ("ammo", 14, 4), ("ammo", -16, -16), ("ammo", 28, 33), ("ammo", -26, 22),
+                         ("ammo", 4, 24)]))
     kids.append(inst("zombie", "FinalZombie", [-2, 0, 38], 180, active=False))
     mission_file(14, "Mission 14, Chemical Plant: the yard below the Drossel cooling towers on a hazy afternoon, the "
                  "wind from the east. The player starts on the road inside the south wall; pipe bridges cross the "
