@@ -799,7 +799,9 @@ def mission14():
                       "yard, more through the north gate, and hunters from the east gate.", active=False))
     kids.append(pickups([("aid", 2, -22), ("ammo", -2, -22), ("aid", -10, -10), ("ammo", 12, -16),
                          ("aid", 6, 8), ("ammo", -22, 18), ("aid", 28, 28), ("ammo", 0, 34), ("aid", -36, -26),
-                         ("ammo", 8, -26), ("ammo", -8, -20), ("ammo", 20, -18), ("ammo", -18, -4), ("ammo", 12, 22)]))
+                         ("ammo", 8, -26), ("ammo", -8, -20), ("ammo", 20, -18), ("ammo", -18, -4), ("ammo", 12, 22),
+                         ("ammo", -4, 4), ("ammo", 14, 4), ("ammo", -16, -16), ("ammo", 28, 33), ("ammo", -26, 22),
+                         ("ammo", 4, 24)]))
     kids.append(inst("zombie", "FinalZombie", [-2, 0, 38], 180, active=False))
     mission_file(14, "Mission 14, Chemical Plant: the yard below the Drossel cooling towers on a hazy afternoon, the "
                  "wind from the east. The player starts on the road inside the south wall; pipe bridges cross the "
@@ -985,7 +987,9 @@ def mission15():
                       "sight of the gate, more from the open graves.", active=False))
     kids.append(pickups([("aid", 1.5, -26), ("ammo", -1.5, -26), ("ammo", -6, -9), ("aid", 6, -9),
                          ("ammo", -20, 8.2), ("aid", 18, 3.8), ("ammo", 6, 20), ("aid", -8, 24), ("ammo", 28, -10),
-                         ("aid", -30, 4), ("ammo", -8, 40)]))
+                         ("aid", -30, 4), ("ammo", -8, 40), ("ammo", 1.6, -17), ("ammo", -1.6, 2), ("ammo", 10, 4.4),
+                         ("ammo", -12, 7.6), ("ammo", 1.6, 14), ("ammo", 20, 24), ("ammo", -18, -18), ("ammo", 19, -18),
+                         ("ammo", -31, 24), ("ammo", 31, 12)]))
     kids.append(inst("zombie", "FinalZombie", [9.6, 0, 26.8], 180, active=False))
     mission_file(15, "Mission 15, Night Cemetery: St. Aldric's churchyard on Hollow Hill at midnight, the town's "
                  "lights below. The player starts inside the lych-gate; gravel paths cross between rows of graves, "

@@ -26,6 +26,7 @@
 #include "platform/ui/UI.h"
 #include "platform/ui/UIButton.h"
 #include "platform/ui/TouchInput.h"
+#include "player/FPSRigidBodyWalker.h"
 #include "profile/PlayerPref.h"
 
 namespace torvane {
@@ -58,6 +59,8 @@ class BotRandom {
 // Components whose object counts as an enemy while its body collider is on (a dead character
 // switches its capsule off before it is removed).
 const char* const kEnemyClasses[] = {"AI_For_Zombie", "CharacterDamage"};
+
+constexpr float kFightStick = 0.9f;  // stick push in a fight: short of the sprint's full push
 
 float yawOf(const eng::Vec3& d) { return std::atan2(d.x, d.z) * eng::math::kRad2Deg; }
 float pitchOf(const eng::Vec3& d) {
@@ -176,8 +179,11 @@ class AutoplayBotModule final : public eng::Module {
     float forward = move && std::fabs(yawErr) < 50 ? 1.0f : (backOff ? -1.0f : 0.0f);
     float strafe = plan.strafe;
     if (BotMove m = botCombatMove(*target, dist, visible, *player, now); m.override) {
-      forward = m.forward;
-      strafe = m.strafe != 0 ? m.strafe : strafe;
+      const eng::Vec3 step = fwd * m.forward + plan.right * (m.strafe != 0 ? m.strafe : strafe);
+      if (!stepIntoDanger(pos, step)) {
+        forward = m.forward;
+        strafe = m.strafe != 0 ? m.strafe : strafe;
+      }
     }
     TouchInput::injectAxis("Joystick Move Y", forward);
     TouchInput::injectAxis("Joystick Move X", strafe);
@@ -187,6 +193,23 @@ class AutoplayBotModule final : public eng::Module {
     const float cone = botAimSpread(*target, dist, t_.fireCone, 1.0f);
     const bool aimed = visible && std::fabs(yawErr) < cone && std::fabs(pitchErr) < cone;
     const bool shoot = aimed && (!goal || goal.fire) && BotObjectives::clearOfHostages(eye, aimPoint);
+    // A full push of the stick sprints (a quick one latches it), and a sprinting gun is lowered
+    // between the trigger's pulses: in a fight the stick stays short of a sprint, and a latched
+    // sprint is let go with one more full push.
+    if (visible) {
+      const float push = std::sqrt(forward * forward + strafe * strafe);
+      const float scale = push > kFightStick ? kFightStick / push : 1.0f;
+      TouchInput::injectAxis("Joystick Move Y", forward * scale);
+      TouchInput::injectAxis("Joystick Move X", strafe * scale);
+    }
+    auto* walker = player->getComponent<FPSRigidBodyWalker>();
+    if (shoot && walker && walker->sprintActive && !sprintPushed_) {
+      TouchInput::injectAxis("Joystick Move Y", -1.0f);
+      TouchInput::injectAxis("Joystick Move X", 0.0f);
+      sprintPushed_ = true;
+    } else {
+      sprintPushed_ = false;
+    }
     const int mag = PlayerPref::BulletLeft, reserve = PlayerPref::Ammo;
     if (mag == 0 && reserve > 0) {
       if (now >= nextReloadAt_) {
@@ -366,6 +389,7 @@ class AutoplayBotModule final : public eng::Module {
   float bestDistance_ = 1e30f, lastProgressTime_ = 0, lastMoveTime_ = 0, unstickUntil_ = 0, unstickDir_ = 0;
   eng::Vec3 lastPos_{0};
   bool gaveUp_ = false;
+  bool sprintPushed_ = false;  // last frame pushed the stick fully to let a latched sprint go
   eng::Ref<eng::Object> player_, camera_;
   const eng::ComponentClass* enemyClasses_[std::size(kEnemyClasses)] = {};
   std::vector<eng::UIButton*> buttons_;

@@ -179,6 +179,15 @@ const ExplosiveObject* barrelWorthShooting(const eng::Vec3& eye, const eng::Vec3
 
 }  // namespace
 
+bool stepIntoDanger(const eng::Vec3& pos, const eng::Vec3& dir) {
+  const Scene s = look();
+  const eng::Vec3 d = flat(dir);
+  const float here = danger(s, pos);
+  for (float k : {0.8f, 1.8f})
+    if (danger(s, pos + d * k) > here + 1e-4f) return true;
+  return false;
+}
+
 void avoidHazards(BotPlan& plan) {
   const Scene s = look();
   if (const ExplosiveObject* barrel = barrelWorthShooting(plan.eye, plan.pos, 30.0f)) {

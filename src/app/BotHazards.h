@@ -21,5 +21,8 @@ struct BotPlan {
 };
 
 void avoidHazards(BotPlan& plan);
+// Whether a step from `pos` along `dir` (on the ground) leads into a danger's margin: the combat
+// moves toward or away from a soldier are checked with it.
+bool stepIntoDanger(const eng::Vec3& pos, const eng::Vec3& dir);
 
 }  // namespace torvane

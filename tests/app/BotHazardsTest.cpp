@@ -83,3 +83,13 @@ TEST(BotHazards, BacksAwayFromAMineItIsAlreadyTooCloseTo) {
   torvane::avoidHazards(p);
   EXPECT_LT(p.lookDir.z, 0);
 }
+
+TEST(BotHazards, AStepTowardAPitIsRefusedOneAwayOrAlongsideIsNot) {
+  World w;
+  w.spawn("@templates/hazard_pit", {0, 0, 4.0f});
+  w.frame();
+  const eng::Vec3 at{0, 0, 0.5f};  // 1.5 m short of the pit's edge
+  EXPECT_TRUE(torvane::stepIntoDanger(at, {0, 0, 1}));
+  EXPECT_FALSE(torvane::stepIntoDanger(at, {0, 0, -1}));
+  EXPECT_FALSE(torvane::stepIntoDanger({-6, 0, 4}, {-1, 0, 0}));
+}
