@@ -14,9 +14,9 @@ namespace torvane {
 namespace {
 
 constexpr int kMaxTries = 3;
-// Game seconds of mission clock a try may last: longer than the longest countdown (six minutes)
+// Game seconds of mission clock a try may last: longer than the longest countdown (ten minutes)
 // and than the slowest won try, so a try still this far from its end is lost.
-constexpr double kTryClockLimit = 480;
+constexpr double kTryClockLimit = 900;
 constexpr const char* kMemoryProfile = ":memory:";
 
 struct MissionResult {
