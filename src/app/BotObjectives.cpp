@@ -15,6 +15,7 @@
 #include "player/AmmoPickup.h"
 #include "player/FPSPlayer.h"
 #include "player/HealthPickup.h"
+#include "player/PlayerWeapons.h"
 #include "player/WeaponBehavior.h"
 #include "profile/PlayerPref.h"
 
@@ -91,6 +92,19 @@ bool BotObjectives::meleeInHand() {
   const eng::Object* gun = PlayerPref::CurrentGun.get();
   const WeaponBehavior* w = gun ? gun->getComponent<WeaponBehavior>() : nullptr;
   return w && w->isMelee();
+}
+
+bool BotObjectives::gunsDry() {
+  for (PlayerWeapons* inv : eng::World::instance().findObjectsOfType<PlayerWeapons>()) {
+    if (!inv->gameObject().activeInHierarchy()) continue;
+    for (int i = 0; i < inv->slotCount(); ++i) {
+      const WeaponBehavior* w = inv->weaponAt(i);
+      if (w && w->haveWeapon && !w->unarmed && !w->isMelee() && !w->IsGarnade && w->bulletsLeft + w->ammo > 0)
+        return false;
+    }
+    return true;
+  }
+  return false;
 }
 
 int BotObjectives::objectivesLeft() {

@@ -33,6 +33,8 @@ class BotObjectives {
   // Whether the weapon in hand is a melee one (the knife): its counter shows no reserve to run dry,
   // and ammunition boxes fill only a gun in hand.
   static bool meleeInHand();
+  // Whether no gun the player carries has a round left, in the magazine or in reserve.
+  static bool gunsDry();
   // Objectives (bombs, computers) the mission still waits for.
   static int objectivesLeft();
 
