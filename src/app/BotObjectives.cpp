@@ -141,7 +141,8 @@ BotGoal BotObjectives::choose(const eng::Vec3& pos, const eng::Object* enemy, fl
   // another the counter may show the next weapon's rounds for a frame.
   armedSince_ = dryHand ? -1 : (armedSince_ < 0 ? now : armedSince_);
   if ((armedSince_ >= 0 && now - armedSince_ > kArmedSeconds) || lastArmed_ < 0) lastArmed_ = now;
-  const bool outOfRounds = now - lastArmed_ > kOutOfRoundsSeconds;
+  // The inventory says so at once when no gun carries a round (the counters lag while weapons change).
+  const bool outOfRounds = gunsDry() || now - lastArmed_ > kOutOfRoundsSeconds;
   // An enemy at hand is fought first (with another weapon when this one is dry), unless health is
   // dire or no weapon has a round left.
   BotGoal g = fightFirst ? (dire || outOfRounds ? pickFor(pos, dire, outOfRounds) : BotGoal{})
