@@ -115,8 +115,8 @@ TEST_F(CampaignTest, AStuckOrTimedOutTryIsALostTry) {
   const Case cases[] = {
       {"playing", "playing", "play", 100, ""},
       {"stuck", "stuck", "play", 100, "stuck"},
-      {"out of clock", "playing", "play", 481, "running"},
-      {"the last try's clock before play begins", "idle", "briefing", 481, ""},
+      {"out of clock", "playing", "play", 901, "running"},
+      {"the last try's clock before play begins", "idle", "briefing", 901, ""},
   };
   torvane::startCampaign(0);
   ASSERT_EQ(torvane::campaignNextMission(3), 1);
