@@ -1,10 +1,8 @@
 #!/bin/sh
 # Scenario: the whole campaign on seed 1, headless, from the menu on a fresh profile: every
 # mission of the catalogue (twenty) completed, each in at most three tries.
-# While missions are still being authored the campaign may not complete yet: the script then
-# names the missions it did not complete and exits 77, which CTest counts as skipped as long as
-# the test carries SKIP_RETURN_CODE 77 (tests/CMakeLists.txt); without it the same exit fails.
-# A run that crashes or writes no campaign report fails either way (exit 1).
+# A mission not completed in three tries, a run that crashes or one that writes no campaign report
+# fails (exit 1), naming the missions not completed.
 # Usage: full_campaign.sh path/to/torvane
 set -u
 exe=${1:?usage: $0 path/to/torvane}
@@ -34,5 +32,5 @@ fi
 missing=$(jq -r --argjson n "$want" \
   '[range(1; $n + 1)] - [.campaign.missions[] | select(.outcome == "completed" and .tries <= 3) | .mission] | map(tostring) | join(", ")' \
   "$tmp/r.json")
-echo "SKIP full campaign: not complete yet: missions $missing not completed ($(jq -r '.campaign.stopped' "$tmp/r.json"))"
-exit 77
+echo "FAIL full campaign: missions $missing not completed ($(jq -r '.campaign.stopped' "$tmp/r.json"))"
+exit 1
