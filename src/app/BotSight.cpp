@@ -14,11 +14,11 @@
 namespace torvane::BotSight {
 namespace {
 
+// What the bot asked this frame: each class's components as a walk from the roots meets them
+// (active objects only), read from the world's index of live components by class.
 struct Seen {
   uint64_t frame = std::numeric_limits<uint64_t>::max();
-  bool walked = false;
-  // Each class's components with their place in the walk.
-  std::unordered_map<const eng::ComponentClass*, std::vector<std::pair<uint32_t, eng::Component*>>> byClass;
+  bool valid = false;
   std::unordered_map<const eng::ComponentClass*, std::vector<eng::Component*>> answers;
 };
 Seen& seen() {
@@ -26,24 +26,13 @@ Seen& seen() {
   return s;
 }
 
-// Depth first, an object's components before its children, inactive objects and all below them
-// left out: the order and the choice of Object::getComponentsInChildren.
-void walk(eng::Object& o, uint32_t& place, Seen& s) {
-  if (!o.activeSelf()) return;
-  for (const auto& c : o.components()) s.byClass[&c->componentClass()].emplace_back(place++, c.get());
-  for (eng::Transform* child : o.transform().children()) walk(child->gameObject(), place, s);
-}
-
 Seen& current() {
   Seen& s = seen();
   const uint64_t frame = eng::Time::frameCount();
-  if (s.walked && s.frame == frame) return s;
-  for (auto& entry : s.byClass) entry.second.clear();  // the lists keep their room from frame to frame
+  if (s.valid && s.frame == frame) return s;
   s.answers.clear();
-  uint32_t place = 0;
-  for (eng::Object* root : eng::World::instance().roots()) walk(*root, place, s);
   s.frame = frame;
-  s.walked = true;
+  s.valid = true;
   return s;
 }
 
@@ -54,19 +43,12 @@ Seen& current() {
 const std::vector<eng::Component*>& ofClass(const eng::ComponentClass& cls) {
   Seen& s = current();
   auto [it, fresh] = s.answers.try_emplace(&cls);
-  if (!fresh) return it->second;
-  std::vector<std::pair<uint32_t, eng::Component*>> found;
-  for (const auto& [c, list] : s.byClass)
-    if (c->isA(cls)) found.insert(found.end(), list.begin(), list.end());
-  std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-  it->second.reserve(found.size());
-  for (const auto& f : found) it->second.push_back(f.second);
+  if (fresh) eng::World::instance().componentsOfClass(cls, false, it->second);
   return it->second;
 }
 
 void forget() {
-  seen().walked = false;
-  seen().byClass.clear();
+  seen().valid = false;
   seen().answers.clear();
 }
 

@@ -1,10 +1,10 @@
 #pragma once
-// What the bot sees of the scene in a frame: the components of every active object, gathered in
-// one walk the first time the frame asks, in the order World::findObjectsOfType gives them. The
-// bot asks many questions a frame (its enemies, the hazards, the objectives, the hostages); each
-// was a walk of its own over every object with a C++ cast per component, which made the bot the
-// dearest part of a headless frame. Components are matched by their registered class (a class
-// and the classes derived from it).
+// What the bot sees of the scene in a frame: the components of every active object, by class, in
+// the order World::findObjectsOfType gives them, read from the world's index of live components
+// and kept for the rest of the frame. The bot asks many questions a frame (its enemies, the
+// hazards, the objectives, the hostages); each was once a walk of its own over every object with a
+// C++ cast per component. Components are matched by their registered class (a class and the
+// classes derived from it).
 #include <vector>
 
 #include "platform/core/Component.h"
