@@ -95,8 +95,7 @@ bool BotObjectives::meleeInHand() {
 }
 
 bool BotObjectives::gunsDry() {
-  for (PlayerWeapons* inv : eng::World::instance().findObjectsOfType<PlayerWeapons>()) {
-    if (!inv->gameObject().activeInHierarchy()) continue;
+  for (PlayerWeapons* inv : BotSight::all<PlayerWeapons>()) {
     for (int i = 0; i < inv->slotCount(); ++i) {
       const WeaponBehavior* w = inv->weaponAt(i);
       if (w && w->haveWeapon && !w->unarmed && !w->isMelee() && !w->IsGarnade && w->bulletsLeft + w->ammo > 0)
