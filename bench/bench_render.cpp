@@ -77,7 +77,7 @@ void BM_Draw2000PrimitivesWith4Lights(benchmark::State& state) {
 BENCHMARK(BM_Draw2000PrimitivesWith4Lights)->Arg(1)->Arg(0)->ArgName("quality")->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Headless frames with and without the presentation modules (render: input, visibility;
-// audio: loopback mixing of the frame's samples).
+// audio: silent playback, positions only).
 void BM_HeadlessFrame(benchmark::State& state) {
   const bool presentation = state.range(0) != 0;
   const bool demo = state.range(1) != 0;

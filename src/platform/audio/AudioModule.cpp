@@ -27,12 +27,12 @@ constexpr uint64_t kChunk = 4096;   // frames rendered per loopback call
 
 AudioModule* AudioModule::current() { return g_current; }
 
-AudioModule::AudioModule(const EngineConfig& config, bool forceLoopback) {
+AudioModule::AudioModule(const EngineConfig& config, AudioOutput output) {
   g_current = this;
   generation_ = ++g_generation;
   sampleRate_ = kSampleRate;
-  const bool wantLoopback = forceLoopback || config.headless;
-  if (!wantLoopback) {
+  if (output == AudioOutput::Auto) output = config.headless ? AudioOutput::Silent : AudioOutput::Auto;
+  if (output == AudioOutput::Auto) {
     device_ = alcOpenDevice(nullptr);
     if (device_) {
       context_ = alcCreateContext(device_, nullptr);
@@ -45,9 +45,12 @@ AudioModule::AudioModule(const EngineConfig& config, bool forceLoopback) {
         if (f > 0) sampleRate_ = f;
       }
     }
-    if (!context_) Log::warning("Audio: no sound device; rendering silently on our own clock");
+    if (!context_) {
+      Log::warning("Audio: no sound device; playing silently on our own clock");
+      output = AudioOutput::Silent;
+    }
   }
-  if (!context_) {
+  if (output == AudioOutput::Loopback) {
     device_ = alcLoopbackOpenDeviceSOFT(nullptr);
     if (device_ && alcIsRenderFormatSupportedSOFT(device_, kSampleRate, ALC_STEREO_SOFT, ALC_FLOAT_SOFT)) {
       const ALCint attrs[] = {ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT, ALC_FORMAT_TYPE_SOFT, ALC_FLOAT_SOFT,
@@ -55,13 +58,15 @@ AudioModule::AudioModule(const EngineConfig& config, bool forceLoopback) {
       context_ = alcCreateContext(device_, attrs);
     }
     if (!context_) {
-      Log::error("Audio: OpenAL loopback device unavailable; no sound");
+      Log::error("Audio: OpenAL loopback device unavailable; playing silently");
       if (device_) alcCloseDevice(device_);
       device_ = nullptr;
+      output = AudioOutput::Silent;
     } else {
       loopback_ = true;
     }
   }
+  if (output == AudioOutput::Silent) silent_ = std::make_unique<SilentVoices>(sampleRate_);
   if (context_) {
     alcMakeContextCurrent(context_);
     alDistanceModel(AL_NONE);  // roll-off is ours (AudioSource::distanceGain)
@@ -70,8 +75,9 @@ AudioModule::AudioModule(const EngineConfig& config, bool forceLoopback) {
 }
 
 AudioModule::~AudioModule() {
-  if (context_) {
+  if (available())
     for (AudioSource* s : AudioSource::all()) s->forgetVoices();
+  if (context_) {
     for (unsigned v : allVoices_) alDeleteSources(1, &v);
     AudioClip::releaseAllBuffers();
     alcMakeContextCurrent(nullptr);
@@ -81,14 +87,14 @@ AudioModule::~AudioModule() {
   if (g_current == this) g_current = nullptr;
 }
 
-void installAudioModule(Engine& engine) {
+void installAudioModule(Engine& engine, AudioOutput output) {
   (void)AudioSource::staticClass();
   (void)AudioListener::staticClass();
-  engine.addModule(std::make_unique<AudioModule>(engine.config()), 50);
+  engine.addModule(std::make_unique<AudioModule>(engine.config(), output), 50);
 }
 
 double AudioModule::dspTime() const {
-  return loopback_ ? static_cast<double>(rendered_) / sampleRate_ : realClock_;
+  return loopback_ || silent_ ? static_cast<double>(rendered_) / sampleRate_ : realClock_;
 }
 
 void AudioModule::setPaused(bool p) {
@@ -125,14 +131,19 @@ void AudioModule::startDue(uint64_t untilSample) {
 }
 
 void AudioModule::renderSamples(uint64_t n) {
-  if (!context_ || !loopback_) return;
+  if (!loopback_ && !silent_) return;
   const uint64_t end = rendered_ + n;
   while (rendered_ < end) {
     startDue(rendered_);
     uint64_t stop = end;
     if (!scheduled_.empty() && scheduled_.front().sample < stop) stop = scheduled_.front().sample;
+    if (stop == rendered_) continue;
+    if (silent_) {  // voices start only on these boundaries, so one step covers the span
+      silent_->advance(stop - rendered_);
+      rendered_ = stop;
+      continue;
+    }
     const uint64_t count = std::min(stop - rendered_, kChunk);
-    if (count == 0) continue;
     scratch_.resize(count * 2);
     alcRenderSamplesSOFT(device_, scratch_.data(), static_cast<ALCsizei>(count));
     if (capture_) capture_->insert(capture_->end(), scratch_.begin(), scratch_.end());
@@ -142,9 +153,9 @@ void AudioModule::renderSamples(uint64_t n) {
 }
 
 void AudioModule::beginFrame() {
-  if (!context_ || paused_) return;
+  if (!available() || paused_) return;
   const double dt = Time::unscaledDeltaTime();
-  if (loopback_) {
+  if (loopback_ || silent_) {
     const double want = dt * sampleRate_ + carry_;
     const uint64_t n = static_cast<uint64_t>(std::floor(want));
     carry_ = want - static_cast<double>(n);
@@ -156,12 +167,12 @@ void AudioModule::beginFrame() {
 }
 
 void AudioModule::afterLateUpdate() {
-  if (!context_) return;
+  if (!available()) return;
   for (AudioSource* s : AudioSource::all()) s->sync();
 }
 
 unsigned AudioModule::acquireVoice() {
-  if (!context_) return 0;
+  if (!available()) return 0;
   if (!freeVoices_.empty()) {
     unsigned v = freeVoices_.back();
     freeVoices_.pop_back();
@@ -170,6 +181,12 @@ unsigned AudioModule::acquireVoice() {
   if (voicesMade_ >= kMaxVoices) {
     Log::warning("Audio: all voices busy; sound dropped");
     return 0;
+  }
+  if (silent_) {
+    ++voicesMade_;
+    const unsigned v = silent_->add();
+    allVoices_.push_back(v);
+    return v;
   }
   ALuint v = 0;
   alGenSources(1, &v);
@@ -182,13 +199,22 @@ unsigned AudioModule::acquireVoice() {
 }
 
 void AudioModule::releaseVoice(unsigned v) {
-  if (!context_ || !v) return;
-  alSourceStop(v);
-  alSourcei(v, AL_BUFFER, 0);
+  if (!available() || !v) return;
+  if (silent_) {
+    silent_->stop(v);
+    silent_->setClip(v, 0, sampleRate_);
+  } else {
+    alSourceStop(v);
+    alSourcei(v, AL_BUFFER, 0);
+  }
   freeVoices_.push_back(v);
 }
 
 void AudioModule::applyPlacement(const AudioSource& s, unsigned voice, float volumeScale) const {
+  if (silent_) {  // where and how loud do not change when a sound ends
+    silent_->setPitch(voice, std::max(0.0f, s.pitch));
+    return;
+  }
   if (!context_ || !voice) return;
   Vec3 lpos{0};
   Quat lrot{1, 0, 0, 0};
@@ -218,11 +244,60 @@ void AudioModule::applyPlacement(const AudioSource& s, unsigned voice, float vol
 }
 
 void AudioModule::setLooping(unsigned voice, bool loop) const {
+  if (silent_) return silent_->setLooping(voice, loop);
   if (!context_ || !voice) return;
   Applied& a = applied_[voice];
   if (a.loop == static_cast<int>(loop)) return;
   alSourcei(voice, AL_LOOPING, loop ? AL_TRUE : AL_FALSE);
   a.loop = loop;
+}
+
+void AudioModule::setVoiceClip(unsigned voice, const AudioClip& clip) {
+  if (silent_) return silent_->setClip(voice, clip.sampleCount(), clip.frequency());
+  if (context_ && voice) alSourcei(voice, AL_BUFFER, static_cast<ALint>(clip.buffer()));
+}
+
+void AudioModule::playVoice(unsigned voice) {
+  if (silent_) return silent_->play(voice);
+  if (context_ && voice) alSourcePlay(voice);
+}
+
+void AudioModule::pauseVoice(unsigned voice) {
+  if (silent_) return silent_->pause(voice);
+  if (context_ && voice) alSourcePause(voice);
+}
+
+void AudioModule::stopVoice(unsigned voice) {
+  if (silent_) return silent_->stop(voice);
+  if (context_ && voice) alSourceStop(voice);
+}
+
+VoiceState AudioModule::voiceState(unsigned voice) const {
+  if (silent_) return silent_->state(voice);
+  ALint st = AL_STOPPED;
+  if (context_ && voice) alGetSourcei(voice, AL_SOURCE_STATE, &st);
+  switch (st) {
+    case AL_INITIAL:
+      return VoiceState::Initial;
+    case AL_PLAYING:
+      return VoiceState::Playing;
+    case AL_PAUSED:
+      return VoiceState::Paused;
+    default:
+      return VoiceState::Stopped;
+  }
+}
+
+float AudioModule::voiceOffset(unsigned voice) const {
+  if (silent_) return static_cast<float>(silent_->offset(voice));
+  ALfloat t = 0;
+  if (context_ && voice) alGetSourcef(voice, AL_SEC_OFFSET, &t);
+  return t;
+}
+
+void AudioModule::setVoiceOffset(unsigned voice, float seconds) {
+  if (silent_) return silent_->setOffset(voice, seconds);
+  if (context_ && voice) alSourcef(voice, AL_SEC_OFFSET, seconds);
 }
 
 // ---- Audio facade ----------------------------------------------------------------------------

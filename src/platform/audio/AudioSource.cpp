@@ -1,14 +1,11 @@
-#include "platform/core/IndexedSet.h"
 #include "platform/audio/AudioSource.h"
-
-#define AL_ALEXT_PROTOTYPES 1
-#include <AL/al.h>
 
 #include <algorithm>
 #include <cmath>
 
 #include "platform/audio/AudioLibrary.h"
 #include "platform/audio/AudioModule.h"
+#include "platform/core/IndexedSet.h"
 #include "platform/core/Log.h"
 #include "platform/core/Object.h"
 
@@ -21,10 +18,9 @@ IndexedSet<AudioSource>& registry() {
   static IndexedSet<AudioSource> r;
   return r;
 }
-ALint stateOf(unsigned voice) {
-  ALint st = AL_STOPPED;
-  if (voice) alGetSourcei(voice, AL_SOURCE_STATE, &st);
-  return st;
+VoiceState stateOf(unsigned voice) {
+  AudioModule* m = AudioModule::current();
+  return voice && m ? m->voiceState(voice) : VoiceState::Stopped;
 }
 }  // namespace
 
@@ -113,18 +109,18 @@ void AudioSource::play() {
   m->unschedule(*this);
   scheduled_ = false;
   paused_ = false;
-  alSourceStop(voice_);
-  alSourcei(voice_, AL_BUFFER, static_cast<ALint>(clip_->buffer()));
+  m->stopVoice(voice_);
+  m->setVoiceClip(voice_, *clip_);
   m->setLooping(voice_, loop);
   m->applyPlacement(*this, voice_, 1);
-  alSourcePlay(voice_);
+  m->playVoice(voice_);
 }
 
 void AudioSource::playScheduled(double dspTime) {
   if (!clip_ || !ensureVoice()) return;
   AudioModule* m = AudioModule::current();
-  alSourceStop(voice_);
-  alSourcei(voice_, AL_BUFFER, static_cast<ALint>(clip_->buffer()));
+  m->stopVoice(voice_);
+  m->setVoiceClip(voice_, *clip_);
   m->setLooping(voice_, loop);
   paused_ = false;
   scheduled_ = true;
@@ -134,8 +130,10 @@ void AudioSource::playScheduled(double dspTime) {
 void AudioSource::startNow() {
   scheduled_ = false;
   if (!voice_) return;
-  if (AudioModule* m = AudioModule::current()) m->applyPlacement(*this, voice_, 1);
-  alSourcePlay(voice_);
+  if (AudioModule* m = AudioModule::current()) {
+    m->applyPlacement(*this, voice_, 1);
+    m->playVoice(voice_);
+  }
 }
 
 void AudioSource::playOneShot(const AudioClipPtr& c, float volumeScale) {
@@ -143,26 +141,30 @@ void AudioSource::playOneShot(const AudioClipPtr& c, float volumeScale) {
   if (!c || !m || !m->available()) return;
   const unsigned v = m->acquireVoice();
   if (!v) return;
-  alSourcei(v, AL_BUFFER, static_cast<ALint>(c->buffer()));
+  m->setVoiceClip(v, *c);
   m->setLooping(v, false);
   m->applyPlacement(*this, v, volumeScale);
-  alSourcePlay(v);
+  m->playVoice(v);
   oneShots_.push_back({v, volumeScale});
 }
 
 void AudioSource::pause() {
-  if (voice_ && stateOf(voice_) == AL_PLAYING) alSourcePause(voice_);
-  for (auto& o : oneShots_)
-    if (stateOf(o.voice) == AL_PLAYING) alSourcePause(o.voice);
+  if (AudioModule* m = AudioModule::current()) {
+    if (voice_ && m->voiceState(voice_) == VoiceState::Playing) m->pauseVoice(voice_);
+    for (auto& o : oneShots_)
+      if (m->voiceState(o.voice) == VoiceState::Playing) m->pauseVoice(o.voice);
+  }
   paused_ = true;
 }
 
 void AudioSource::unPause() {
   if (!paused_) return;
   paused_ = false;
-  if (voice_ && stateOf(voice_) == AL_PAUSED) alSourcePlay(voice_);
+  AudioModule* m = AudioModule::current();
+  if (!m) return;
+  if (voice_ && m->voiceState(voice_) == VoiceState::Paused) m->playVoice(voice_);
   for (auto& o : oneShots_)
-    if (stateOf(o.voice) == AL_PAUSED) alSourcePlay(o.voice);
+    if (m->voiceState(o.voice) == VoiceState::Paused) m->playVoice(o.voice);
 }
 
 void AudioSource::stop() {
@@ -174,7 +176,7 @@ void AudioSource::stop() {
     oneShots_.clear();
     return;
   }
-  if (voice_) alSourceStop(voice_);
+  if (voice_) m->stopVoice(voice_);
   for (auto& o : oneShots_) m->releaseVoice(o.voice);
   oneShots_.clear();
 }
@@ -182,21 +184,21 @@ void AudioSource::stop() {
 bool AudioSource::isPlaying() const {
   if (paused_) return false;
   if (scheduled_) return true;
-  if (stateOf(voice_) == AL_PLAYING) return true;
+  if (stateOf(voice_) == VoiceState::Playing) return true;
   for (auto& o : oneShots_)
-    if (stateOf(o.voice) == AL_PLAYING) return true;
+    if (stateOf(o.voice) == VoiceState::Playing) return true;
   return false;
 }
 
 float AudioSource::time() const {
-  ALfloat t = 0;
-  if (voice_) alGetSourcef(voice_, AL_SEC_OFFSET, &t);
-  return t;
+  AudioModule* m = AudioModule::current();
+  return voice_ && m ? m->voiceOffset(voice_) : 0.0f;
 }
 
 void AudioSource::setTime(float seconds) {
-  if (!voice_ || !clip_) return;
-  alSourcef(voice_, AL_SEC_OFFSET, std::clamp(seconds, 0.0f, clip_->length()));
+  AudioModule* m = AudioModule::current();
+  if (!voice_ || !clip_ || !m) return;
+  m->setVoiceOffset(voice_, std::clamp(seconds, 0.0f, clip_->length()));
 }
 
 void AudioSource::sync() {
@@ -204,7 +206,7 @@ void AudioSource::sync() {
   if (!m || !m->available()) return;
   // One-shots that have finished go back to the pool.
   for (size_t i = 0; i < oneShots_.size();) {
-    if (stateOf(oneShots_[i].voice) == AL_STOPPED) {
+    if (m->voiceState(oneShots_[i].voice) == VoiceState::Stopped) {
       m->releaseVoice(oneShots_[i].voice);
       oneShots_[i] = oneShots_.back();
       oneShots_.pop_back();

@@ -2,6 +2,7 @@
 // synthesized clip library.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -35,7 +36,7 @@ struct AudioFixture : ::testing::Test {
     EngineConfig cfg;
     cfg.headless = true;
     engine = std::make_unique<Engine>(cfg);
-    installAudioModule(*engine);
+    installAudioModule(*engine, AudioOutput::Loopback);  // mixes, so that the tests can listen
     audio = engine->module<AudioModule>();
     ASSERT_TRUE(audio->available());
     ASSERT_TRUE(audio->loopback());
@@ -201,6 +202,90 @@ TEST_F(AudioFixture, PlacementPansToTheListenersRightAndRollsOff) {
   out.clear();
   frames(5);
   EXPECT_EQ(firstSound(1e-6f), -1);
+}
+
+// Headless play mixes nothing; what the game can observe (playing or not, the play position, a
+// one-shot's voice coming back) must follow the mixer frame by frame, whatever the clip's length,
+// rate and pitch, including a start scheduled inside a frame, a pitch change and a pause.
+struct EndCase {
+  size_t samples;
+  int rate;
+  float pitch;
+  bool loop;
+};
+
+struct Observed {
+  std::vector<int> playing;  // per frame: main clip, one-shot, scheduled start (bits 0, 1, 2)
+  std::vector<float> times;  // per frame: play positions of the main clip and the scheduled one
+  bool operator==(const Observed&) const = default;
+};
+
+Observed observe(AudioOutput output, const EndCase& c) {
+  EngineConfig cfg;
+  cfg.headless = true;
+  Engine engine(cfg);
+  installAudioModule(engine, output);
+  auto make = [&] {
+    std::vector<float> s(c.samples, 0.25f);
+    return std::make_shared<AudioClip>("test_end", c.rate, std::move(s));
+  };
+  auto source = [&] { return World::instance().createEmpty("Src")->addComponent<AudioSource>(); };
+  AudioSource* main = source();
+  AudioSource* shots = source();
+  AudioSource* later = source();
+  for (AudioSource* s : {main, shots, later}) {
+    s->setClip(make());
+    s->pitch = c.pitch;
+    s->loop = c.loop;
+  }
+  main->play();
+  shots->playOneShot(shots->clip());
+  later->playScheduled(0.0371);  // inside the third frame
+  Observed o;
+  for (int f = 0; f < 100; ++f) {
+    if (f == 20) later->pitch = c.pitch * 1.21f;
+    if (f == 25) later->pause();
+    if (f == 31) later->unPause();
+    engine.frame(f % 3 == 0 ? 1.0f / 50 : 1.0f / 61);
+    o.playing.push_back(main->isPlaying() | shots->isPlaying() << 1 | later->isPlaying() << 2);
+    o.times.push_back(main->time());
+    o.times.push_back(later->time());
+  }
+  return o;
+}
+
+TEST(SilentPlaybackTest, SoundsEndOnTheFrameTheMixerEndsThemAndLoopsNeverEnd) {
+  const EndCase cases[] = {
+      {441, 44100, 1, false},    // shorter than a frame
+      {881, 44100, 1, false},    // ends on the last sample of the first frame (0.02 s renders 881)
+      {11025, 44100, 1, false},  {22592, 44100, 0.75f, false}, {6615, 22050, 1.37f, false},
+      {3200, 8000, 0.81f, false}, {30870, 44100, 2.9f, false},
+      {9990, 30001, 2.494f, false},  // the rate ratio times the pitch rounds up, the other order down
+      {8820, 44100, 1, true},    {1102, 22050, 1.6f, true},
+  };
+  for (const EndCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.samples << " samples at " << c.rate << " Hz, pitch " << c.pitch << (c.loop ? ", loop" : ""));
+    const Observed mixed = observe(AudioOutput::Loopback, c);
+    const Observed silent = observe(AudioOutput::Silent, c);
+    EXPECT_TRUE(silent == mixed);
+    // The main clip ends unless it loops; the one-shot always ends.
+    const auto mainEnds = std::find_if(silent.playing.begin(), silent.playing.end(), [](int p) { return !(p & 1); });
+    EXPECT_EQ(mainEnds == silent.playing.end(), c.loop);
+    EXPECT_EQ(silent.playing.back() & 2, 0);
+  }
+}
+
+TEST(SilentPlaybackTest, HeadlessRunsPlaySilentlyOnTheSameClock) {
+  EngineConfig cfg;
+  cfg.headless = true;
+  Engine engine(cfg);
+  installAudioModule(engine);
+  AudioModule* audio = engine.module<AudioModule>();
+  ASSERT_TRUE(audio->available());
+  EXPECT_TRUE(audio->silent());
+  EXPECT_EQ(Audio::outputSampleRate(), 44100);
+  for (int i = 0; i < 7; ++i) engine.frame(1.0f / 60);
+  EXPECT_EQ(audio->renderedSamples(), 5145u);  // 7 x 735
 }
 
 TEST(AudioLibraryTest, ARegisteredClipIsMadeOnFirstUseOnceAndAnUnknownNameIsNone) {
