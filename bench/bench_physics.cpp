@@ -1,9 +1,14 @@
 // Physics: our layer against the same work done with raw Bullet calls, side by side.
 //   Raycast/*: closest ray against a 1,000-box level.
 //   Step/*:    one fixed step with 200 dynamic bodies falling onto the level (600 steps each run).
+//   Crowd*:    500 characters clumped among 200 boxes, each a body capsule, a head sphere and a
+//              small sensing sphere on a kinematic body: CrowdRays/* one ray per character to a
+//              point in the crowd (our closest-hit walk against Bullet's broadphase walk),
+//              CrowdStep one fixed step with every character moved.
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
 
+#include <cmath>
 #include <memory>
 #include <random>
 #include <vector>
@@ -13,6 +18,10 @@
 #include "platform/core/Time.h"
 #include "platform/core/World.h"
 #include "platform/physics/BoxCollider.h"
+#include "platform/physics/CapsuleCollider.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/RayShapes.h"
+#include "platform/physics/SphereCollider.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/PhysicsModule.h"
 #include "platform/physics/Rigidbody.h"
@@ -151,8 +160,99 @@ void Step_Raw(benchmark::State& st) {
   for (auto _ : st) w.world.stepSimulation(0.02f, 0, 0.02f);
 }
 
+// ---- a clumped crowd ----------------------------------------------------------------------------
+
+struct Crowd {
+  std::unique_ptr<eng::Engine> engine = std::make_unique<eng::Engine>();
+  std::vector<eng::Object*> people;
+  std::vector<eng::Vec3> home;
+  eng::PhysicsModule* phys = nullptr;
+  int frame = 0;
+  Crowd() {
+    eng::Log::setConsoleLevel(eng::LogLevel::Error);
+    eng::installPhysicsModule(*engine);
+    phys = engine->module<eng::PhysicsModule>();
+    const std::vector<Box> boxes = levelBoxes();
+    for (size_t i = 0; i < 200; ++i) {
+      eng::Object* o = eng::World::instance().createEmpty("Box");
+      o->transform().setPosition(boxes[i].pos * eng::Vec3(0.4f, 1, 0.4f));
+      o->addComponent<eng::BoxCollider>()->setSize(boxes[i].size);
+    }
+    std::mt19937 rng(13);
+    std::uniform_real_distribution<float> a(0, 6.2832f), r(0, 1);
+    for (int i = 0; i < 500; ++i) {
+      const float t = a(rng), d = 8 * std::sqrt(r(rng));
+      eng::Object* z = eng::World::instance().createEmpty("Character");
+      z->setLayer(13);
+      z->transform().setPosition({d * std::cos(t), 0, d * std::sin(t)});
+      auto* body = z->addComponent<eng::CapsuleCollider>();
+      body->setRadius(0.32f);
+      body->setHeight(1.75f);
+      body->setCenter({0, 0.88f, 0.05f});
+      eng::Object* head = eng::World::instance().createEmpty("Head");
+      head->setLayer(13);
+      head->transform().setParent(&z->transform(), false);
+      head->transform().setLocalPosition({0, 1.6f, 0.1f});
+      head->addComponent<eng::SphereCollider>()->setRadius(0.15f);
+      eng::Object* sensor = eng::World::instance().createEmpty("Sensor");
+      sensor->setLayer(12);
+      sensor->transform().setParent(&z->transform(), false);
+      sensor->transform().setLocalPosition({0, 0.3f, 0});
+      sensor->addComponent<eng::SphereCollider>()->setRadius(0.3f);
+      auto* rb = sensor->addComponent<eng::Rigidbody>();
+      rb->setIsKinematic(true);
+      rb->setUseGravity(false);
+      people.push_back(z);
+      home.push_back(z->transform().position());
+    }
+    step();
+  }
+  // Every character takes a small step around its place.
+  void step() {
+    ++frame;
+    for (size_t i = 0; i < people.size(); ++i) {
+      const float t = 0.05f * static_cast<float>(frame + static_cast<int>(i));
+      people[i]->transform().setPosition(home[i] + eng::Vec3(0.3f * std::cos(t), 0, 0.3f * std::sin(t)));
+    }
+    phys->fixedStep(1.0f / 60);
+  }
+  eng::Vec3 eye(size_t i) const { return people[i]->transform().position() + eng::Vec3(0, 0.7f, 0); }
+  static constexpr eng::Vec3 kTarget{1, 1.6f, -2};
+};
+
+void CrowdRays_Ours(benchmark::State& st) {
+  Crowd c;
+  size_t hits = 0;
+  for (auto _ : st)
+    for (size_t i = 0; i < c.people.size(); ++i) hits += eng::Physics::linecast(c.eye(i), Crowd::kTarget).has_value();
+  benchmark::DoNotOptimize(hits);
+}
+
+void CrowdRays_BulletWalk(benchmark::State& st) {
+  Crowd c;
+  btDiscreteDynamicsWorld& world = eng::physics_detail::PhysicsWorld::current()->bullet();
+  size_t hits = 0;
+  for (auto _ : st)
+    for (size_t i = 0; i < c.people.size(); ++i) {
+      const eng::Vec3 a = c.eye(i);
+      const btVector3 from(a.x, a.y, a.z), to(Crowd::kTarget.x, Crowd::kTarget.y, Crowd::kTarget.z);
+      btCollisionWorld::ClosestRayResultCallback cb(from, to);
+      eng::physics_detail::rayTest(world, from, to, cb);
+      hits += cb.hasHit();
+    }
+  benchmark::DoNotOptimize(hits);
+}
+
+void CrowdStep(benchmark::State& st) {
+  Crowd c;
+  for (auto _ : st) c.step();
+}
+
 }  // namespace
 
+BENCHMARK(CrowdRays_BulletWalk)->Unit(benchmark::kMicrosecond)->Repetitions(7)->ReportAggregatesOnly(true);
+BENCHMARK(CrowdRays_Ours)->Unit(benchmark::kMicrosecond)->Repetitions(7)->ReportAggregatesOnly(true);
+BENCHMARK(CrowdStep)->Unit(benchmark::kMicrosecond)->Repetitions(7)->ReportAggregatesOnly(true);
 BENCHMARK(Raycast_Raw);
 BENCHMARK(Raycast_Ours);
 BENCHMARK(Step_Raw)->Iterations(600)->Unit(benchmark::kMicrosecond);

@@ -19,10 +19,11 @@ namespace eng::physics_detail {
 namespace {
 
 // Query filter shared by the ray, sweep and contact callbacks.
-bool queryAccepts(const btCollisionObject* o, LayerMask mask, QueryTriggers t) {
-  const Proxy* p = proxyOf(o);
+bool queryAccepts(const btBroadphaseProxy* bp, LayerMask mask, QueryTriggers t) {
+  // The broadphase group is the bit of the collider's layer.
+  if (!(static_cast<LayerMask>(bp->m_collisionFilterGroup) & mask)) return false;
+  const Proxy* p = proxyOf(static_cast<const btCollisionObject*>(bp->m_clientObject));
   if (!p) return false;
-  if (!((mask >> p->layer) & 1u)) return false;
   if (t == QueryTriggers::Ignore && p->trigger) return false;
   return true;
 }
@@ -39,7 +40,7 @@ struct LayerFiltered : Base {
     this->m_collisionFilterMask = -1;
   }
   bool needsCollision(btBroadphaseProxy* p) const override {
-    return queryAccepts(static_cast<btCollisionObject*>(p->m_clientObject), mask, triggers);
+    return queryAccepts(p, mask, triggers);
   }
 };
 
@@ -110,7 +111,7 @@ std::optional<RaycastHit> PhysicsWorld::raycast(Vec3 o, Vec3 dir, float dist, La
   flush();
   const btVector3 from = bt(o), to = bt(o + dir * dist);
   ClosestRay cb(mask, t, from, to);
-  physics_detail::rayTest(*world_, from, to, cb);
+  rayTestClosest(*broadphase_, from, to, staleReach_, {mask, t == QueryTriggers::Hit}, cb);
   if (!cb.hasHit()) return std::nullopt;
   const Proxy* p = proxyOf(cb.m_collisionObject);
   if (!p) return std::nullopt;

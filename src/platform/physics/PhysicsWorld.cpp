@@ -4,6 +4,7 @@
 #include "platform/physics/PhysicsWorld.h"
 
 #include <utility>
+#include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
 #include <BulletCollision/CollisionDispatch/btCollisionObjectWrapper.h>
 
 #include <algorithm>
@@ -597,6 +598,24 @@ void PhysicsWorld::writeBack() {
   }
 }
 
+// The step refreshed every broadphase box before it moved the bodies; the bodies it moved and the
+// followers moved after it may stand outside their boxes until the next step. Ray walks that skip
+// boxes widen them by the most any shape stands out.
+void PhysicsWorld::measureStaleReach() {
+  staleReach_ = 0;
+  for (auto& up : proxies_) {
+    const Proxy& p = *up;
+    if (!p.object || !(p.role == Role::Follower || (p.role == Role::Body && p.dynamicAttached))) continue;
+    const auto* bp = static_cast<const btDbvtProxy*>(p.object->getBroadphaseHandle());
+    if (!bp || !bp->leaf) continue;
+    btVector3 lo, hi;
+    p.shape->getAabb(p.object->getWorldTransform(), lo, hi);
+    const btDbvtVolume& box = bp->leaf->volume;
+    for (int i = 0; i < 3; ++i)
+      staleReach_ = std::max({staleReach_, box.Mins()[i] - lo[i], hi[i] - box.Maxs()[i]});
+  }
+}
+
 void PhysicsWorld::step(float dt) {
   if (!(dt > 0) || !finite(dt)) return;
   flush();
@@ -611,6 +630,7 @@ void PhysicsWorld::step(float dt) {
   writeBack();
   if (!joints_.empty()) checkBrokenJoints();
   if (followers_ > 0) syncTransforms(true);
+  measureStaleReach();
   ++stepCount_;
   collectContacts();
   delivering_ = true;

@@ -148,6 +148,7 @@ class PhysicsWorld {
   btTransform objectTransform(const Proxy& p) const;
   void syncTransforms(bool followersOnly);
   void writeBack();
+  void measureStaleReach();
   void refreshMaterials();
   void collectContacts();
   void addContactPoints(const btPersistentManifold& m, const Event& e);
@@ -182,6 +183,9 @@ class PhysicsWorld {
   bool jointsPending_ = false;  // a joint or a body changed: try to build the waiting joints
   float jointStep_ = 0;         // the step length the break thresholds were set for, seconds
   int followers_ = 0;
+  // How far any shape may stand outside its broadphase box: bodies and followers moved after the
+  // step refreshed the boxes (metres).
+  btScalar staleReach_ = 0;
   uint32_t stepCount_ = 0;
   bool materialsDirty_ = false;
   bool delivering_ = false;

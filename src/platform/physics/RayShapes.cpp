@@ -1,6 +1,10 @@
 #include "platform/physics/RayShapes.h"
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
+
+#include "platform/physics/PhysicsWorldParts.h"
 
 namespace eng::physics_detail {
 namespace {
@@ -192,6 +196,145 @@ void rayTest(const btCollisionWorld& world, const btVector3& from, const btVecto
   PrimitiveRay ray(from, to, cb);
   const btVector3 zero(0, 0, 0);
   const_cast<btCollisionWorld&>(world).getBroadphase()->rayTest(from, to, ray, zero, zero);
+}
+
+
+namespace {
+
+// Whether the ray passes through a box as Bullet's broadphase walk tests it, and where it enters
+// (metres along the ray; negative when it starts inside).
+inline bool enters(const PrimitiveRay& ray, const btVector3& lo, const btVector3& hi, btScalar& entry) {
+  const btVector3 bounds[2] = {lo, hi};
+  return btRayAabb2(ray.from, ray.m_rayDirectionInverse, ray.m_signs, bounds, entry, 0, ray.m_lambda_max);
+}
+
+// Whether leaf `a` of tree `sa` comes before leaf `b` of tree `sb` in Bullet's walk: the first tree
+// before the second, and within a tree a node's second child before its first.
+bool walkedBefore(const btDbvtNode* a, int sa, const btDbvtNode* b, int sb) {
+  if (sa != sb) return sa < sb;
+  auto depth = [](const btDbvtNode* n) {
+    int d = 0;
+    for (; n->parent; n = n->parent) ++d;
+    return d;
+  };
+  int da = depth(a), db = depth(b);
+  for (; da > db; --da) a = a->parent;
+  for (; db > da; --db) b = b->parent;
+  while (a->parent != b->parent) {
+    a = a->parent;
+    b = b->parent;
+  }
+  return a->parent && a->parent->childs[1] == a;
+}
+
+struct Pending {
+  const btDbvtNode* node;
+  btScalar entry;  // where the ray enters the node's (widened) box
+};
+
+}  // namespace
+
+void rayTestClosest(const btDbvtBroadphase& broadphase, const btVector3& from, const btVector3& to,
+                    btScalar reach, const RayFilter& filter, btCollisionWorld::RayResultCallback& cb) {
+  PrimitiveRay ray(from, to, cb);
+  const btScalar length = ray.m_lambda_max;
+  // Rounding slack between a box's entry and the entry of the shape inside it (metres).
+  const btVector3 far = from.absolute();
+  const btScalar slack = btScalar(1e-4) * (1 + length + far[far.maxAxis()]);
+  thread_local std::vector<Pending> stack;
+  const btDbvtNode* bestLeaf = nullptr;
+  int bestTree = 0;
+
+  // Where the ray enters a node's box widened by `reach`, by a branch-free slab test. A box holds
+  // the boxes below it and the arithmetic is Bullet's, so a node passes whenever a leaf below it
+  // passes Bullet's own test; leaves are then tested exactly as Bullet tests them.
+  const btScalar ox = from.x(), oy = from.y(), oz = from.z();
+  const btScalar ix = ray.m_rayDirectionInverse.x(), iy = ray.m_rayDirectionInverse.y(),
+                 iz = ray.m_rayDirectionInverse.z();
+  auto span = [&](const btDbvtNode* n, btScalar& entry) {
+    const btVector3& lo = n->volume.Mins();
+    const btVector3& hi = n->volume.Maxs();
+    const btScalar ax = (lo.x() - reach - ox) * ix, bx = (hi.x() + reach - ox) * ix;
+    const btScalar ay = (lo.y() - reach - oy) * iy, by = (hi.y() + reach - oy) * iy;
+    const btScalar az = (lo.z() - reach - oz) * iz, bz = (hi.z() + reach - oz) * iz;
+    entry = std::max(std::max(std::min(ax, bx), std::min(ay, by)), std::min(az, bz));
+    const btScalar exit = std::min(std::min(std::max(ax, bx), std::max(ay, by)), std::max(az, bz));
+    return entry <= exit && exit > 0 && entry < length;
+  };
+
+  auto visit = [&](const btDbvtNode* leaf, int tree) {
+    const auto* bp = static_cast<const btBroadphaseProxy*>(leaf->data);
+    if (!(static_cast<uint32_t>(bp->m_collisionFilterGroup) & filter.mask)) return;
+    const auto* obj = static_cast<const btCollisionObject*>(bp->m_clientObject);
+    const Proxy* p = proxyOf(obj);
+    if (!p || (!filter.triggers && p->trigger)) return;
+    const btScalar best = cb.m_closestHitFraction;
+    auto first = [&] { return bestLeaf && walkedBefore(leaf, tree, bestLeaf, bestTree); };
+    const btCollisionShape& shape = *obj->getCollisionShape();
+    btScalar fraction = 1;
+    btVector3 normal;
+    switch (rayPrimitive(shape, obj->getWorldTransform(), from, to, fraction, normal)) {
+      case RayShapeResult::Hit:
+        if (fraction < best || (fraction == best && first())) {
+          btCollisionWorld::LocalRayResult r(obj, nullptr, normal, fraction);
+          cb.addSingleResult(r, true);
+          bestLeaf = leaf;
+          bestTree = tree;
+        }
+        break;
+      case RayShapeResult::Miss:
+        break;
+      case RayShapeResult::NotPrimitive: {
+        // Bullet's own test keeps only hits nearer than the callback's fraction: let an equal one
+        // through when this collider comes first in Bullet's walk.
+        if (first()) cb.m_closestHitFraction = std::nextafter(best, btScalar(2));
+        const btCollisionObject* before = cb.m_collisionObject;
+        btCollisionWorld::rayTestSingle(ray.fromXf, ray.toXf, const_cast<btCollisionObject*>(obj), &shape,
+                                        obj->getWorldTransform(), cb);
+        if (cb.m_collisionObject != before) {
+          bestLeaf = leaf;
+          bestTree = tree;
+        } else {
+          cb.m_closestHitFraction = best;
+        }
+        break;
+      }
+    }
+  };
+
+  for (int tree = 0; tree < 2; ++tree) {
+    const btDbvtNode* root = broadphase.m_sets[tree].m_root;
+    btScalar entry;
+    if (!root || !span(root, entry)) continue;
+    stack.clear();
+    stack.push_back({root, entry});
+    while (!stack.empty()) {
+      const Pending top = stack.back();
+      stack.pop_back();
+      const btScalar bound = cb.m_closestHitFraction * length + slack;
+      if (top.entry > bound) continue;
+      const btDbvtNode* n = top.node;
+      if (n->isleaf()) {
+        if (enters(ray, n->volume.Mins(), n->volume.Maxs(), entry)) visit(n, tree);
+        continue;
+      }
+      Pending nearer{nullptr, 0}, farther{nullptr, 0};
+      for (const btDbvtNode* c : n->childs) {
+        btScalar e;
+        if (!span(c, e) || e > bound) continue;
+        if (!nearer.node) {
+          nearer = {c, e};
+        } else if (e < nearer.entry) {
+          farther = nearer;
+          nearer = {c, e};
+        } else {
+          farther = {c, e};
+        }
+      }
+      if (farther.node) stack.push_back(farther);
+      if (nearer.node) stack.push_back(nearer);
+    }
+  }
 }
 
 }  // namespace eng::physics_detail
