@@ -50,7 +50,7 @@ struct NavMeshBuildSettings {
         .unit("m")
         .range(0.01, 100);
     b.field("boundsMin", &NavMeshBuildSettings::boundsMin,
-            "lowest corner of the box baked (world space); with boundsMax at [0, 0, 0] too, no box: all is baked")
+            "lowest corner of the box baked, world space (both corners at [0, 0, 0]: no box, all is baked)")
         .unit("m");
     b.field("boundsMax", &NavMeshBuildSettings::boundsMax,
             "highest corner of the box baked (world space): geometry outside the box is not baked")
