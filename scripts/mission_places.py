@@ -135,9 +135,13 @@ def template(name, comment, root_name, children, components=None):
 
 # ---- the shared parts of a mission file ------------------------------------------------------
 
-def nav_settings():
-    return [{"type": "NavMeshSettings", "bakeOnLoad": False, "agentRadius": 0.4, "agentHeight": 1.8,
-             "maxClimb": 0.35, "cellSize": 0.25, "cellHeight": 0.1, "walkableLayers": 1}]
+def nav_settings(box=None):
+    """The bake settings; `box` ([min], [max]) limits the bake to the ground that is walked on."""
+    s = {"type": "NavMeshSettings", "bakeOnLoad": False, "agentRadius": 0.4, "agentHeight": 1.8,
+         "maxClimb": 0.35, "cellSize": 0.25, "cellHeight": 0.1, "walkableLayers": 1}
+    if box:
+        s["boundsMin"], s["boundsMax"] = r3(box[0]), r3(box[1])
+    return [s]
 
 
 def render_settings(sky_top, sky_horizon, amb_sky, amb_ground, amb, fog_color, fog, shadow=60):
@@ -172,10 +176,10 @@ def intro_sounds(comment, sounds):
             "children": sounds}
 
 
-def mission_file(number, comment, children):
+def mission_file(number, comment, children, nav_box=None):
     name = "Mission%02d" % number
-    write("missions/mission%02d.json" % number, {"comment": comment, "name": name, "components": nav_settings(),
-                                                 "children": children})
+    write("missions/mission%02d.json" % number, {"comment": comment, "name": name,
+                                                 "components": nav_settings(nav_box), "children": children})
 
 
 def ground(name, pos, size, material, tag):
@@ -880,6 +884,10 @@ def cemetery_pieces():
              ])
 
 
+# The side of the square hilltop of mission 15 (centred on z = 6), walled round its edge.
+HILL = 76
+
+
 def mission15():
     M = "Mission15"
     kids = [
@@ -887,7 +895,7 @@ def mission15():
                         [0.07, 0.08, 0.13], 0.016, 50),
         sun(32, 150, [0.6, 0.68, 0.95], 0.45),
         ground("Valley", [0, -7, 20], [420, 1, 420], mat([0.12, 0.16, 0.1], "Grass", 0.05, 0.05), "Grass"),
-        ground("Hill", [0, 0, 6], [76, 7, 76], mat([0.2, 0.26, 0.16], "Grass", 0.15, 0.05), "Grass"),
+        ground("Hill", [0, 0, 6], [HILL, 7, HILL], mat([0.2, 0.26, 0.16], "Grass", 0.15, 0.05), "Grass"),
         ground("PathNS", [0, 0.02, 4], [3.2, 1, 66], mat([0.4, 0.38, 0.34], "Dirt", 0.4, 0.05), "Gravel"),
         ground("PathEW", [0, 0.02, 6], [64, 1, 3.0], mat([0.4, 0.38, 0.34], "Dirt", 0.4, 0.05), "Gravel"),
         sphere("Moon", [-120, 140, -190], 9, mat([0.9, 0.92, 1.0], None, None, 0.0, emission=[1.2, 1.25, 1.4], unlit=True),
@@ -994,7 +1002,9 @@ def mission15():
     mission_file(15, "Mission 15, Night Cemetery: St. Aldric's churchyard on Hollow Hill at midnight, the town's "
                  "lights below. The player starts inside the lych-gate; gravel paths cross between rows of graves, "
                  "tombs, a mausoleum, a vault and the chapel with its lit bell tower; the dead wait in knots among "
-                 "the graves. Written by scripts/mission_places.py.", kids)
+                 "the graves. Written by scripts/mission_places.py.", kids,
+                 # Only the hilltop inside the wall is walked: the valley round it is a horizon, not baked.
+                 nav_box=([-HILL / 2, -1, 6 - HILL / 2], [HILL / 2, 30, 6 + HILL / 2]))
 
 
 MISSIONS = {12: (airfield_pieces, mission12), 13: (chemworks_pieces, mission13), 14: (cooling_pieces, mission14), 15: (cemetery_pieces, mission15)}

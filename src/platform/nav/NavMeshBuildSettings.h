@@ -1,5 +1,9 @@
 #pragma once
 // Parameters of a navmesh bake (content: a NavMeshSettings component in the scene, or a record).
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "platform/core/Reflection.h"
 
 namespace eng {
@@ -14,6 +18,14 @@ struct NavMeshBuildSettings {
   int walkableLayers = -1;
   int maxAgents = 512;
   float maxAgentRadius = 3.0f;
+  // The box baked, world space: geometry outside it (ground that is only a horizon, say) is left
+  // out of the navmesh and costs the bake nothing. Both corners at the origin bake everything.
+  Vec3 boundsMin{0.0f};
+  Vec3 boundsMax{0.0f};
+
+  bool bounded() const { return boundsMin != Vec3(0.0f) || boundsMax != Vec3(0.0f); }
+  // What is wrong with the bake box, as (field, message) pairs; none when it is usable.
+  void checkBounds(std::vector<std::pair<std::string, std::string>>& problems) const;
 
   static void describe(RecordBuilder<NavMeshBuildSettings>& r);
   // The bake fields, for this record and for components that carry them (NavMeshSettings).
@@ -37,6 +49,12 @@ struct NavMeshBuildSettings {
             "largest agent or obstacle radius the crowd handles")
         .unit("m")
         .range(0.01, 100);
+    b.field("boundsMin", &NavMeshBuildSettings::boundsMin,
+            "lowest corner of the box baked, world space (both corners at [0, 0, 0]: no box, all is baked)")
+        .unit("m");
+    b.field("boundsMax", &NavMeshBuildSettings::boundsMax,
+            "highest corner of the box baked (world space): geometry outside the box is not baked")
+        .unit("m");
   }
 };
 

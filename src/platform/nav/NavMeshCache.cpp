@@ -41,6 +41,10 @@ NavMeshCacheKey NavMeshCache::key(const NavMeshBuildSettings& s, const std::vect
   // Only the fields the bake reads: the crowd's capacity does not change the mesh.
   for (float f : {s.agentRadius, s.agentHeight, s.maxClimb, s.maxSlope, s.cellSize, s.cellHeight}) h.value(f);
   h.value(s.walkableLayers);
+  // An unbounded bake hashes as it always did, so that its cached meshes stay valid.
+  if (s.bounded())
+    for (const Vec3* v : {&s.boundsMin, &s.boundsMax})
+      for (int k = 0; k < 3; ++k) h.value((*v)[k]);
   h.value(verts.size());
   h.bytes(verts.data(), verts.size() * sizeof(float));
   h.value(indices.size());

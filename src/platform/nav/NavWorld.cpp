@@ -84,11 +84,20 @@ struct BakeInput {
   int nverts = 0, ntris = 0;
 };
 
-BakeInput bakeInput(const std::vector<NavTriangle>& tris) {
+// A triangle that cannot touch the bake box adds nothing to the mesh and is left out.
+bool outsideBox(const NavMeshBuildSettings& s, const NavTriangle& t) {
+  for (int k = 0; k < 3; ++k)
+    if (std::max({t.a[k], t.b[k], t.c[k]}) < s.boundsMin[k] || std::min({t.a[k], t.b[k], t.c[k]}) > s.boundsMax[k])
+      return true;
+  return false;
+}
+
+BakeInput bakeInput(const NavMeshBuildSettings& s, const std::vector<NavTriangle>& tris) {
   BakeInput in;
   in.verts.reserve(tris.size() * 9);
   in.idx.reserve(tris.size() * 3);
   for (const NavTriangle& t : tris) {
+    if (s.bounded() && outsideBox(s, t)) continue;
     for (const Vec3* v : {&t.a, &t.b, &t.c}) {
       in.idx.push_back(static_cast<int>(in.verts.size() / 3));
       for (int k = 0; k < 3; ++k) {
@@ -99,7 +108,7 @@ BakeInput bakeInput(const std::vector<NavTriangle>& tris) {
     }
   }
   in.nverts = static_cast<int>(in.verts.size() / 3);
-  in.ntris = static_cast<int>(tris.size());
+  in.ntris = in.nverts / 3;
   return in;
 }
 
@@ -124,6 +133,12 @@ rcConfig recastConfig(const NavMeshBuildSettings& s, const BakeInput& in) {
   rcVcopy(cfg.bmin, in.bmin);
   rcVcopy(cfg.bmax, in.bmax);
   cfg.bmax[1] += s.agentHeight;
+  // Recast clips what it rasterises to the grid, so the grid is the bake box where there is one.
+  if (s.bounded())
+    for (int k = 0; k < 3; ++k) {
+      cfg.bmin[k] = std::max(cfg.bmin[k], s.boundsMin[k]);
+      cfg.bmax[k] = std::min(cfg.bmax[k], s.boundsMax[k]);
+    }
   rcCalcGridSize(cfg.bmin, cfg.bmax, cfg.cs, &cfg.width, &cfg.height);
 
   return cfg;
@@ -196,11 +211,18 @@ bool buildPolygons(const rcConfig& cfg, const BakeInput& in, RecastBuild& m) {
 bool NavWorld::bake(const NavMeshBuildSettings& s, const std::vector<NavTriangle>& tris) {
   clear();
   settings_ = s;
-  if (tris.empty()) {
-    Log::warning("nav: bake found no walkable geometry");
+  std::vector<std::pair<std::string, std::string>> problems;
+  s.checkBounds(problems);
+  if (!problems.empty()) {
+    Log::error("nav: bake refused: NavMeshSettings." + problems[0].first + ": " + problems[0].second);
     return false;
   }
-  const BakeInput in = bakeInput(tris);
+  const BakeInput in = bakeInput(s, tris);
+  if (in.ntris == 0) {
+    Log::warning(tris.empty() ? "nav: bake found no walkable geometry"
+                              : "nav: bake found no walkable geometry inside its box (boundsMin, boundsMax)");
+    return false;
+  }
   // The same static geometry and settings give the same mesh: reuse an earlier bake when there is one.
   const NavMeshCacheKey key = NavMeshCache::key(s, in.verts, in.idx);
   if (NavMeshCache::Data cached = NavMeshCache::find(key)) {

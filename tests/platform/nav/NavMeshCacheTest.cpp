@@ -82,16 +82,19 @@ TEST_F(NavMeshCacheTest, SameInputIsReusedAndAnyChangeToGeometryOrBakeSettingsBa
     eng::NavMeshBuildSettings settings;
     bool reused;
   };
-  eng::NavMeshBuildSettings crowdOnly = s, wider = s, finer = s;
+  eng::NavMeshBuildSettings crowdOnly = s, wider = s, finer = s, boxed = s;
   crowdOnly.maxAgents = 64;  // the crowd's size, not the mesh's
   wider.agentRadius = 0.8f;
   finer.cellSize = 0.15f;
+  boxed.boundsMin = {-20, -2, -20};  // holds the whole floor, yet a box of its own
+  boxed.boundsMax = {20, 4, 20};
   const Case cases[] = {
       {"the same level", 0, s, true},
       {"only the crowd's capacity changed", 0, crowdOnly, true},
       {"the wall moved", 2, s, false},
       {"a wider agent", 0, wider, false},
       {"a finer grid", 0, finer, false},
+      {"a bake box", 0, boxed, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

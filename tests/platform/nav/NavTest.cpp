@@ -5,6 +5,7 @@
 #include <cmath>
 #include <memory>
 
+#include "platform/core/Content.h"
 #include "platform/core/Engine.h"
 #include "platform/core/StateReset.h"
 #include "platform/core/Log.h"
@@ -13,6 +14,7 @@
 #include "platform/nav/NavMesh.h"
 #include "platform/nav/NavMeshAgent.h"
 #include "platform/nav/NavMeshObstacle.h"
+#include "platform/nav/NavMeshSettings.h"
 #include "platform/nav/NavModule.h"
 #include "platform/nav/NavWorld.h"
 #include "platform/physics/BoxCollider.h"
@@ -229,4 +231,50 @@ TEST(Nav, AnAgentOfAWorldThatWasReplacedAnswersWithoutACrowd) {
   EXPECT_EQ(a->remainingDistance(), 0);
   a->speed = 3;
   a->parametersChanged();
+}
+
+// The bake box: what lies outside it is not baked (the island, the floor beyond the cut), what lies
+// inside is as before; an empty box is refused, in code and in content, naming the field.
+TEST(Nav, TheBakeBoxLeavesOutWhatLiesOutsideAndAnEmptyBoxIsRefused) {
+  {
+    Level l;
+    l.settings.boundsMin = {-15, -1, -15};
+    l.settings.boundsMax = {5, 5, 15};  // cuts the floor at x = 5, leaves out the island
+    ASSERT_TRUE(NavMesh::bake(l.settings));
+    EXPECT_TRUE(NavMesh::samplePosition({0, 0, -5}, 0.5f));
+    EXPECT_FALSE(NavMesh::samplePosition({40, 0, 0}, 2));
+    EXPECT_FALSE(NavMesh::samplePosition({9, 0, -5}, 2));
+    // The wall's west end is still there to walk round.
+    const auto path = NavMesh::calculatePath({0, 0, -5}, {0, 0, 5});
+    EXPECT_EQ(path.status, NavPathStatus::Complete);
+    EXPECT_GT(path.length(), 16.0f);
+    // A box that misses every triangle bakes nothing.
+    l.settings.boundsMin = {100, -1, 100};
+    l.settings.boundsMax = {110, 5, 110};
+    EXPECT_FALSE(NavMesh::bake(l.settings));
+    EXPECT_FALSE(NavMesh::isBaked());
+  }
+  {
+    Level l;
+    std::vector<std::string> errors;
+    const int sink = eng::Log::addSink([&](const eng::LogLine& line) {
+      if (line.level == eng::LogLevel::Error) errors.push_back(line.text);
+    });
+    l.settings.boundsMin = {-15, 2, -15};
+    l.settings.boundsMax = {15, 2, 15};
+    EXPECT_FALSE(NavMesh::bake(l.settings));
+    eng::Log::removeSink(sink);
+    EXPECT_FALSE(NavMesh::isBaked());
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("NavMeshSettings.boundsMax"), std::string::npos) << errors[0];
+  }
+  std::vector<eng::ContentError> errors;
+  delete eng::Content::instance().buildFromText(
+      R"({"name": "Level", "components": [{"type": "NavMeshSettings",
+          "boundsMin": [-10, 0, 30], "boundsMax": [10, 8, -30]}]})",
+      "missions/fixture.json", errors);
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_EQ(errors[0].text(),
+            "missions/fixture.json: /Level: NavMeshSettings.boundsMax: the bake box is empty: boundsMax "
+            "[10, 8, -30] is not above boundsMin [-10, 0, 30] in z");
 }
