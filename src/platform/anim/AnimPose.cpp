@@ -49,9 +49,9 @@ void AnimPose::addClip(Object& root, const AnimationClip& clip, std::vector<Ref<
     if (!r) warned = true;
 }
 
-void AnimPose::apply(float layerWeight) const {
-  Transform::Batch batch;
-  apply(layerWeight, batch);
+void AnimPose::apply(float layerWeight) {
+  apply(layerWeight, batch_);
+  batch_.end();
 }
 
 void AnimPose::apply(float layerWeight, Transform::Batch& batch) const {

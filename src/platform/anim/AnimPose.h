@@ -18,7 +18,7 @@ class AnimPose {
   void addClip(Object& root, const AnimationClip& clip, std::vector<Ref<Object>>& targets, bool& warned,
                float time, WrapMode wrap, float weight);
   // Writes the blended values: fully where `layerWeight` is 1, partly toward them below 1.
-  void apply(float layerWeight) const;
+  void apply(float layerWeight);
   void apply(float layerWeight, Transform::Batch& batch) const;
   bool empty() const { return channels_.empty(); }
 
@@ -32,6 +32,7 @@ class AnimPose {
   };
   Channel& channel(Transform* t, AnimProperty p);
   std::vector<Channel> channels_;
+  Transform::Batch batch_;  // kept, so that its list of written transforms is not allocated per frame
 };
 
 }  // namespace eng

@@ -71,13 +71,18 @@ float AnimationClip::localTime(float time, WrapMode wrap) const {
 
 namespace {
 // Index of the key at or before t, and the blend fraction toward the next one.
-size_t locate(const std::vector<AnimKey>& keys, float t, float& frac) {
+size_t locate(const AnimTrack& tr, float t, float& frac) {
+  const std::vector<AnimKey>& keys = tr.keys;
   frac = 0;
   if (keys.size() < 2 || t <= keys.front().time) return 0;
   if (t >= keys.back().time) return keys.size() - 1;
-  const auto it =
-      std::upper_bound(keys.begin(), keys.end(), t, [](float v, const AnimKey& k) { return v < k.time; });
-  const size_t i = static_cast<size_t>(it - keys.begin()) - 1;
+  size_t i = tr.lastSpan;
+  if (!tr.ordered || i + 1 >= keys.size() || !(keys[i].time <= t && t < keys[i + 1].time)) {
+    const auto it =
+        std::upper_bound(keys.begin(), keys.end(), t, [](float v, const AnimKey& k) { return v < k.time; });
+    i = static_cast<size_t>(it - keys.begin()) - 1;
+    tr.lastSpan = i;
+  }
   const float span = keys[i + 1].time - keys[i].time;
   frac = span > 0 ? (t - keys[i].time) / span : 0;
   return i;
@@ -87,29 +92,52 @@ size_t locate(const std::vector<AnimKey>& keys, float t, float& frac) {
 Vec3 AnimationClip::sampleVec(const AnimTrack& tr, float t) const {
   if (tr.keys.empty()) return tr.property == AnimProperty::Scale ? Vec3(1) : Vec3(0);
   float f;
-  const size_t i = locate(tr.keys, t, f);
+  const size_t i = locate(tr, t, f);
   if (i + 1 >= tr.keys.size() || f == 0) return tr.keys[i].value;
   return glm::mix(tr.keys[i].value, tr.keys[i + 1].value, f);
 }
 
 void AnimationClip::prepare() {
   for (AnimTrack& tr : tracks) {
+    tr.ordered = std::is_sorted(tr.keys.begin(), tr.keys.end(),
+                                [](const AnimKey& a, const AnimKey& b) { return a.time < b.time; });
+    tr.lastSpan = 0;
     tr.rotations.clear();
+    tr.spans.clear();
     if (tr.property != AnimProperty::Rotation) continue;
     tr.rotations.reserve(tr.keys.size());
     for (const AnimKey& k : tr.keys) tr.rotations.push_back(math::euler(k.value));
+    // glm::slerp's own steps up to the fraction, so that sampling blends to the same bits.
+    for (size_t k = 0; k + 1 < tr.rotations.size(); ++k) {
+      RotSpan sp;
+      sp.to = tr.rotations[k + 1];
+      float cosTheta = glm::dot(tr.rotations[k], sp.to);
+      if (cosTheta < 0.0f) {
+        sp.to = -sp.to;
+        cosTheta = -cosTheta;
+      }
+      sp.linear = cosTheta > 1.0f - glm::epsilon<float>();
+      if (!sp.linear) {
+        sp.angle = std::acos(cosTheta);
+        sp.sinAngle = std::sin(sp.angle);
+      }
+      tr.spans.push_back(sp);
+    }
   }
 }
 
 Quat AnimationClip::sampleRot(const AnimTrack& tr, float t) const {
   if (tr.keys.empty()) return Quat(1, 0, 0, 0);
   float f;
-  const size_t i = locate(tr.keys, t, f);
+  const size_t i = locate(tr, t, f);
   const bool cached = tr.rotations.size() == tr.keys.size();
   auto key = [&](size_t k) { return cached ? tr.rotations[k] : math::euler(tr.keys[k].value); };
   const Quat a = key(i);
   if (i + 1 >= tr.keys.size() || f == 0) return a;
-  return glm::slerp(a, key(i + 1), f);
+  if (!cached || tr.spans.size() + 1 != tr.keys.size()) return glm::slerp(a, key(i + 1), f);
+  const RotSpan& sp = tr.spans[i];
+  if (sp.linear) return Quat(glm::mix(a.w, sp.to.w, f), glm::mix(a.x, sp.to.x, f), glm::mix(a.y, sp.to.y, f), glm::mix(a.z, sp.to.z, f));
+  return (std::sin((1.0f - f) * sp.angle) * a + std::sin(f * sp.angle) * sp.to) / sp.sinAngle;
 }
 
 void AnimationClip::fireEvents(Object& receiver, float from, float to, WrapMode wrap,

@@ -29,12 +29,26 @@ struct AnimKey {
   static void describe(RecordBuilder<AnimKey>& b);
 };
 
+// What a spherical blend from one rotation key to the next needs that does not depend on the
+// blend fraction: the next key on the near side, the angle between the two and its sine.
+struct RotSpan {
+  Quat to{1, 0, 0, 0};
+  float angle = 0, sinAngle = 1;
+  bool linear = true;  // keys so close that the blend is linear
+};
+
 struct AnimTrack {
   std::string path;
   AnimProperty property = AnimProperty::Position;
   std::vector<AnimKey> keys;
-  // Rotation keys as quaternions, made once by AnimationClip::prepare() (not content).
+  // Rotation keys as quaternions and the spans between them, made once by
+  // AnimationClip::prepare() (not content).
   std::vector<Quat> rotations;
+  std::vector<RotSpan> spans;
+  // Set by prepare() when the key times never fall: sampling then first tries the span it found
+  // last time (playback mostly stays in one span or moves to the next) before searching.
+  bool ordered = false;
+  mutable size_t lastSpan = 0;
   static void describe(RecordBuilder<AnimTrack>& b);
 };
 

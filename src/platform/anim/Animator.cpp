@@ -87,6 +87,7 @@ void Animator::build() {
   }
   values_.clear();
   for (const AnimatorParameter& p : parameters) values_.push_back(p.defaultValue);
+  resolveTransitions();
   for (size_t l = 0; l < layers.size(); ++l) {
     layers_[l].weight = l == 0 ? 1.0f : std::clamp(layers[l].weight, 0.0f, 1.0f);
     int s = layers[l].defaultState.empty() ? -1 : findState(layers[l].defaultState, static_cast<int>(l));
@@ -97,6 +98,32 @@ void Animator::build() {
           break;
         }
     if (s >= 0) enter(static_cast<int>(l), s, 0, 0);
+  }
+}
+
+void Animator::resolveTransitions() {
+  nameId_.assign(states.size(), -1);
+  for (size_t i = 0; i < states.size(); ++i) {
+    const int first = findState(states[i].name, -1);
+    nameId_[i] = first >= 0 ? first : static_cast<int>(i);
+  }
+  resolved_.assign(transitions.size(), Resolved{});
+  for (size_t k = 0; k < transitions.size(); ++k) {
+    const AnimatorTransition& t = transitions[k];
+    Resolved& r = resolved_[k];
+    r.any = t.from == "*";
+    const int from = findState(t.from, -1);
+    r.fromName = from >= 0 ? from : -2;
+    r.to = findState(t.to, t.layer);
+    for (const AnimatorCondition& c : t.conditions) {
+      int slot = -1;
+      for (size_t i = 0; i < parameters.size(); ++i)
+        if (parameters[i].name == c.parameter) {
+          slot = static_cast<int>(i);
+          if (parameters[i].type == AnimatorParamType::Trigger) r.triggers.push_back(slot);
+        }
+      r.values.push_back(slot);
+    }
   }
 }
 
@@ -258,16 +285,11 @@ void Animator::resetTrigger(std::string_view n) {
   if (float* p = param(n, AnimatorParamType::Trigger, true)) *p = 0;
 }
 
-bool Animator::conditionsHold(const AnimatorTransition& t) const {
-  for (const AnimatorCondition& c : t.conditions) {
-    float v = 0;
-    bool found = false;
-    for (size_t i = 0; i < parameters.size(); ++i)
-      if (parameters[i].name == c.parameter) {
-        v = values_[i];
-        found = true;
-      }
-    if (!found) return false;
+bool Animator::conditionsHold(const AnimatorTransition& t, const Resolved& r) const {
+  for (size_t k = 0; k < t.conditions.size(); ++k) {
+    const AnimatorCondition& c = t.conditions[k];
+    if (r.values[k] < 0) return false;
+    const float v = values_[r.values[k]];
     bool ok = false;
     switch (c.mode) {
       case AnimatorConditionMode::If:
@@ -296,22 +318,21 @@ bool Animator::conditionsHold(const AnimatorTransition& t) const {
 
 void Animator::step(float dt) {
   build();
+  if (resolved_.size() != transitions.size() || nameId_.size() != states.size()) resolveTransitions();
   Ref<Component> self(this);
   for (size_t l = 0; l < layers_.size(); ++l) {
     // Transitions: the first whose conditions hold runs; triggers it reads are consumed.
-    for (const AnimatorTransition& t : transitions) {
+    for (size_t k = 0; k < transitions.size(); ++k) {
+      const AnimatorTransition& t = transitions[k];
+      const Resolved& rt = resolved_[k];
       Runtime& r = layers_[l];
       if (t.layer != static_cast<int>(l) || r.state < 0) continue;
-      const bool any = t.from == "*";
-      if (!any && states[r.state].name != t.from) continue;
-      const int to = findState(t.to, static_cast<int>(l));
-      if (to < 0 || (any && to == r.state)) continue;
+      if (!rt.any && nameId_[r.state] != rt.fromName) continue;
+      const int to = rt.to;
+      if (to < 0 || (rt.any && to == r.state)) continue;
       if (t.hasExitTime && currentNormalizedTime(static_cast<int>(l)) < t.exitTime) continue;
-      if (!conditionsHold(t)) continue;
-      for (const AnimatorCondition& c : t.conditions)
-        for (size_t i = 0; i < parameters.size(); ++i)
-          if (parameters[i].name == c.parameter && parameters[i].type == AnimatorParamType::Trigger)
-            values_[i] = 0;
+      if (!conditionsHold(t, rt)) continue;
+      for (int i : rt.triggers) values_[i] = 0;
       enter(static_cast<int>(l), to, t.duration, std::numeric_limits<float>::quiet_NaN());
       break;
     }

@@ -123,16 +123,28 @@ class Animator : public Component {
     std::vector<Ref<Object>> targets;
     bool warned = false;
   };
+  // A transition's names resolved to indices once (names compare as the index of the first state
+  // or parameter that bears them).
+  struct Resolved {
+    bool any = false;
+    int fromName = -2;                // first state named `from`; -2: none
+    int to = -1;                      // the state entered, on the transition's layer
+    std::vector<int> values;          // per condition: its parameter's value slot (-1: none)
+    std::vector<int> triggers;        // trigger slots the transition consumes
+  };
   void build();
+  void resolveTransitions();
   int findState(std::string_view name, int layer) const;
   float* param(std::string_view name, AnimatorParamType type, bool write) const;
   float stateLength(int s) const;
   WrapMode stateWrap(int s) const;
   void enter(int layer, int state, float seconds, float normalizedTime);
-  bool conditionsHold(const AnimatorTransition& t) const;
+  bool conditionsHold(const AnimatorTransition& t, const Resolved& r) const;
 
   std::vector<Runtime> layers_;
   std::vector<Bound> bound_;
+  std::vector<int> nameId_;  // per state: the first state of the same name
+  std::vector<Resolved> resolved_;
   mutable std::vector<float> values_;  // parameter values, in `parameters` order
   mutable std::vector<std::string> warnedParams_;
   AnimPose pose_;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -185,6 +187,58 @@ TEST_F(AnimFixture, AnimatorCurrentStateParametersAndEvents) {
   an->setEnabled(true);
   frames(1);
   EXPECT_NE(z->transform().localScale(), pose);
+}
+
+// Sampling a prepared clip (keys converted once, the blend's fixed parts made per span, the span
+// found last time tried first) gives the same bits as a plain search and glm::slerp of the
+// converted keys, wherever playback goes: forwards, backwards, jumping, onto keys, over keys at
+// one time, near-equal and opposite rotations, and keys out of order.
+TEST(AnimClipTest, APreparedClipSamplesTheSameBitsAsAPlainBlendOfItsKeys) {
+  auto track = [](AnimProperty p, std::vector<std::pair<float, Vec3>> keys) {
+    AnimTrack t;
+    t.property = p;
+    for (auto& [time, v] : keys) t.keys.push_back({time, v});
+    return t;
+  };
+  auto plain = [](const AnimTrack& tr, float t, auto blend, auto value) {
+    const auto& k = tr.keys;
+    if (k.size() < 2 || t <= k.front().time) return value(0);
+    if (t >= k.back().time) return value(k.size() - 1);
+    const size_t i = static_cast<size_t>(std::upper_bound(k.begin(), k.end(), t, [](float v, const AnimKey& key) {
+                       return v < key.time;
+                     }) - k.begin()) - 1;
+    const float span = k[i + 1].time - k[i].time, f = span > 0 ? (t - k[i].time) / span : 0;
+    return f == 0 ? value(i) : blend(value(i), value(i + 1), f);
+  };
+  AnimationClip clip;
+  clip.length = 2;
+  clip.tracks = {
+      track(AnimProperty::Rotation, {{0, {0, 0, 0}}, {0.4f, {-78, 10, -8}}, {0.4f, {30, 170, 5}}, {1.1f, {30.0001f, 170, 5}},
+                                     {1.5f, {-150, -170, 20}}, {2, {0, 0, 0}}}),
+      track(AnimProperty::Rotation,  // out of order
+            {{0, {10, 0, 0}}, {0.5f, {190, 0, 0}}, {0.2f, {-20, 45, 0}}, {0.9f, {0, 90, 0}}, {1, {5, 5, 5}}}),
+      track(AnimProperty::Position, {{0, {0, 0.95f, 0}}, {0.8f, {0, 0.9f, 0.1f}}, {1.6f, {0, 0.95f, 0}}}),
+  };
+  clip.prepare();
+  std::vector<float> times;
+  for (float t = -0.1f; t < 2.2f; t += 0.0173f) times.push_back(t);
+  for (float t = 2.1f; t > -0.1f; t -= 0.031f) times.push_back(t);
+  for (int k = 0; k < 40; ++k) times.push_back(std::fmod(k * 0.737f, 2.0f));
+  for (float t : {0.3f, 0.4f, 0.5f, 1.0f, 1.1f, 1.45f, 1.5f, 0.7f, 0.8f, 1.6f, 1.19f, 1.2f}) times.push_back(t);  // onto keys
+  for (float t : times)
+    for (const AnimTrack& tr : clip.tracks) {
+      SCOPED_TRACE(testing::Message() << "track with " << tr.keys.size() << " keys at " << t);
+      if (tr.property == AnimProperty::Rotation) {
+        const Quat want = plain(tr, t, [](Quat a, Quat b, float f) { return glm::slerp(a, b, f); },
+                                [&](size_t i) { return math::euler(tr.keys[i].value); });
+        const Quat got = clip.sampleRot(tr, t);
+        EXPECT_TRUE(got.w == want.w && got.x == want.x && got.y == want.y && got.z == want.z);
+      } else {
+        const Vec3 want = plain(tr, t, [](Vec3 a, Vec3 b, float f) { return glm::mix(a, b, f); },
+                                [&](size_t i) { return tr.keys[i].value; });
+        EXPECT_EQ(clip.sampleVec(tr, t), want);
+      }
+    }
 }
 
 }  // namespace
