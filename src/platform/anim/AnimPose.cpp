@@ -13,10 +13,15 @@ AnimPose::Channel& AnimPose::channel(Transform* t, AnimProperty p) {
   return channels_.back();
 }
 
-void AnimPose::addClip(Object& root, const AnimationClip& clip, std::vector<Ref<Object>>& targets,
-                       bool& warned, float time, WrapMode wrap, float weight) {
+void AnimPose::addClip(Object& root, const AnimationClip& clip, AnimBinding& binding, float time,
+                       WrapMode wrap, float weight) {
   if (!(weight > 0)) return;
-  if (targets.size() != clip.tracks.size()) targets.assign(clip.tracks.size(), Ref<Object>());
+  std::vector<Ref<Object>>& targets = binding.targets;
+  bool& warned = binding.warned;
+  if (targets.size() != clip.tracks.size()) {
+    targets.assign(clip.tracks.size(), Ref<Object>());
+    binding.spans.assign(clip.tracks.size(), 0);
+  }
   const float lt = clip.localTime(time, wrap);
   for (size_t i = 0; i < clip.tracks.size(); ++i) {
     const AnimTrack& tr = clip.tracks[i];
@@ -34,13 +39,13 @@ void AnimPose::addClip(Object& root, const AnimationClip& clip, std::vector<Ref<
     }
     Channel& c = channel(&target->transform(), tr.property);
     if (tr.property == AnimProperty::Rotation) {
-      Quat q = clip.sampleRot(tr, lt);
+      Quat q = clip.sampleRot(tr, lt, &binding.spans[i]);
       // Keep the sum in one hemisphere so opposite-signed equal rotations do not cancel.
       if (c.weight > 0 && glm::dot(c.rot, q) < 0) q = -q;
       c.rot = Quat(c.rot.w + q.w * weight, c.rot.x + q.x * weight, c.rot.y + q.y * weight,
                    c.rot.z + q.z * weight);
     } else {
-      c.sum += clip.sampleVec(tr, lt) * weight;
+      c.sum += clip.sampleVec(tr, lt, &binding.spans[i]) * weight;
     }
     c.weight += weight;
   }

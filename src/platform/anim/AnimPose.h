@@ -10,13 +10,21 @@
 
 namespace eng {
 
+// What one playback of a clip has found: the objects its tracks move (found below the animated
+// object on first use) and, per track, the key span it sampled last.
+struct AnimBinding {
+  std::vector<Ref<Object>> targets;
+  std::vector<size_t> spans;
+  bool warned = false;  // one warning per missing path set, not one per frame
+};
+
 class AnimPose {
  public:
   void clear() { channels_.clear(); }
-  // Samples every track of `clip` at the unwrapped time with `weight`; `targets` caches the bound
-  // objects of the tracks (resolved below `root` on first use).
-  void addClip(Object& root, const AnimationClip& clip, std::vector<Ref<Object>>& targets, bool& warned,
-               float time, WrapMode wrap, float weight);
+  // Samples every track of `clip` at the unwrapped time with `weight`, through the playback's
+  // binding (its tracks' objects are found below `root` on first use).
+  void addClip(Object& root, const AnimationClip& clip, AnimBinding& binding, float time, WrapMode wrap,
+               float weight);
   // Writes the blended values: fully where `layerWeight` is 1, partly toward them below 1.
   void apply(float layerWeight);
   void apply(float layerWeight, Transform::Batch& batch) const;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/anim/SharedClips.h"
 #include "platform/core/Log.h"
 #include "platform/core/Object.h"
 
@@ -43,7 +44,11 @@ void Animation::buildStates() {
 
 void Animation::awake() {
   buildStates();
-  for (AnimationClip& c : clips) c.prepare();
+  shared_.clear();
+  for (AnimationClip& c : clips) {
+    c.prepare();
+    shared_.push_back(SharedClips::intern(c));
+  }
 }
 
 void Animation::onEnable() {
@@ -151,7 +156,7 @@ void Animation::step(float dt) {
   for (size_t i = 0; i < states_.size(); ++i) {
     AnimationState& s = states_[i];
     if (!s.enabled) continue;
-    const AnimationClip& clip = clips[s.clip];
+    const AnimationClip& clip = this->clip(s.clip);
     if (s.fadeRate > 0) {
       const float d = s.fadeRate * dt;
       s.weight = s.weight < s.fadeTarget ? std::min(s.fadeTarget, s.weight + d)
@@ -174,7 +179,7 @@ void Animation::step(float dt) {
     if (s2.wrapMode == WrapMode::Once &&
         ((s2.speed >= 0 && s2.time >= s2.length) || (s2.speed < 0 && s2.time <= 0)))
       ended = true;
-    pose_.addClip(gameObject(), clip, s2.targets, s2.warned,
+    pose_.addClip(gameObject(), clip, s2.binding,
                   ended ? (s2.speed >= 0 ? s2.length : 0) : s2.time, s2.wrapMode, s2.weight);
     if (ended) {  // a clip played once ends on its last frame and stops
       s2.enabled = false;

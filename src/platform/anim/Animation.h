@@ -2,6 +2,7 @@
 // Clip player: a list of named clips, each with a playback state (speed, which may be negative to
 // play backwards, time, weight, enabled). Evaluated by the animation module after update on game
 // time. Disabling the component freezes the pose.
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,8 +30,7 @@ struct AnimationState {
   float fadeTarget = 0, fadeRate = 0;  // weight change per second while cross-fading
   bool fresh = false;                  // started, not yet stepped (events at the start time fire)
   bool stopAfterFade = false;
-  std::vector<Ref<Object>> targets;
-  bool warned = false;
+  AnimBinding binding;
 };
 
 class Animation : public Component {
@@ -71,9 +71,11 @@ class Animation : public Component {
 
  private:
   void buildStates();
+  const AnimationClip& clip(size_t i) const { return shared_.size() == clips.size() ? *shared_[i] : clips[i]; }
   const AnimationState* findState(std::string_view name) const;
   void start(AnimationState& s);
   std::vector<AnimationState> states_;
+  std::vector<std::shared_ptr<const AnimationClip>> shared_;  // what playback samples: see SharedClips
   AnimPose pose_;
 };
 

@@ -71,17 +71,17 @@ float AnimationClip::localTime(float time, WrapMode wrap) const {
 
 namespace {
 // Index of the key at or before t, and the blend fraction toward the next one.
-size_t locate(const AnimTrack& tr, float t, float& frac) {
+size_t locate(const AnimTrack& tr, float t, float& frac, size_t* hint) {
   const std::vector<AnimKey>& keys = tr.keys;
   frac = 0;
   if (keys.size() < 2 || t <= keys.front().time) return 0;
   if (t >= keys.back().time) return keys.size() - 1;
-  size_t i = tr.lastSpan;
-  if (!tr.ordered || i + 1 >= keys.size() || !(keys[i].time <= t && t < keys[i + 1].time)) {
+  size_t i = hint ? *hint : 0;
+  if (!hint || !tr.ordered || i + 1 >= keys.size() || !(keys[i].time <= t && t < keys[i + 1].time)) {
     const auto it =
         std::upper_bound(keys.begin(), keys.end(), t, [](float v, const AnimKey& k) { return v < k.time; });
     i = static_cast<size_t>(it - keys.begin()) - 1;
-    tr.lastSpan = i;
+    if (hint) *hint = i;
   }
   const float span = keys[i + 1].time - keys[i].time;
   frac = span > 0 ? (t - keys[i].time) / span : 0;
@@ -89,10 +89,10 @@ size_t locate(const AnimTrack& tr, float t, float& frac) {
 }
 }  // namespace
 
-Vec3 AnimationClip::sampleVec(const AnimTrack& tr, float t) const {
+Vec3 AnimationClip::sampleVec(const AnimTrack& tr, float t, size_t* span) const {
   if (tr.keys.empty()) return tr.property == AnimProperty::Scale ? Vec3(1) : Vec3(0);
   float f;
-  const size_t i = locate(tr, t, f);
+  const size_t i = locate(tr, t, f, span);
   if (i + 1 >= tr.keys.size() || f == 0) return tr.keys[i].value;
   return glm::mix(tr.keys[i].value, tr.keys[i + 1].value, f);
 }
@@ -101,7 +101,6 @@ void AnimationClip::prepare() {
   for (AnimTrack& tr : tracks) {
     tr.ordered = std::is_sorted(tr.keys.begin(), tr.keys.end(),
                                 [](const AnimKey& a, const AnimKey& b) { return a.time < b.time; });
-    tr.lastSpan = 0;
     tr.rotations.clear();
     tr.spans.clear();
     if (tr.property != AnimProperty::Rotation) continue;
@@ -126,10 +125,10 @@ void AnimationClip::prepare() {
   }
 }
 
-Quat AnimationClip::sampleRot(const AnimTrack& tr, float t) const {
+Quat AnimationClip::sampleRot(const AnimTrack& tr, float t, size_t* span) const {
   if (tr.keys.empty()) return Quat(1, 0, 0, 0);
   float f;
-  const size_t i = locate(tr, t, f);
+  const size_t i = locate(tr, t, f, span);
   const bool cached = tr.rotations.size() == tr.keys.size();
   auto key = [&](size_t k) { return cached ? tr.rotations[k] : math::euler(tr.keys[k].value); };
   const Quat a = key(i);

@@ -45,10 +45,9 @@ struct AnimTrack {
   // AnimationClip::prepare() (not content).
   std::vector<Quat> rotations;
   std::vector<RotSpan> spans;
-  // Set by prepare() when the key times never fall: sampling then first tries the span it found
-  // last time (playback mostly stays in one span or moves to the next) before searching.
+  // Set by prepare() when the key times never fall: sampling with a hint then first tries the span
+  // it found last time (playback mostly stays in one span) before searching.
   bool ordered = false;
-  mutable size_t lastSpan = 0;
   static void describe(RecordBuilder<AnimTrack>& b);
 };
 
@@ -77,8 +76,9 @@ struct AnimationClip {
   // Local time within the clip for an unwrapped playback time.
   float localTime(float time, WrapMode wrap) const;
   // Value of a track at a local time (linear between keys; rotations interpolate spherically).
-  Vec3 sampleVec(const AnimTrack& t, float localTime) const;
-  Quat sampleRot(const AnimTrack& t, float localTime) const;
+  // `span`, when given, is the playback's own memory of the key span it sampled last.
+  Vec3 sampleVec(const AnimTrack& t, float localTime, size_t* span = nullptr) const;
+  Quat sampleRot(const AnimTrack& t, float localTime, size_t* span = nullptr) const;
   // Calls every event that playback passes going from `from` to `to` (unwrapped seconds; `to` may
   // be below `from` when playing backwards). `includeFrom` also fires events exactly at `from`
   // (a clip that has just started). Events go to every component of `receiver` that has them.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/anim/SharedClips.h"
 #include "platform/core/Log.h"
 #include "platform/core/Object.h"
 
@@ -129,7 +130,11 @@ void Animator::resolveTransitions() {
 
 void Animator::awake() {
   build();
-  for (AnimationClip& c : clips) c.prepare();
+  shared_.clear();
+  for (AnimationClip& c : clips) {
+    c.prepare();
+    shared_.push_back(SharedClips::intern(c));
+  }
 }
 
 void Animator::onEnable() {
@@ -347,9 +352,9 @@ void Animator::step(float dt) {
       r.prevTime += dt * states[r.prev].speed * speed;
       Bound& b = bound_[r.prev];
       if (b.clip >= 0) {
-        clips[b.clip].fireEvents(gameObject(), from, r.prevTime, stateWrap(r.prev), false);
+        clip(b.clip).fireEvents(gameObject(), from, r.prevTime, stateWrap(r.prev), false);
         if (!self) return;
-        pose_.addClip(gameObject(), clips[b.clip], b.targets, b.warned, r.prevTime, stateWrap(r.prev),
+        pose_.addClip(gameObject(), clip(b.clip), b.binding, r.prevTime, stateWrap(r.prev),
                       1 - frac);
       }
       if (frac >= 1) r.prev = -1;
@@ -362,9 +367,9 @@ void Animator::step(float dt) {
     r2.time += dt * states[s].speed * speed;
     Bound& b = bound_[s];
     if (b.clip >= 0) {
-      clips[b.clip].fireEvents(gameObject(), from, r2.time, stateWrap(s), fresh);
+      clip(b.clip).fireEvents(gameObject(), from, r2.time, stateWrap(s), fresh);
       if (!self) return;
-      pose_.addClip(gameObject(), clips[b.clip], b.targets, b.warned, layers_[l].time, stateWrap(s), frac);
+      pose_.addClip(gameObject(), clip(b.clip), b.binding, layers_[l].time, stateWrap(s), frac);
     }
     pose_.apply(l == 0 ? 1.0f : layers_[l].weight);
   }

@@ -6,6 +6,7 @@
 // pose. Events of the clips call operations by name on this object.
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -120,8 +121,7 @@ class Animator : public Component {
   };
   struct Bound {
     int clip = -1;
-    std::vector<Ref<Object>> targets;
-    bool warned = false;
+    AnimBinding binding;
   };
   // A transition's names resolved to indices once (names compare as the index of the first state
   // or parameter that bears them).
@@ -141,6 +141,9 @@ class Animator : public Component {
   void enter(int layer, int state, float seconds, float normalizedTime);
   bool conditionsHold(const AnimatorTransition& t, const Resolved& r) const;
 
+  const AnimationClip& clip(int i) const { return shared_.size() == clips.size() ? *shared_[i] : clips[i]; }
+
+  std::vector<std::shared_ptr<const AnimationClip>> shared_;  // what playback samples: see SharedClips
   std::vector<Runtime> layers_;
   std::vector<Bound> bound_;
   std::vector<int> nameId_;  // per state: the first state of the same name

@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "platform/anim/AnimModule.h"
 #include "platform/anim/Animation.h"
 #include "platform/anim/Animator.h"
+#include "platform/anim/SharedClips.h"
 #include "platform/core/Content.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Time.h"
@@ -189,6 +191,43 @@ TEST_F(AnimFixture, AnimatorCurrentStateParametersAndEvents) {
   EXPECT_NE(z->transform().localScale(), pose);
 }
 
+// Components whose clips are equal play one shared copy; a clip differing in anything sampling or
+// its events read gets its own.
+TEST(AnimClipTest, OnlyEqualClipsShareOneCopy) {
+  AnimationClip base;
+  base.name = "walk";
+  base.length = 1.6f;
+  base.wrapMode = WrapMode::Loop;
+  AnimTrack tr;
+  tr.path = "Model/Hips";
+  tr.property = AnimProperty::Rotation;
+  tr.keys = {{0, {0, 0, 0}}, {0.8f, {10, 0, 0}}};
+  base.tracks = {tr};
+  base.events = {AnimEvent{0.4f, "Step", AnimEventArg::Float, 1, 0, ""}};
+  const auto shared = SharedClips::intern(base);
+  AnimationClip same = base;
+  EXPECT_EQ(SharedClips::intern(same), shared);
+  EXPECT_EQ(shared->tracks[0].spans.size(), 1u);  // prepared
+  const std::vector<std::function<void(AnimationClip&)>> changes = {
+      [](AnimationClip& c) { c.name = "run"; },
+      [](AnimationClip& c) { c.length = 1.7f; },
+      [](AnimationClip& c) { c.wrapMode = WrapMode::PingPong; },
+      [](AnimationClip& c) { c.tracks[0].path = "Model/Hips/Spine"; },
+      [](AnimationClip& c) { c.tracks[0].property = AnimProperty::Position; },
+      [](AnimationClip& c) { c.tracks[0].keys[1].time = 0.81f; },
+      [](AnimationClip& c) { c.tracks[0].keys[0].value.y = -0.0f; },  // the same number, other bits
+      [](AnimationClip& c) { c.tracks[0].keys.pop_back(); },
+      [](AnimationClip& c) { c.events[0].floatParameter = 2; },
+      [](AnimationClip& c) { c.events[0].function = "Shout"; },
+      [](AnimationClip& c) { c.events.clear(); },
+  };
+  for (size_t i = 0; i < changes.size(); ++i) {
+    AnimationClip other = base;
+    changes[i](other);
+    EXPECT_NE(SharedClips::intern(other), shared) << "change " << i;
+  }
+}
+
 // Sampling a prepared clip (keys converted once, the blend's fixed parts made per span, the span
 // found last time tried first) gives the same bits as a plain search and glm::slerp of the
 // converted keys, wherever playback goes: forwards, backwards, jumping, onto keys, over keys at
@@ -225,18 +264,20 @@ TEST(AnimClipTest, APreparedClipSamplesTheSameBitsAsAPlainBlendOfItsKeys) {
   for (float t = 2.1f; t > -0.1f; t -= 0.031f) times.push_back(t);
   for (int k = 0; k < 40; ++k) times.push_back(std::fmod(k * 0.737f, 2.0f));
   for (float t : {0.3f, 0.4f, 0.5f, 1.0f, 1.1f, 1.45f, 1.5f, 0.7f, 0.8f, 1.6f, 1.19f, 1.2f}) times.push_back(t);  // onto keys
+  std::vector<size_t> spans(clip.tracks.size());  // a playback's memory of its spans
   for (float t : times)
-    for (const AnimTrack& tr : clip.tracks) {
+    for (size_t n = 0; n < clip.tracks.size(); ++n) {
+      const AnimTrack& tr = clip.tracks[n];
       SCOPED_TRACE(testing::Message() << "track with " << tr.keys.size() << " keys at " << t);
       if (tr.property == AnimProperty::Rotation) {
         const Quat want = plain(tr, t, [](Quat a, Quat b, float f) { return glm::slerp(a, b, f); },
                                 [&](size_t i) { return math::euler(tr.keys[i].value); });
-        const Quat got = clip.sampleRot(tr, t);
+        const Quat got = clip.sampleRot(tr, t, &spans[n]);
         EXPECT_TRUE(got.w == want.w && got.x == want.x && got.y == want.y && got.z == want.z);
       } else {
         const Vec3 want = plain(tr, t, [](Vec3 a, Vec3 b, float f) { return glm::mix(a, b, f); },
                                 [&](size_t i) { return tr.keys[i].value; });
-        EXPECT_EQ(clip.sampleVec(tr, t), want);
+        EXPECT_EQ(clip.sampleVec(tr, t, &spans[n]), want);
       }
     }
 }
