@@ -251,7 +251,7 @@ void rayTestClosest(const btDbvtBroadphase& broadphase, const btVector3& from, c
   const btScalar ox = from.x(), oy = from.y(), oz = from.z();
   const btScalar ix = ray.m_rayDirectionInverse.x(), iy = ray.m_rayDirectionInverse.y(),
                  iz = ray.m_rayDirectionInverse.z();
-  auto span = [&](const btDbvtNode* n, btScalar& entry) {
+  auto span = [&](const btDbvtNode* n, btScalar& entry) __attribute__((always_inline)) {
     const btVector3& lo = n->volume.Mins();
     const btVector3& hi = n->volume.Maxs();
     const btScalar ax = (lo.x() - reach - ox) * ix, bx = (hi.x() + reach - ox) * ix;
