@@ -44,23 +44,12 @@ bool contactAdded(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, 
   return true;
 }
 
-// The pairing class of a collider, kept in its broadphase proxy's mask field (our filter decides
-// alone, so Bullet's own use of the field is off): the broadphase can turn most pairs down from the
-// proxies' own fields, without reaching the colliders.
-constexpr int kClassTag = 0x40000000, kClassTagBits = static_cast<int>(0xC0000000u);
-constexpr int kClassTrigger = 1, kClassAttached = 2, kClassDynamic = 4;
-
-int pairingClass(const Proxy& p) {
-  return kClassTag | (p.trigger ? kClassTrigger : 0) | (p.attached ? kClassAttached : 0) |
-         (p.dynamicAttached ? kClassDynamic : 0);
-}
-
 struct Filter : btOverlapFilterCallback {
   PhysicsWorld* w;
   explicit Filter(PhysicsWorld* world) : w(world) {}
   bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
     const int c0 = p0->m_collisionFilterMask, c1 = p1->m_collisionFilterMask;
-    if ((c0 & kClassTagBits) == kClassTag && (c1 & kClassTagBits) == kClassTag) {
+    if (tagged(c0) && tagged(c1)) {
       // The first tests of needPair: the layer matrix (a proxy's group is the bit of its layer)
       // and whether either side can make the pair count.
       const auto g0 = static_cast<uint32_t>(p0->m_collisionFilterGroup);
