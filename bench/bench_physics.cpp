@@ -189,10 +189,18 @@ struct Crowd {
       body->setRadius(0.32f);
       body->setHeight(1.75f);
       body->setCenter({0, 0.88f, 0.05f});
+      // The head sits at the end of a chain of bones, as in an animated model.
+      eng::Transform* bone = &z->transform();
+      for (const char* name : {"Model", "Hips", "Spine", "Neck"}) {
+        eng::Object* b = eng::World::instance().createEmpty(name);
+        b->transform().setParent(bone, false);
+        b->transform().setLocalPosition({0, 0.4f, 0});
+        bone = &b->transform();
+      }
       eng::Object* head = eng::World::instance().createEmpty("Head");
       head->setLayer(13);
-      head->transform().setParent(&z->transform(), false);
-      head->transform().setLocalPosition({0, 1.6f, 0.1f});
+      head->transform().setParent(bone, false);
+      head->transform().setLocalPosition({0, 0, 0.1f});
       head->addComponent<eng::SphereCollider>()->setRadius(0.15f);
       eng::Object* sensor = eng::World::instance().createEmpty("Sensor");
       sensor->setLayer(12);

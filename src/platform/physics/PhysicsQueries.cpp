@@ -22,9 +22,9 @@ namespace {
 bool queryAccepts(const btBroadphaseProxy* bp, LayerMask mask, QueryTriggers t) {
   // The broadphase group is the bit of the collider's layer.
   if (!(static_cast<LayerMask>(bp->m_collisionFilterGroup) & mask)) return false;
-  const Proxy* p = proxyOf(static_cast<const btCollisionObject*>(bp->m_clientObject));
-  if (!p) return false;
-  if (t == QueryTriggers::Ignore && p->trigger) return false;
+  const int cls = bp->m_collisionFilterMask;  // the pairing class: whether a trigger
+  if (!tagged(cls)) return false;
+  if (t == QueryTriggers::Ignore && (cls & kClassTrigger)) return false;
   return true;
 }
 

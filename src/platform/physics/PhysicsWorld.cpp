@@ -8,6 +8,7 @@
 #include <BulletCollision/CollisionDispatch/btCollisionObjectWrapper.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <string>
 
@@ -47,6 +48,16 @@ struct Filter : btOverlapFilterCallback {
   PhysicsWorld* w;
   explicit Filter(PhysicsWorld* world) : w(world) {}
   bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
+    const int c0 = p0->m_collisionFilterMask, c1 = p1->m_collisionFilterMask;
+    if (tagged(c0) && tagged(c1)) {
+      // The first tests of needPair: the layer matrix (a proxy's group is the bit of its layer)
+      // and whether either side can make the pair count.
+      const auto g0 = static_cast<uint32_t>(p0->m_collisionFilterGroup);
+      const auto g1 = static_cast<uint32_t>(p1->m_collisionFilterGroup);
+      if (!(w->layerBits(std::countr_zero(g0)) & g1)) return false;
+      const int either = c0 | c1;
+      if ((either & kClassTrigger) ? !(either & kClassAttached) : !(either & kClassDynamic)) return false;
+    }
     const Proxy* a = proxyOf(static_cast<btCollisionObject*>(p0->m_clientObject));
     const Proxy* b = proxyOf(static_cast<btCollisionObject*>(p1->m_clientObject));
     if (!a || !b)
@@ -125,6 +136,8 @@ void PhysicsWorld::colliderEnabled(Collider& c) {
   if (!c.proxy_) {
     auto p = std::make_unique<Proxy>();
     p->collider = &c;
+    p->owner = &c.gameObject();
+    p->place = &c.transform();
     c.proxy_ = p.get();
     proxies_.push_back(std::move(p));
   }
@@ -410,7 +423,7 @@ void PhysicsWorld::build(Proxy& p) {
         btVector3(k & kFreezeRotationX ? 0 : 1, k & kFreezeRotationY ? 0 : 1, k & kFreezeRotationZ ? 0 : 1));
     btRigidBody* raw = body.get();
     p.object = std::move(body);
-    world_->addRigidBody(raw, group, -1);
+    world_->addRigidBody(raw, group, pairingClass(p));
     if (!rb->useGravity()) {
       raw->setFlags(raw->getFlags() | BT_DISABLE_WORLD_GRAVITY);
       raw->setGravity(btVector3(0, 0, 0));
@@ -437,7 +450,7 @@ void PhysicsWorld::build(Proxy& p) {
     }
     btCollisionObject* raw = o.get();
     p.object = std::move(o);
-    world_->addCollisionObject(raw, group, -1);
+    world_->addCollisionObject(raw, group, pairingClass(p));
   }
   p.version = t.version();
 }
@@ -522,26 +535,28 @@ void PhysicsWorld::syncTransforms(bool followersOnly) {
       continue;
     }
     if (followersOnly && p.role != Role::Follower) continue;
-    if (p.layer != p.collider->gameObject().layer()) {
+    if (p.layer != p.owner->layer()) {
       colliderChanged(*p.collider);  // the broadphase group changes: rebuilt below
       continue;
     }
-    const Transform& t = p.collider->transform();
+    const Transform& t = *p.place;
     if (t.version() == p.version) continue;
     p.version = t.version();
+    // Placement first: it brings the chain of parents up to date, and the scale walks the same chain.
+    const Vec3 pos = t.position();
+    const Quat rot = t.rotation();
     const Vec3 scale = t.lossyScale();
     if (scale != p.scale) {
       colliderChanged(*p.collider);
       continue;
     }
-    const Vec3 pos = t.position();
-    const Quat rot = t.rotation();
     if (!math::isFinite(pos) || !math::isFinite(rot)) {
       Log::warning("physics: " + who(*p.collider) + ": position or rotation is not finite; not moved");
       continue;
     }
-    const btTransform xf = objectTransform(p);
+    const btTransform xf(bt(rot), bt(pos + rot * p.offset));  // objectTransform(p)
     p.object->setWorldTransform(xf);
+    if (followersOnly) noteStale(p);
     if (btRigidBody* b = p.body()) {
       if (!b->isKinematicObject()) {
         b->setInterpolationWorldTransform(xf);
@@ -575,7 +590,11 @@ void PhysicsWorld::writeBack() {
   for (auto& up : proxies_) {
     Proxy& p = *up;
     btRigidBody* b = p.body();
-    if (!b || b->isKinematicObject() || !b->isActive()) continue;
+    if (!b || b->isKinematicObject()) continue;
+    if (!b->isActive()) {
+      noteStale(p);  // put to sleep after its last move
+      continue;
+    }
     Rigidbody& rb = *p.rigidbody;
     // Bullet has no angular speed limit of its own.
     const btVector3 w = b->getAngularVelocity();
@@ -590,30 +609,28 @@ void PhysicsWorld::writeBack() {
       b->setWorldTransform(objectTransform(p));
       b->setLinearVelocity(btVector3(0, 0, 0));
       b->setAngularVelocity(btVector3(0, 0, 0));
+      noteStale(p);
       continue;
     }
+    noteStale(p);
     Transform& t = rb.transform();
     t.setPositionAndRotation(pos, rot);
     p.version = t.version();
   }
 }
 
-// The step refreshed every broadphase box before it moved the bodies; the bodies it moved and the
+// The step refreshes every broadphase box before it moves the bodies; the bodies it moves and the
 // followers moved after it may stand outside their boxes until the next step. Ray walks that skip
 // boxes widen them by the most any shape stands out.
-void PhysicsWorld::measureStaleReach() {
-  staleReach_ = 0;
-  for (auto& up : proxies_) {
-    const Proxy& p = *up;
-    if (!p.object || !(p.role == Role::Follower || (p.role == Role::Body && p.dynamicAttached))) continue;
-    const auto* bp = static_cast<const btDbvtProxy*>(p.object->getBroadphaseHandle());
-    if (!bp || !bp->leaf) continue;
-    btVector3 lo, hi;
-    p.shape->getAabb(p.object->getWorldTransform(), lo, hi);
-    const btDbvtVolume& box = bp->leaf->volume;
-    for (int i = 0; i < 3; ++i)
-      staleReach_ = std::max({staleReach_, box.Mins()[i] - lo[i], hi[i] - box.Maxs()[i]});
-  }
+void PhysicsWorld::noteStale(const Proxy& p) {
+  const auto* bp = static_cast<const btDbvtProxy*>(p.object->getBroadphaseHandle());
+  if (!bp || !bp->leaf) return;
+  btVector3 lo, hi;
+  p.shape->getAabb(p.object->getWorldTransform(), lo, hi);
+  const btDbvtVolume& box = bp->leaf->volume;
+  for (int i = 0; i < 3; ++i)
+    for (const btScalar out : {box.Mins()[i] - lo[i], hi[i] - box.Maxs()[i]})
+      if (out > staleReach_) staleReach_ = out;
 }
 
 void PhysicsWorld::step(float dt) {
@@ -627,10 +644,10 @@ void PhysicsWorld::step(float dt) {
       if (l->constraint) l->constraint->setBreakingImpulseThreshold(breakThreshold(*l->joint));
   }
   world_->stepSimulation(dt, 0, dt);
+  staleReach_ = 0;
   writeBack();
   if (!joints_.empty()) checkBrokenJoints();
   if (followers_ > 0) syncTransforms(true);
-  measureStaleReach();
   ++stepCount_;
   collectContacts();
   delivering_ = true;

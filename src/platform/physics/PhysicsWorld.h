@@ -42,6 +42,8 @@ enum class Role {
 // One collider's Bullet state.
 struct Proxy {
   Collider* collider = nullptr;
+  Object* owner = nullptr;            // the collider's object, for the per-step checks
+  const Transform* place = nullptr;   // its transform
   Rigidbody* rigidbody = nullptr;  // attached body (active), if any
   Role role = Role::Static;
   bool trigger = false;
@@ -105,6 +107,7 @@ class PhysicsWorld {
   // ---- filters ----
   void ignoreLayerCollision(int a, int b, bool ignore);
   bool layersCollide(int a, int b) const { return (collideMask_[a] >> b) & 1u; }
+  uint32_t layerBits(int a) const { return collideMask_[a]; }  // the layers that collide with a
   void ignoreCollision(Collider& a, Collider& b, bool ignore);
   bool pairIgnored(const Collider& a, const Collider& b) const;
   bool needPair(const Proxy& a, const Proxy& b) const;
@@ -148,7 +151,7 @@ class PhysicsWorld {
   btTransform objectTransform(const Proxy& p) const;
   void syncTransforms(bool followersOnly);
   void writeBack();
-  void measureStaleReach();
+  void noteStale(const Proxy& p);
   void refreshMaterials();
   void collectContacts();
   void addContactPoints(const btPersistentManifold& m, const Event& e);

@@ -251,7 +251,7 @@ void rayTestClosest(const btDbvtBroadphase& broadphase, const btVector3& from, c
   const btScalar ox = from.x(), oy = from.y(), oz = from.z();
   const btScalar ix = ray.m_rayDirectionInverse.x(), iy = ray.m_rayDirectionInverse.y(),
                  iz = ray.m_rayDirectionInverse.z();
-  auto span = [&](const btDbvtNode* n, btScalar& entry) {
+  auto span = [&](const btDbvtNode* n, btScalar& entry) __attribute__((always_inline)) {
     const btVector3& lo = n->volume.Mins();
     const btVector3& hi = n->volume.Maxs();
     const btScalar ax = (lo.x() - reach - ox) * ix, bx = (hi.x() + reach - ox) * ix;
@@ -265,9 +265,9 @@ void rayTestClosest(const btDbvtBroadphase& broadphase, const btVector3& from, c
   auto visit = [&](const btDbvtNode* leaf, int tree) {
     const auto* bp = static_cast<const btBroadphaseProxy*>(leaf->data);
     if (!(static_cast<uint32_t>(bp->m_collisionFilterGroup) & filter.mask)) return;
+    const int cls = bp->m_collisionFilterMask;  // the pairing class: whether a trigger
+    if (!tagged(cls) || (!filter.triggers && (cls & kClassTrigger))) return;
     const auto* obj = static_cast<const btCollisionObject*>(bp->m_clientObject);
-    const Proxy* p = proxyOf(obj);
-    if (!p || (!filter.triggers && p->trigger)) return;
     const btScalar best = cb.m_closestHitFraction;
     auto first = [&] { return bestLeaf && walkedBefore(leaf, tree, bestLeaf, bestTree); };
     const btCollisionShape& shape = *obj->getCollisionShape();

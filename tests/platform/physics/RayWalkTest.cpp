@@ -35,6 +35,7 @@ struct Reference : btCollisionWorld::ClosestRayResultCallback {
 
 struct Scene : World {
   std::mt19937 rng{5};
+  std::vector<eng::Object*> row;
   float u(float a, float b) { return std::uniform_real_distribution<float>(a, b)(rng); }
 
   Scene() {
@@ -54,7 +55,7 @@ struct Scene : World {
       sphere("TwinBall", {6, 1, -8.0f + i}, 0.5f);
       sphere("TwinBall", {6, 1, -8.0f + i}, 0.5f, 3);
     }
-    for (int i = 0; i < 10; ++i) box("Row", {-5.0f + i, 0.5f, 12}, {1, 1, 1});
+    for (int i = 0; i < 10; ++i) row.push_back(box("Row", {-5.0f + i, 0.5f, 12}, {1, 1, 1}));
     // A ramp of triangles.
     eng::Object* ramp = eng::World::instance().createEmpty("Ramp");
     ramp->transform().setPosition({10, 0, 10});
@@ -129,6 +130,11 @@ TEST(RayWalk, ClosestHitsMatchBulletsWalkExactly) {
   s.steps(1);
   int ties = 0;
   for (int frame = 0; frame < 6; ++frame) {
+    if (frame == 3) {  // colliders taken out and put in between steps
+      s.row[3]->getComponent<eng::BoxCollider>()->setEnabled(false);
+      s.row[6]->getComponent<eng::BoxCollider>()->setEnabled(false);
+      s.box("Late", {-1.5f, 0.5f, 12}, {1, 1, 1});
+    }
     for (int i = 0; i < 400; ++i) {
       const std::string what = "frame " + std::to_string(frame) + " ray " + std::to_string(i);
       const eng::LayerMask mask = i % 4 == 3 ? (1u << 3) : eng::kAllLayers;
@@ -157,7 +163,7 @@ TEST(RayWalk, ClosestHitsMatchBulletsWalkExactly) {
       compare(from, to, mask, triggers, ties, what);
       if (::testing::Test::HasFatalFailure()) return;
     }
-    s.steps(1);
+    if (frame != 2) s.steps(1);
   }
   EXPECT_GT(ties, 0);  // the scene must keep exercising equal fractions
 }
