@@ -9,6 +9,9 @@ KILLS="${2:-30}"
 SOAK="${3:-20}"
 WORK="$(mktemp -d)"
 trap 'chmod -R u+w "$WORK" 2>/dev/null; rm -rf "$WORK"' EXIT
+# A cache of its own: other runs on this machine must not fill or evict it while the soak
+# watches memory.
+export TORVANE_CACHE_DIR="$WORK/cache"
 for tool in jq sqlite3 /usr/bin/time; do
   command -v "$tool" >/dev/null || { echo "fault tests: $tool is needed (scripts/bootstrap installs it)"; exit 1; }
 done
@@ -41,7 +44,13 @@ sigkill() {
     local pid=$!
     local ms=$(( (RANDOM * 32768 + RANDOM) % span ))  # a moment of load, play or result
     sleep "$((ms / 1000)).$(printf '%03d' $((ms % 1000)))"
-    if kill -KILL $pid 2>/dev/null; then killed=$((killed + 1)); fi
+    if kill -KILL $pid 2>/dev/null; then
+      killed=$((killed + 1))
+    else
+      # The run was over before its moment: the span measured on a busy machine was too long.
+      span=$((span * 3 / 4))
+      [ "$span" -ge 50 ] || span=50
+    fi
     wait $pid 2>/dev/null
     if ls "$WORK"/kill.db.corrupt-* >/dev/null 2>&1; then fail "sigkill: run $tries left a damaged profile"; return; fi
     [ "$(sqlite3 "$p" 'PRAGMA integrity_check' 2>&1)" = ok ] || { fail "sigkill: integrity check after run $tries"; return; }
