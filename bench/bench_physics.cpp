@@ -245,6 +245,7 @@ void CrowdRays_BulletWalk(benchmark::State& st) {
       const eng::Vec3 a = c.eye(i);
       const btVector3 from(a.x, a.y, a.z), to(Crowd::kTarget.x, Crowd::kTarget.y, Crowd::kTarget.z);
       btCollisionWorld::ClosestRayResultCallback cb(from, to);
+      cb.m_collisionFilterGroup = cb.m_collisionFilterMask = -1;  // every collider, as linecast's default
       eng::physics_detail::rayTest(world, from, to, cb);
       hits += cb.hasHit();
     }

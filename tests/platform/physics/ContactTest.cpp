@@ -144,3 +144,27 @@ TEST(PhysicsContacts, EveryManifoldOfAPairAddsItsPointsToTheEvent) {
   ASSERT_EQ(rec->stayContacts.size(), fromOne + 1);
   EXPECT_NEAR(rec->stayContacts.back().normal.y, up, 1e-4f);  // seen from the crate, like the others
 }
+
+// Which overlapping pairs hear each other, for every kind of side: a pair with a trigger needs a
+// body (kinematic or dynamic) on either side, a solid pair a dynamic body; layers the matrix keeps
+// apart never meet.
+TEST(PhysicsContacts, WhichPairsMeetByBodyAndTrigger) {
+  enum Kind { Static, Kinematic, Dynamic };
+  for (Kind ka : {Static, Kinematic, Dynamic})
+    for (bool ta : {false, true})
+      for (Kind kb : {Static, Kinematic, Dynamic})
+        for (bool tb : {false, true})
+          for (bool apart : {false, true}) {
+            World w;
+            eng::Object* a = w.sphere("A", {0, 1, 0}, 0.5f, 4, ta);
+            eng::Object* b = w.sphere("B", {0.3f, 1, 0}, 0.5f, apart ? 5 : 4, tb);
+            for (auto [o, k] : {std::pair{a, ka}, std::pair{b, kb}})
+              if (k != Static) w.body(o, 1, k == Kinematic)->setUseGravity(false);
+            if (apart) eng::Physics::ignoreLayerCollision(4, 5);
+            w.steps(1);
+            const bool meets = !apart && ((ta || tb) ? (ka != Static || kb != Static) : (ka == Dynamic || kb == Dynamic));
+            EXPECT_EQ(!eventsOf("A").empty(), meets)
+                << "A kind " << ka << (ta ? " trigger" : "") << ", B kind " << kb << (tb ? " trigger" : "")
+                << (apart ? ", layers apart" : "");
+          }
+}
