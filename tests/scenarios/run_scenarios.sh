@@ -104,6 +104,10 @@ scenario sniper_recoil 1 8 sniper_two_shots.txt "" -- \
   '.player.weapon == "Sniper"' '.player.magazine == 3' "$(near '.player.view.roll' 0 0.05)" \
   '.player.view.pitch > 2 and .player.view.pitch < 8'
 
+# A reload pressed while sprinting ends the sprint and reloads: one shot out, the magazine full again.
+scenario reload_while_sprinting 1 7 reload_while_sprinting.txt "" -- \
+  '.player.weapon == "Sniper"' '.player.magazine == 5' '.player.reserve == 24'
+
 # The kill camera: killed by zombies, WATCH replays the last 8 s up to the killing blow and ends by
 # itself; after a scripted death it shows the player's shots and the back key (END) stops it. The
 # record's memory is fixed from the start (under 1.5 MB) and holds 8 s at 20 samples a second.
