@@ -17,6 +17,8 @@
 #include "app/QuitSignals.h"
 #include "app/RunRecording.h"
 #include "app/ScenarioScript.h"
+#include "menu/MM_manager.h"
+#include "menu/StoreCatalogue.h"
 #include "platform/core/Content.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Format.h"
@@ -27,6 +29,8 @@
 #include "platform/host/Host.h"
 #include "platform/render/FramePacer.h"
 #include "platform/store/ProfileStore.h"
+#include "profile/PlayerPref.h"
+#include "profile/ProfileKeys.h"
 
 namespace torvane {
 namespace {
@@ -200,6 +204,19 @@ void printCampaignSummary(const json& report, const json& profileBefore, const s
   printProfileChanges(report, profileBefore);
 }
 
+// A direct start plays with the weapons the profile's player chose in the armory, as a start
+// from the menu does (a profile that never chose keeps the starting pair); it writes nothing.
+void carryChosenWeapons() {
+  if (!eng::ProfileStore::hasKey(keys::Primary)) return;
+  StoreCatalogue store;
+  std::vector<eng::ContentError> errors;
+  if (!StoreCatalogue::load(StoreCatalogue::kDefaultFile, store, errors)) {
+    for (auto& e : errors) eng::Log::error(e.text());
+    return;
+  }
+  MM_manager::storedPair(static_cast<int>(store.store.size()), PlayerPref::primarygun, PlayerPref::secondarygun);
+}
+
 int chooseScene(const Options& o) {
   auto& w = eng::World::instance();
   if (o.mission) return w.sceneIndex("mission");
@@ -313,6 +330,7 @@ int runApp(int argc, char** argv) {
   if (!installModules(engine, o)) return 2;  // a malformed scenario script
 
   if (!prepareRun(o)) return 2;
+  if (o.mission) carryChosenWeapons();
   const json profileBefore = profileAsJson();
   if (!eng::World::instance().loadSceneNow(scene)) {
     std::fprintf(stderr, "torvane: scene \"%s\" could not be built (see the log above)\n",

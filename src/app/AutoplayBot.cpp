@@ -4,6 +4,7 @@
 #include "app/BotHazards.h"
 #include "app/BotMenu.h"
 #include "app/BotObjectives.h"
+#include "app/BotReload.h"
 #include "app/BotSight.h"
 #include "objectives/Target.h"
 
@@ -79,7 +80,8 @@ class AutoplayBotModule final : public eng::Module {
     lastProgressTime_ = 0;
     lastKills_ = -1;
     lastMoveTime_ = eng::Time::time();
-    unstickUntil_ = nextErrorAt_ = nextReloadAt_ = nextSwitchAt_ = 0;
+    unstickUntil_ = nextErrorAt_ = nextSwitchAt_ = 0;
+    reload_.forget();
     bestDistance_ = 1e30f;
     passedOver_.clear();
     skipped_.clear();
@@ -195,8 +197,9 @@ class AutoplayBotModule final : public eng::Module {
     const bool shoot = aimed && (!goal || goal.fire) && BotObjectives::clearOfHostages(eye, aimPoint);
     // A full push of the stick sprints (a quick one latches it), and a sprinting gun is lowered
     // between the trigger's pulses: in a fight the stick stays short of a sprint, and a latched
-    // sprint is let go with one more full push.
-    if (visible) {
+    // sprint is let go with one more full push. A reload is not sprinted away from either.
+    const BotReloadStep reload = reload_.frame(now, visible);
+    if (visible || reload.holdSprint) {
       const float push = std::sqrt(forward * forward + strafe * strafe);
       const float scale = push > kFightStick ? kFightStick / push : 1.0f;
       TouchInput::injectAxis("Joystick Move Y", forward * scale);
@@ -212,10 +215,6 @@ class AutoplayBotModule final : public eng::Module {
     }
     const int mag = PlayerPref::BulletLeft, reserve = PlayerPref::Ammo;
     if (mag == 0 && reserve > 0) {
-      if (now >= nextReloadAt_) {
-        TouchInput::tap("Reload");
-        nextReloadAt_ = now + 1.0f;
-      }
       fire(false);
     } else if ((mag == 0 && reserve == 0) || BotObjectives::meleeInHand()) {
       // Dry, or down to the knife: the next weapon, unless a dry gun is on its way to a box of rounds.
@@ -231,11 +230,14 @@ class AutoplayBotModule final : public eng::Module {
   }
 
  private:
-  // The clickable buttons and the nearest living enemy, from what the bot sees this frame.
+  // The clickable buttons and the nearest living enemy, from what the bot sees this frame: one it
+  // has passed over (it could not get at it) only while no other is left.
   void scanScene(const eng::Vec3& from) {
     buttons_ = BotSight::all<eng::UIButton>();
     nearest_ = nullptr;
-    float bestD = 1e30f;
+    eng::Object* nearestPassed = nullptr;
+    const float now = eng::Time::time();
+    float bestD = 1e30f, bestPassedD = 1e30f;
     if (!enemyClasses_[0] && !enemyClasses_[1])
       for (size_t i = 0; i < std::size(kEnemyClasses); ++i) enemyClasses_[i] = eng::ComponentClass::find(kEnemyClasses[i]);
     for (const eng::ComponentClass* cls : enemyClasses_) {
@@ -244,12 +246,15 @@ class AutoplayBotModule final : public eng::Module {
         eng::Object* o = &c->gameObject();
         if (!o->activeInHierarchy() || !alive(*o) || botIgnores(*o)) continue;
         const float d = glm::length(o->transform().position() - from);
-        if (d < bestD) {
-          bestD = d;
-          nearest_ = o;
+        const bool passed = passedOver(*o, now);
+        float& best = passed ? bestPassedD : bestD;
+        if (d < best) {
+          best = d;
+          (passed ? nearestPassed : nearest_) = o;
         }
       }
     }
+    if (!nearest_) nearest_ = nearestPassed;
   }
 
   bool clickSkipButton() {
@@ -382,7 +387,8 @@ class AutoplayBotModule final : public eng::Module {
   std::vector<uint32_t> skipped_;
   float errYaw_ = 0, errPitch_ = 0, nextErrorAt_ = 0;
   float degreesPerUnit_ = 1.0f;
-  float nextReloadAt_ = 0, nextSwitchAt_ = 0;
+  float nextSwitchAt_ = 0;
+  BotReload reload_;
   bool firing_ = false;
   int automaticHold_ = 0;
   int lastKills_ = -1;

@@ -34,8 +34,6 @@ constexpr float kCollectStand = 0.9f;            // metres from a pick-up
 constexpr float kHostageMargin = 1.0f;           // metres a shot must pass clear of a hostage
 constexpr float kHostageMarginPerMetre = 0.08f;  // and this much more per metre of distance
 constexpr float kMissCarries = 30.0f;            // metres a shot that misses flies on past its mark
-constexpr float kOutOfRoundsSeconds = 5;         // dry this long, every weapon has been tried
-constexpr float kArmedSeconds = 0.5f;            // rounds shown this long: the weapon in hand has some
 constexpr float kDefuseAllow = 45, kShootAllow = 40, kCollectAllow = 20;  // seconds per errand
 
 eng::Vec3 centreOf(const eng::Object& o) {
@@ -134,14 +132,9 @@ BotGoal BotObjectives::choose(const eng::Vec3& pos, const eng::Object* enemy, fl
   const bool hurry = PlayerPref::isExtraItemPick && gp && gp->tempt < kHurrySeconds;
   const bool fightFirst = enemy && enemyDistance < kFightFirstDistance && !hurry;
   const bool dire = player && player->hitPoints < kDireHealth;
-  // Every weapon tried and none has a round: rounds are fetched even with enemies at hand.
-  const bool dryHand = (PlayerPref::Ammo == 0 && PlayerPref::BulletLeft == 0) || meleeInHand();
-  // A weapon counts as armed once its rounds have shown for a moment: while one is swapped for
-  // another the counter may show the next weapon's rounds for a frame.
-  armedSince_ = dryHand ? -1 : (armedSince_ < 0 ? now : armedSince_);
-  if ((armedSince_ >= 0 && now - armedSince_ > kArmedSeconds) || lastArmed_ < 0) lastArmed_ = now;
-  // The inventory says so at once when no gun carries a round (the counters lag while weapons change).
-  const bool outOfRounds = gunsDry() || now - lastArmed_ > kOutOfRoundsSeconds;
+  // No gun carried has a round left (the inventory says so at once; the counters lag while weapons
+  // change): rounds are fetched even with enemies at hand.
+  const bool outOfRounds = gunsDry();
   // An enemy at hand is fought first (with another weapon when this one is dry), unless health is
   // dire or no weapon has a round left.
   BotGoal g = fightFirst ? (dire || outOfRounds ? pickFor(pos, dire, outOfRounds) : BotGoal{})

@@ -43,8 +43,6 @@ class BotObjectives {
   bool expired(const eng::Object& o, float allowSeconds) const;
   std::unordered_map<const eng::Object*, float> spent_;  // seconds spent on each errand
   float lastNow_ = 0;
-  float lastArmed_ = -1;   // game time a weapon in hand last had a round
-  float armedSince_ = -1;  // game time the weapon in hand began to show rounds
   const eng::Object* lastErrand_ = nullptr;
   int errands_ = 0;
 };

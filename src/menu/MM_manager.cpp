@@ -309,14 +309,22 @@ void MM_manager::readEquippedPair() {
     ProfileStore::setInt(keys::Primary, 0);
     ProfileStore::setInt(keys::Secandary, 1);
   }
+  int p = 0, s = 1;
+  storedPair(weaponCount(), p, s);
+  if (p != ProfileStore::getInt(keys::Primary, 0)) ProfileStore::setInt(keys::Primary, p);
+  if (s != ProfileStore::getInt(keys::Secandary, 1)) ProfileStore::setInt(keys::Secandary, s);
+  PlayerPref::primarygun = p;
+  PlayerPref::secondarygun = s;
+}
+
+void MM_manager::storedPair(int weapons, int& primary, int& secondary) {
   int p = ProfileStore::getInt(keys::Primary, 0);
   int s = ProfileStore::getInt(keys::Secandary, 1);
-  auto usable = [&](int g) { return g >= 0 && g < weaponCount() && owned(g); };
+  auto usable = [&](int g) { return g >= 0 && g < weapons && owned(g); };
   if (!usable(p)) {
     eng::Log::warning("MM_manager: stored \"Primary\" " + std::to_string(p) +
                       " is not an owned weapon; the primary is weapon 0 again");
     p = 0;
-    ProfileStore::setInt(keys::Primary, p);
   }
   if (!usable(s) || s == p) {
     int fix = p == 1 ? 0 : 1;
@@ -324,10 +332,9 @@ void MM_manager::readEquippedPair() {
                       " is not an owned weapon apart from the primary; the secondary is weapon " +
                       std::to_string(fix) + " again");
     s = fix;
-    ProfileStore::setInt(keys::Secandary, s);
   }
-  PlayerPref::primarygun = p;
-  PlayerPref::secondarygun = s;
+  primary = p;
+  secondary = s;
 }
 
 void MM_manager::showBalances() {

@@ -103,6 +103,10 @@ class MM_manager : public eng::Component {
   // Stored level of "grenade" or "armor", clamped to 1..4.
   static int itemLevel(const std::string& type);
   int weaponCount() const { return OBWeapon.count(); }
+  // The equipped pair the profile holds ("Primary", "Secandary"), each an owned weapon of the
+  // store's `weapons`: an unowned primary is weapon 0 again, a secondary that is unowned or the
+  // primary is weapon 1 (0 beside primary 1), each with a log line. Writes nothing.
+  static void storedPair(int weapons, int& primary, int& secondary);
   // The message of the not-enough-money window showing, or "" when it is closed.
   std::string moneyMessage() const;
 

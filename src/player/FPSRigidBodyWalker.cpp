@@ -412,6 +412,7 @@ void FPSRigidBodyWalker::update() {
   }
   moving = std::fabs(inputY) > kStickDeadZone || std::fabs(inputX) > kStickDeadZone;
   crouchAndProne(*in, now);
+  reloadEndsSprint(*in, now);
   setFriction(moving);
   if (!grounded) {
     if (now - airTime > kLandFxAirSeconds) landFxArmed_ = true;
@@ -563,12 +564,23 @@ void FPSRigidBodyWalker::sprintRules(const Step& s) {
   bool wantCancel = (s.zoomed && in.zoomHold) ||
                     (forwardSprintOnly && inputY <= kSprintCancelInput && std::fabs(in.moveY) <= kSprintCancelInput) ||
                     (jumping && jumpCancelsSprint) || swimming || climbing || (limitedSprint && staminaDepleted) ||
-                    (in.reloadPress && !sprintReload) || (s.player && s.player->weapon.meleeActive);
+                    (s.player && s.player->weapon.meleeActive);
   if (wantCancel && sprintActive) {
     sprintActive = false;
     sprintStopTime = s.now;
   }
   if (!in.zoomHold && !sprintActive) cancelSprint = false;
+}
+
+// A reload press ends a sprint that may not reload on the run, and the reload then starts (the
+// weapon itself refuses one while the sprint runs). Taken in the frame, where each press is seen
+// once: a physics step may see it twice or, in a frame without one, not at all.
+void FPSRigidBodyWalker::reloadEndsSprint(const InputControl& in, float now) {
+  if (!in.reloadPress || sprintReload || !sprintActive || eng::Time::timeScale() <= 0) return;
+  sprintActive = false;
+  sprintStopTime = now;
+  if (FPSPlayer* p = player_.get())
+    if (eng::Component* weapon = p->WeaponBehaviorComponent.get()) weapon->callOperation("CheckForReload");
 }
 
 // Running (with stamina) and the speed easing toward walking, swimming or sprinting speed.

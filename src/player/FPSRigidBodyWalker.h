@@ -123,6 +123,7 @@ class FPSRigidBodyWalker : public eng::Component {
 
  private:
   void crouchAndProne(InputControl& in, float now);
+  void reloadEndsSprint(const InputControl& in, float now);
   bool roomToStand(float targetHeight) const;
   void checkGround();
   // One physics step, in order: ground, input, weapon lowered, falls, sprint, speed, speed factors,

@@ -484,6 +484,7 @@ void WeaponBehavior::onDisable() {
   // Putting the weapon away ends its routines (the engine stops them); the flags go with them.
   shotRoutine_ = {};
   reloadRoutine_ = {};
+  reloadFromSprint_ = false;
   if (localReloading_) setReloading(false);
   shooting = false;
   burstState = false;

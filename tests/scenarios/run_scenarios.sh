@@ -104,6 +104,18 @@ scenario sniper_recoil 1 8 sniper_two_shots.txt "" -- \
   '.player.weapon == "Sniper"' '.player.magazine == 3' "$(near '.player.view.roll' 0 0.05)" \
   '.player.view.pitch > 2 and .player.view.pitch < 8'
 
+# A reload pressed while sprinting ends the sprint and reloads: one shot out, the magazine full again.
+scenario reload_while_sprinting 1 7 reload_while_sprinting.txt "" -- \
+  '.player.weapon == "Sniper"' '.player.magazine == 5' '.player.reserve == 24'
+
+# A direct start plays with the weapons the profile's player chose (Shotgun first, the AK-47 next);
+# a choice the profile does not own falls back to the first weapon, as the menu has it.
+scenario direct_start_chosen 3 2 no_input.txt "IsGunBuyed2=1 IsGunBuyed3=1 Primary=2 Secandary=3" -- \
+  '.player.weapon == "Shotgun"'
+scenario direct_start_chosen_next 3 5 next_weapon.txt "IsGunBuyed2=1 IsGunBuyed3=1 Primary=2 Secandary=3" -- \
+  '.player.weapon == "AK47"'
+scenario direct_start_unowned 3 2 no_input.txt "Primary=2" -- '.player.weapon == "Sniper"'
+
 # The kill camera: killed by zombies, WATCH replays the last 8 s up to the killing blow and ends by
 # itself; after a scripted death it shows the player's shots and the back key (END) stops it. The
 # record's memory is fixed from the start (under 1.5 MB) and holds 8 s at 20 samples a second.
