@@ -10,56 +10,40 @@
 namespace eng {
 
 void Transform::markDirty() {
-  // The whole subtree's world placement changes: every version moves so that physics and
-  // rendering see the change.
+  // The transform itself always moves on to a new version: a reader may have kept the one it has
+  // without reading the placement (a writer that notes the version of what it wrote).
   ++version_;
   dirty_ = true;
-  for (Transform* c : children_) c->markDirty();
+  for (Transform* c : children_)
+    if (!c->unseen_) c->markDirty();
+  unseen_ = true;
 }
 
-void Transform::markDirtyInPass(uint32_t pass) {
-  if (markPass_ == pass) return;
-  markPass_ = pass;
-  ++version_;
-  dirty_ = true;
-  for (Transform* c : children_) c->markDirtyInPass(pass);
-}
-
-namespace {
-uint32_t g_markPass = 0;
-}
-
-void Transform::Batch::touched(Transform& t) {
-  if (written_.empty() || written_.back() != &t) written_.push_back(&t);
+void Transform::seen() const {
+  // Everything above stays marked but is no longer "all unseen" below.
+  for (const Transform* t = this; t && t->unseen_; t = t->parent_) t->unseen_ = false;
 }
 
 void Transform::Batch::setLocalPosition(Transform& t, const Vec3& p) {
   if (!math::isFinite(p)) return t.setLocalPosition(p);  // the setter logs the refusal
   t.localPos_ = p;
-  touched(t);
+  t.markDirty();
 }
 
 void Transform::Batch::setLocalRotation(Transform& t, const Quat& q) {
   if (!math::isFinite(q) || glm::length(q) < 1e-6f) return t.setLocalRotation(q);
   t.localRot_ = glm::normalize(q);
-  touched(t);
+  t.markDirty();
 }
 
 void Transform::Batch::setLocalScale(Transform& t, const Vec3& s) {
   if (!math::isFinite(s)) return t.setLocalScale(s);
   t.localScale_ = s;
-  touched(t);
+  t.markDirty();
 }
 
-void Transform::Batch::end() {
-  if (written_.empty()) return;
-  const uint32_t pass = ++g_markPass == 0 ? ++g_markPass : g_markPass;  // 0 is "never marked"
-  for (Transform* t : written_) t->markDirtyInPass(pass);
-  written_.clear();
-}
-
-void Transform::update() const {
-  if (!dirty_) return;
+void Transform::recompute() const {
+  seen();
   Mat4 local = glm::translate(Mat4(1), localPos_) * glm::mat4_cast(localRot_) * glm::scale(Mat4(1), localScale_);
   if (parent_) {
     parent_->update();
@@ -100,22 +84,10 @@ void Transform::setLocalScale(const Vec3& s) {
 Vec3 Transform::localEulerAngles() const { return math::eulerAngles(localRot_); }
 void Transform::setLocalEulerAngles(const Vec3& d) { setLocalRotation(math::euler(d)); }
 
-Vec3 Transform::position() const {
-  update();
-  return worldPos_;
-}
-Quat Transform::rotation() const {
-  update();
-  return worldRot_;
-}
 Vec3 Transform::lossyScale() const {
   Vec3 s = localScale_;
   for (Transform* p = parent_; p; p = p->parent_) s *= p->localScale_;
   return s;
-}
-const Mat4& Transform::localToWorld() const {
-  update();
-  return world_;
 }
 Mat4 Transform::worldToLocal() const { return glm::inverse(localToWorld()); }
 

@@ -30,15 +30,24 @@ class Transform {
   void setLocalEulerAngles(const Vec3& degrees);
 
   // ---- world ----
-  Vec3 position() const;
-  Quat rotation() const;
+  Vec3 position() const {
+    update();
+    return worldPos_;
+  }
+  Quat rotation() const {
+    update();
+    return worldRot_;
+  }
   Vec3 lossyScale() const;
   void setPosition(const Vec3& p);
   void setRotation(const Quat& q);
   Vec3 eulerAngles() const;
   void setEulerAngles(const Vec3& degrees);
   void setPositionAndRotation(const Vec3& p, const Quat& q);
-  const Mat4& localToWorld() const;
+  const Mat4& localToWorld() const {
+    update();
+    return world_;
+  }
   Mat4 worldToLocal() const;
 
   Vec3 forward() const;
@@ -76,33 +85,38 @@ class Transform {
   void setAsFirstSibling() { setSiblingIndex(0); }
   void setAsLastSibling();
 
-  // Bumped whenever the world placement of this transform changes (physics and rendering sync).
-  uint32_t version() const { return version_; }
+  // Changes whenever the world placement of this transform changes (physics and rendering sync):
+  // a reader that kept the value it read sees a different one after any later move of this
+  // transform or of one above it.
+  uint32_t version() const {
+    if (unseen_) seen();
+    return version_;
+  }
 
-  // A batch of local writes to many transforms of one tree (an animation pose): each write
-  // changes only the local value, and end() marks every written subtree dirty once, where single
-  // writes would walk a subtree per write. Writes are validated as the setters validate them.
+  // A batch of local writes to many transforms of one tree (an animation pose). Marking stops at
+  // subtrees already marked and unread, so a pose costs one walk of the tree however its writes
+  // are ordered. Writes are validated as the setters validate them.
   class Batch {
    public:
     void setLocalPosition(Transform& t, const Vec3& p);
     void setLocalRotation(Transform& t, const Quat& q);
     void setLocalScale(Transform& t, const Vec3& s);
-    void end();
-    ~Batch() { end(); }
-
-   private:
-    void touched(Transform& t);
-    std::vector<Transform*> written_;
+    void end() {}
   };
 
  private:
   friend class Object;
   friend class World;
   friend class ContentBuilder;
+  // The world placement of this subtree changes: new versions and world values worked out again
+  // when next read. A subtree marked since anyone last read a version or a world value in it is
+  // left as it is (it already is all marked).
   void markDirty();
-  // Marks the subtree once in a marking pass: a transform already marked in `pass` is skipped.
-  void markDirtyInPass(uint32_t pass);
-  void update() const;
+  void seen() const;
+  void update() const {
+    if (dirty_) recompute();
+  }
+  void recompute() const;
 
   Object& owner_;
   Transform* parent_ = nullptr;
@@ -114,8 +128,10 @@ class Transform {
   mutable Vec3 worldPos_{0};
   mutable Quat worldRot_{1, 0, 0, 0};
   mutable bool dirty_ = false;
+  // This transform and everything below it are dirty, with versions nobody has read since they
+  // changed; cleared up the parent chain when a version or a world value below is read.
+  mutable bool unseen_ = false;
   uint32_t version_ = 0;
-  uint32_t markPass_ = 0;
 };
 
 }  // namespace eng
