@@ -44,8 +44,6 @@ bool Object::isPersistentRoot() const {
   return o->persistent_;
 }
 
-Object* Object::parent() const { return transform_.parent() ? &transform_.parent()->gameObject() : nullptr; }
-
 Object& Object::root() { return transform_.root().gameObject(); }
 
 std::string Object::path() const {

@@ -37,7 +37,10 @@ class Object final : public Entity {
 
   Transform& transform() { return transform_; }
   const Transform& transform() const { return transform_; }
-  Object* parent() const;
+  Object* parent() const {
+    const Transform* p = transform_.parent();
+    return p ? &p->gameObject() : nullptr;
+  }
   Object& root();
   // Path from the scene root, "/Canvas/HUD/TxtCash".
   std::string path() const;

@@ -103,7 +103,10 @@ void World::activateTree(Object& root) {
 
 void World::notifyReparented(Object& obj, bool wasRoot) {
   bool isRoot = obj.parent() == nullptr;
-  if (wasRoot && !isRoot) roots_.erase(std::remove(roots_.begin(), roots_.end(), &obj), roots_.end());
+  if (wasRoot && !isRoot) {
+    roots_.erase(std::remove(roots_.begin(), roots_.end(), &obj), roots_.end());
+    rootAtValid_ = false;
+  }
   if (!wasRoot && isRoot) roots_.push_back(&obj);
 }
 
@@ -207,30 +210,61 @@ void World::componentsOfClass(const ComponentClass& cls, bool includeInactive, s
 
   // Those a walk from the roots reaches: every object up to a root in the scene, and active
   // unless inactive ones count.
-  struct Found {
-    Component* c;
-    std::vector<int> key;  // the walk's order: child positions from the root, then the component's
-  };
-  std::vector<Found> found;
+  const size_t first = out.size();
   for (const ComponentClass* k : kinds->second)
     for (Component* c : x.byClass[k])
-      if (reachedFromRoots(c->object_, includeInactive)) found.push_back({c, {}});
-  if (found.size() > 1) {
-    std::unordered_map<const Object*, int> rootAt;
-    for (size_t i = 0; i < roots_.size(); ++i) rootAt.emplace(roots_[i], static_cast<int>(i));
-    for (Found& f : found) {
-      // [root, child, ..., 0, component]: the 0 puts an object's own components before those of
-      // its children (which count from 1).
-      const Object* o = f.c->object_;
-      f.key = walkPosition(o, roots_, &rootAt);
-      f.key.push_back(0);
-      const auto& comps = o->components_;
-      for (size_t i = 0; i < comps.size(); ++i)
-        if (comps[i].get() == f.c) f.key.push_back(static_cast<int>(i));
+      if (reachedFromRoots(c->object_, includeInactive)) out.push_back(c);
+  const size_t n = out.size() - first;
+  if (n < 2) return;
+  // Sorted by the walk's order: [root, child position + 1, ..., 0, component index]; the 0 puts an
+  // object's own components before those of its children (which count from 1). The keys of all
+  // of them share one buffer.
+  static thread_local std::vector<int> keys;
+  static thread_local std::vector<std::pair<size_t, size_t>> spans;  // [begin, end) in keys, by found
+  static thread_local std::vector<size_t> order;
+  keys.clear();
+  spans.clear();
+  const auto& rootAt = rootIndexMap();
+  for (size_t i = 0; i < n; ++i) {
+    const Component* c = out[first + i];
+    const Object* o = c->object_;
+    const size_t begin = keys.size();
+    const auto& comps = o->components_;
+    for (size_t j = 0; j < comps.size(); ++j)
+      if (comps[j].get() == c) keys.push_back(static_cast<int>(j));
+    keys.push_back(0);
+    for (; o->parent(); o = o->parent()) {
+      const auto& siblings = o->parent()->transform().children();
+      keys.push_back(static_cast<int>(std::find(siblings.begin(), siblings.end(), &o->transform()) - siblings.begin()) + 1);
     }
-    std::sort(found.begin(), found.end(), [](const Found& a, const Found& b) { return a.key < b.key; });
+    auto it = rootAt.find(o);
+    keys.push_back(it != rootAt.end() ? it->second : static_cast<int>(roots_.size()));
+    std::reverse(keys.begin() + static_cast<long>(begin), keys.end());
+    spans.emplace_back(begin, keys.size());
   }
-  for (const Found& f : found) out.push_back(f.c);
+  order.resize(n);
+  for (size_t i = 0; i < n; ++i) order[i] = i;
+  std::sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+    return std::lexicographical_compare(keys.begin() + static_cast<long>(spans[a].first),
+                                        keys.begin() + static_cast<long>(spans[a].second),
+                                        keys.begin() + static_cast<long>(spans[b].first),
+                                        keys.begin() + static_cast<long>(spans[b].second));
+  });
+  static thread_local std::vector<Component*> sorted;
+  sorted.clear();
+  for (size_t i : order) sorted.push_back(out[first + i]);
+  std::copy(sorted.begin(), sorted.end(), out.begin() + static_cast<long>(first));
+}
+
+const std::unordered_map<const Object*, int>& World::rootIndexMap() const {
+  // Roots are appended at the end or removed; a removal moves the ones after it.
+  if (!rootAtValid_) {
+    rootAt_.clear();
+    rootAtFor_ = 0;
+    rootAtValid_ = true;
+  }
+  for (; rootAtFor_ < roots_.size(); ++rootAtFor_) rootAt_.emplace(roots_[rootAtFor_], static_cast<int>(rootAtFor_));
+  return rootAt_;
 }
 
 int World::rootIndex(const Object& obj) const {
@@ -347,8 +381,8 @@ Object* World::find(std::string_view name, bool includeInactive) const {
       best = o;
       continue;
     }
-    if (bestAt.empty()) bestAt = walkPosition(best, roots_, nullptr);
-    std::vector<int> at = walkPosition(o, roots_, nullptr);
+    if (bestAt.empty()) bestAt = walkPosition(best, roots_, &rootIndexMap());
+    std::vector<int> at = walkPosition(o, roots_, &rootIndexMap());
     if (at < bestAt) {
       best = o;
       bestAt = std::move(at);
@@ -491,6 +525,7 @@ void World::destroyNow(Object* obj) {
     obj->transform().parent_ = nullptr;
   } else {
     roots_.erase(std::remove(roots_.begin(), roots_.end(), obj), roots_.end());
+    rootAtValid_ = false;
   }
   delete obj;
 }
@@ -625,6 +660,7 @@ void World::clearAll() {
   auto roots = roots_;
   for (Object* r : roots) destroyNow(r);
   roots_.clear();
+  rootAtValid_ = false;
   for (auto& l : lists_) l.clear();
   for (auto& d : listDirty_) d = false;
   for (auto& d : listDead_) d = 0;

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/core/Math.h"
@@ -145,6 +146,8 @@ class World {
   void activateTree(Object& obj);
   void deactivateTree(Object& obj, bool destroying);
   void callDestroy(Object& obj);
+  // Position of each root in roots_.
+  const std::unordered_map<const Object*, int>& rootIndexMap() const;
 
   std::vector<Object*> roots_;  // owned (delete in destroyNow)
   std::vector<Component*> lists_[kPhaseCount];
@@ -162,6 +165,9 @@ class World {
   size_t objectCount_ = 0;
   bool quitRequested_ = false;
   uint64_t addSeq_ = 0;
+  mutable std::unordered_map<const Object*, int> rootAt_;
+  mutable size_t rootAtFor_ = 0;  // roots_[0, rootAtFor_) are in rootAt_
+  mutable bool rootAtValid_ = false;
 };
 
 }  // namespace eng
