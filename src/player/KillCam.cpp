@@ -136,9 +136,9 @@ void KillCam::update() {
   sample();
 }
 
-const eng::Object* KillCam::recordedCharacter(const eng::Object& part) const {
+const eng::Object* KillCam::recordedCharacter(const eng::Object& part, uint32_t layers) {
   for (const eng::Object* o = &part; o; o = o->parent())
-    if (std::find(recordLayers.begin(), recordLayers.end(), o->layer()) != recordLayers.end()) return o;
+    if (layers & o->layerMask()) return o;
   return nullptr;
 }
 
@@ -147,12 +147,36 @@ void KillCam::collectCandidates(const eng::Vec3& centre) {
   // and only the parts kept have their world pose worked out.
   candidates_.clear();
   float r2 = recordRadius * recordRadius;
+  uint32_t layers = 0;
+  for (int l : recordLayers)
+    if (l >= 0 && l < 32) layers |= 1u << l;
+  // Parts of one character sit side by side under the same parent: the walk up and the distance
+  // are worked out once for a run of them.
+  const eng::Object* lastParent = nullptr;
+  const eng::Object* lastCharacter = nullptr;
+  const eng::Object* measured = nullptr;
+  float measuredD2 = 0;
   for (eng::MeshRenderer* r : eng::MeshRenderer::all()) {  // the enabled ones of active objects
-    const eng::Object* character = recordedCharacter(r->gameObject());
+    const eng::Object& part = r->gameObject();
+    const eng::Object* character;
+    if (layers & part.layerMask()) {
+      character = &part;
+    } else {
+      const eng::Object* parent = part.parent();
+      if (!parent) continue;
+      if (parent != lastParent) {
+        lastParent = parent;
+        lastCharacter = recordedCharacter(*parent, layers);
+      }
+      character = lastCharacter;
+    }
     if (!character) continue;
-    eng::Vec3 d = character->transform().position() - centre;
-    float d2 = glm::dot(d, d);
-    if (d2 <= r2) candidates_.push_back({r, d2});
+    if (character != measured) {
+      measured = character;
+      eng::Vec3 d = character->transform().position() - centre;
+      measuredD2 = glm::dot(d, d);
+    }
+    if (measuredD2 <= r2) candidates_.push_back({r, measuredD2});
   }
   size_t keep = static_cast<size_t>(maxObjects);
   if (candidates_.size() > keep) {

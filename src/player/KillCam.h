@@ -113,8 +113,8 @@ class KillCam : public eng::Component {
   static KillCam* current();
   void sample();
   void collectCandidates(const eng::Vec3& centre);
-  // The object on a recorded layer that a part belongs to (the part itself or one above it).
-  const eng::Object* recordedCharacter(const eng::Object& part) const;
+  // The object on one of `layers` (a mask) that a part belongs to (the part itself or one above it).
+  static const eng::Object* recordedCharacter(const eng::Object& part, uint32_t layers);
   void collectFreeTracks();
   int trackFor(eng::MeshRenderer& r);
   void noteEvent(EventKind kind, const eng::Vec3& from, const eng::Vec3& to);
