@@ -9,7 +9,6 @@
 #include <map>
 #include <set>
 #include <nlohmann/json.hpp>
-#include <sstream>
 
 #include "platform/core/Log.h"
 #include "platform/core/Object.h"
@@ -618,14 +617,18 @@ bool Content::resolve(std::string_view relative, std::string& absolute) const {
 
 namespace {
 bool readJsonFile(const std::string& abs, const std::string& label, json& out, std::vector<ContentError>& errors) {
-  std::ifstream in(abs);
+  std::ifstream in(abs, std::ios::binary);
   if (!in) {
     errors.push_back({label, "", "", "", "cannot open file"});
     return false;
   }
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return parseJson(ss.str(), label, out, errors);
+  // Read into one buffer sized to the file (no stream copies).
+  std::string text;
+  std::error_code ec;
+  if (const auto size = fs::file_size(abs, ec); !ec) text.reserve(static_cast<size_t>(size));
+  char chunk[1 << 16];
+  while (in.read(chunk, sizeof chunk) || in.gcount() > 0) text.append(chunk, static_cast<size_t>(in.gcount()));
+  return parseJson(text, label, out, errors);
 }
 }  // namespace
 

@@ -16,7 +16,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr char kMagic[8] = {'T', 'V', 'C', 'A', 'C', 'H', 'E', '1'};
+constexpr char kMagic[8] = {'T', 'V', 'C', 'A', 'C', 'H', 'E', '2'};
 constexpr uint64_t kMaxEntryBytes = 64ull << 20;
 constexpr const char* kExtension = ".cache";
 
@@ -29,9 +29,23 @@ struct FileHeader {
   uint64_t checksum;
 };
 
+// Four lanes of 8-byte words, each a multiply-xorshift mix, then the tail byte by byte: a read
+// checks megabytes of entries, which a byte-at-a-time hash makes a visible part of start-up.
 uint64_t checksum(const void* data, size_t size) {
+  const auto* p = static_cast<const unsigned char*>(data);
+  uint64_t lane[4] = {0x9e3779b97f4a7c15ull, 0xc2b2ae3d27d4eb4full, 0x165667b19e3779f9ull, 0x27d4eb2f165667c5ull};
+  size_t i = 0;
+  for (; i + 32 <= size; i += 32)
+    for (int l = 0; l < 4; ++l) {
+      uint64_t w;
+      std::memcpy(&w, p + i + 8 * l, 8);
+      lane[l] = (lane[l] ^ w) * 0xff51afd7ed558ccdull;
+      lane[l] ^= lane[l] >> 29;
+    }
   DiskCache::Hasher h;
-  h.bytes(data, size);
+  h.value(lane);
+  h.value(static_cast<uint64_t>(size));
+  h.bytes(p + i, size - i);
   return h.a ^ (h.b << 1);
 }
 

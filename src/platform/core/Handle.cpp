@@ -2,11 +2,6 @@
 
 namespace eng {
 
-HandleTable& HandleTable::instance() {
-  static HandleTable t;
-  return t;
-}
-
 HandleId HandleTable::add(Entity* e) {
   uint32_t index;
   if (!free_.empty()) {

@@ -18,7 +18,10 @@ struct HandleId {
 
 class HandleTable {
  public:
-  static HandleTable& instance();
+  static HandleTable& instance() {
+    static HandleTable t;
+    return t;
+  }
   HandleId add(Entity* e);
   void remove(HandleId id);
   Entity* get(HandleId id) const {

@@ -8,7 +8,12 @@ std::map<std::string, RunReport::Field, std::less<>>& store() {
 }
 }  // namespace
 
-void RunReport::set(std::string_view name, Field value) { store()[std::string(name)] = std::move(value); }
+void RunReport::set(std::string_view name, Field value) {
+  // Fields set every frame are found without making a key string.
+  auto& m = store();
+  if (auto it = m.find(name); it != m.end()) it->second = std::move(value);
+  else m.emplace(std::string(name), std::move(value));
+}
 void RunReport::clear() { store().clear(); }
 void RunReport::count(std::string_view name) {
   Field& f = store()[std::string(name)];
