@@ -17,8 +17,13 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr char kMagic[8] = {'T', 'V', 'C', 'A', 'C', 'H', 'E', '2'};
+constexpr const char* kExtension = ".cache2";
+// Entries of programs from before the checksum went a word at a time: still read (with the byte-
+// wise sum), never written, so that such a program and this one never take each other's files
+// for damaged ones.
+constexpr char kMagicByteSum[8] = {'T', 'V', 'C', 'A', 'C', 'H', 'E', '1'};
+constexpr const char* kExtensionByteSum = ".cache";
 constexpr uint64_t kMaxEntryBytes = 64ull << 20;
-constexpr const char* kExtension = ".cache";
 
 struct FileHeader {
   char magic[8];
@@ -31,6 +36,12 @@ struct FileHeader {
 
 // Four lanes of 8-byte words, each a multiply-xorshift mix, then the tail byte by byte: a read
 // checks megabytes of entries, which a byte-at-a-time hash makes a visible part of start-up.
+uint64_t byteChecksum(const void* data, size_t size) {
+  DiskCache::Hasher h;
+  h.bytes(data, size);
+  return h.a ^ (h.b << 1);
+}
+
 uint64_t checksum(const void* data, size_t size) {
   const auto* p = static_cast<const unsigned char*>(data);
   uint64_t lane[4] = {0x9e3779b97f4a7c15ull, 0xc2b2ae3d27d4eb4full, 0x165667b19e3779f9ull, 0x27d4eb2f165667c5ull};
@@ -49,10 +60,10 @@ uint64_t checksum(const void* data, size_t size) {
   return h.a ^ (h.b << 1);
 }
 
-std::string fileName(const DiskCache::Key& k) {
+std::string fileName(const DiskCache::Key& k, const char* extension = kExtension) {
   char buf[48];
   std::snprintf(buf, sizeof buf, "%016llx%016llx%s", static_cast<unsigned long long>(k.a),
-                static_cast<unsigned long long>(k.b), kExtension);
+                static_cast<unsigned long long>(k.b), extension);
   return buf;
 }
 
@@ -67,7 +78,8 @@ void prune(const fs::path& dir, uint64_t limit, const fs::path& keep) {
   uint64_t total = 0;
   std::error_code ec;
   for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
-    if (!it->is_regular_file(ec) || it->path().extension() != kExtension) continue;
+    const auto ext = it->path().extension();
+    if (!it->is_regular_file(ec) || (ext != kExtension && ext != kExtensionByteSum)) continue;
     const uint64_t size = it->file_size(ec);
     files.push_back({it->path(), it->last_write_time(ec), size});
     total += size;
@@ -127,9 +139,15 @@ DiskCache::Data DiskCache::read(const Key& k, bool* rejected) {
   if (rejected) *rejected = false;
   const std::string& dir = folder();
   if (dir.empty()) return nullptr;
-  const fs::path path = fs::path(dir) / fileName(k);
+  fs::path path = fs::path(dir) / fileName(k);
   std::ifstream in(path, std::ios::binary);
-  if (!in) return nullptr;
+  bool byteSum = false;
+  if (!in) {
+    path = fs::path(dir) / fileName(k, kExtensionByteSum);
+    in.open(path, std::ios::binary);
+    if (!in) return nullptr;
+    byteSum = true;
+  }
   FileHeader h{};
   std::error_code ec;
   const uintmax_t fileSize = fs::file_size(path, ec);
@@ -139,14 +157,15 @@ DiskCache::Data DiskCache::read(const Key& k, bool* rejected) {
     return nullptr;
   };
   if (ec || !in.read(reinterpret_cast<char*>(&h), sizeof h)) return reject("short header");
-  if (std::memcmp(h.magic, kMagic, sizeof kMagic) != 0) return reject("not a cache file");
+  if (std::memcmp(h.magic, byteSum ? kMagicByteSum : kMagic, sizeof kMagic) != 0) return reject("not a cache file");
   if (h.format != format_) return reject("older format");
   if (h.keyA != k.a || h.keyB != k.b) return reject("key differs");
   if (h.size == 0 || h.size > kMaxEntryBytes || fileSize != sizeof h + h.size) return reject("size differs");
   auto d = std::make_shared<std::vector<unsigned char>>(static_cast<size_t>(h.size));
   if (!in.read(reinterpret_cast<char*>(d->data()), static_cast<std::streamsize>(d->size())))
     return reject("short data");
-  if (checksum(d->data(), d->size()) != h.checksum) return reject("checksum differs");
+  if ((byteSum ? byteChecksum(d->data(), d->size()) : checksum(d->data(), d->size())) != h.checksum)
+    return reject("checksum differs");
   return d;
 }
 
