@@ -19,6 +19,7 @@ Object::~Object() {
   components_.clear();
   auto children = transform_.children_;
   transform_.children_.clear();
+  World::noteStructureChange();
   for (Transform* c : children) {
     c->parent_ = nullptr;
     delete &c->gameObject();
@@ -55,6 +56,7 @@ std::string Object::path() const {
 void Object::setActive(bool active) {
   if (activeSelf_ == active) return;
   activeSelf_ = active;
+  World::noteStructureChange();
   if (!inWorld_) return;
   Object* p = parent();
   refreshActive(p ? p->activeInHierarchy_ : true);

@@ -161,6 +161,7 @@ void Transform::setParent(Transform* p, bool worldPositionStays) {
   }
   parent_ = p;
   if (p) p->children_.push_back(this);
+  World::noteStructureChange();
   if (owner_.inWorld_) world.notifyReparented(owner_, wasRoot);
   if (worldPositionStays) {
     if (p) {
@@ -239,6 +240,7 @@ int Transform::siblingIndex() const {
 
 void Transform::setSiblingIndex(int index) {
   if (!parent_) return;  // root order is the world's
+  World::noteStructureChange();
   auto& v = parent_->children_;
   v.erase(std::remove(v.begin(), v.end(), this), v.end());
   index = std::clamp(index, 0, static_cast<int>(v.size()));

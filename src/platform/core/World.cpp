@@ -70,6 +70,7 @@ Object* World::instantiate(const TemplateRef& t, Transform* parent) {
 }
 
 void World::adopt(Object* root, Transform* parent, bool activate) {
+  noteStructureChange();
   // Mark the tree as in the world (no callbacks yet), attach it, then activate.
   std::vector<Object*> stack{root};
   while (!stack.empty()) {
@@ -119,6 +120,12 @@ struct ClassIndex {
   std::unordered_map<const ComponentClass*, std::vector<Component*>> byClass;
   std::unordered_map<const ComponentClass*, std::vector<const ComponentClass*>> kinds;
   size_t kindsFor = 0;  // byClass's size when `kinds` was made
+  // Answers of componentsOfClass, each kept until the tree changes.
+  struct Answer {
+    uint64_t structure = 0;
+    std::vector<Component*> found;
+  };
+  std::unordered_map<const ComponentClass*, Answer> answers[2];  // [includeInactive]
 };
 
 ClassIndex& classIndex() {
@@ -178,6 +185,7 @@ void World::unindexName(Object& o) {
 
 void World::indexComponent(Component& c) {
   if (c.indexedAs_) return;
+  noteStructureChange();
   ClassIndex& x = classIndex();
   const ComponentClass* cls = &c.componentClass();
   std::vector<Component*>& v = x.byClass[cls];
@@ -188,6 +196,7 @@ void World::indexComponent(Component& c) {
 
 void World::unindexComponent(Component& c) {
   if (!c.indexedAs_) return;
+  noteStructureChange();
   std::vector<Component*>& v = classIndex().byClass[c.indexedAs_];
   const size_t slot = static_cast<size_t>(c.classSlot_);
   v[slot] = v.back();
@@ -203,15 +212,28 @@ void World::componentsOfClass(const ComponentClass& cls, bool includeInactive, s
     x.kinds.clear();
     x.kindsFor = x.byClass.size();
   }
+  ClassIndex::Answer& answer = x.answers[includeInactive ? 1 : 0][&cls];
+  if (answer.structure == structure_ + 1) {
+    out.insert(out.end(), answer.found.begin(), answer.found.end());
+    return;
+  }
   auto [kinds, made] = x.kinds.try_emplace(&cls);
   if (made)
     for (auto& [k, v] : x.byClass)
       if (k->isA(cls)) kinds->second.push_back(k);
+  const size_t start = out.size();
+  collectOfClass(kinds->second, includeInactive, out);
+  answer.found.assign(out.begin() + static_cast<long>(start), out.end());
+  answer.structure = structure_ + 1;  // 0 is "never answered"
+}
 
+void World::collectOfClass(const std::vector<const ComponentClass*>& kinds, bool includeInactive,
+                           std::vector<Component*>& out) const {
+  ClassIndex& x = classIndex();
   // Those a walk from the roots reaches: every object up to a root in the scene, and active
   // unless inactive ones count.
   const size_t first = out.size();
-  for (const ComponentClass* k : kinds->second)
+  for (const ComponentClass* k : kinds)
     for (Component* c : x.byClass[k])
       if (reachedFromRoots(c->object_, includeInactive)) out.push_back(c);
   const size_t n = out.size() - first;
@@ -506,6 +528,7 @@ void World::forgetComponent(Component& c) {
 }
 
 void World::destroyNow(Object* obj) {
+  noteStructureChange();
   if (!obj || !obj->inWorld_) return;
   obj->destroyRequested_ = true;
   deactivateTree(*obj, true);
@@ -541,6 +564,7 @@ void World::destroyComponentNow(Component* c) {
   forgetComponent(*c);
   auto it = std::find_if(o.components_.begin(), o.components_.end(), [c](auto& p) { return p.get() == c; });
   if (it != o.components_.end()) o.components_.erase(it);
+  noteStructureChange();
 }
 
 void World::endOfFrame() {
@@ -661,6 +685,7 @@ void World::clearAll() {
   for (Object* r : roots) destroyNow(r);
   roots_.clear();
   rootAtValid_ = false;
+  noteStructureChange();
   for (auto& l : lists_) l.clear();
   for (auto& d : listDirty_) d = false;
   for (auto& d : listDead_) d = 0;

@@ -86,6 +86,9 @@ class World {
   // Engine internals: objects keep the index of objects by name that find() reads.
   static void indexName(Object& o);
   static void unindexName(Object& o);
+  // Engine internals: the tree changed in a way a walk from the roots can see (an object joined,
+  // left, moved, was switched on or off; a component was added or removed).
+  static void noteStructureChange() { ++structure_; }
   template <class T>
   T* findObjectOfType(bool includeInactive = false) const {
     for (Object* r : roots_)
@@ -146,6 +149,8 @@ class World {
   void activateTree(Object& obj);
   void deactivateTree(Object& obj, bool destroying);
   void callDestroy(Object& obj);
+  void collectOfClass(const std::vector<const ComponentClass*>& kinds, bool includeInactive,
+                     std::vector<Component*>& out) const;
   // Position of each root in roots_.
   const std::unordered_map<const Object*, int>& rootIndexMap() const;
 
@@ -165,6 +170,7 @@ class World {
   size_t objectCount_ = 0;
   bool quitRequested_ = false;
   uint64_t addSeq_ = 0;
+  static inline uint64_t structure_ = 0;
   mutable std::unordered_map<const Object*, int> rootAt_;
   mutable size_t rootAtFor_ = 0;  // roots_[0, rootAtFor_) are in rootAt_
   mutable bool rootAtValid_ = false;

@@ -185,6 +185,14 @@ TEST(Lifecycle, FindObjectsOfTypeListsWhatAWalkOfTheTreeFindsInItsOrder) {
   EXPECT_TRUE(w.findObjectsOfType<Echo>().empty());
   b->transform().setParent(nullptr, false);
   EXPECT_EQ(labels(true), (V{"a", "a1", "c", "b"}));
+  // Answers are kept between changes: a sibling moved and a component destroyed show at once.
+  eng::Object* a3 = f.make("A3", "a3", true, a);
+  EXPECT_EQ(labels(false), (V{"a", "a1", "a3", "b"}));
+  a3->transform().setAsFirstSibling();
+  EXPECT_EQ(labels(false), (V{"a", "a3", "a1", "b"}));
+  w.destroy(a->getComponent<Recorder>());
+  f.frames(1);
+  EXPECT_EQ(labels(false), (V{"a3", "a1", "b"}));
 }
 
 // find(name) answers from the objects by name: the first a walk of the tree meets, skipping the
