@@ -27,24 +27,28 @@ void Transform::seen() const {
 void Transform::Batch::setLocalPosition(Transform& t, const Vec3& p) {
   if (!math::isFinite(p)) return t.setLocalPosition(p);  // the setter logs the refusal
   t.localPos_ = p;
-  t.markDirty();
+  t.localChanged();
 }
 
 void Transform::Batch::setLocalRotation(Transform& t, const Quat& q) {
   if (!math::isFinite(q) || glm::length(q) < 1e-6f) return t.setLocalRotation(q);
   t.localRot_ = glm::normalize(q);
-  t.markDirty();
+  t.localChanged();
 }
 
 void Transform::Batch::setLocalScale(Transform& t, const Vec3& s) {
   if (!math::isFinite(s)) return t.setLocalScale(s);
   t.localScale_ = s;
-  t.markDirty();
+  t.localChanged();
 }
 
 void Transform::recompute() const {
   seen();
-  Mat4 local = glm::translate(Mat4(1), localPos_) * glm::mat4_cast(localRot_) * glm::scale(Mat4(1), localScale_);
+  if (localStale_) {
+    local_ = glm::translate(Mat4(1), localPos_) * glm::mat4_cast(localRot_) * glm::scale(Mat4(1), localScale_);
+    localStale_ = false;
+  }
+  const Mat4& local = local_;
   if (parent_) {
     parent_->update();
     world_ = parent_->world_ * local;
@@ -63,7 +67,7 @@ void Transform::setLocalPosition(const Vec3& p) {
     return;
   }
   localPos_ = p;
-  markDirty();
+  localChanged();
 }
 void Transform::setLocalRotation(const Quat& q) {
   if (!math::isFinite(q) || glm::length(q) < 1e-6f) {
@@ -71,7 +75,7 @@ void Transform::setLocalRotation(const Quat& q) {
     return;
   }
   localRot_ = glm::normalize(q);
-  markDirty();
+  localChanged();
 }
 void Transform::setLocalScale(const Vec3& s) {
   if (!math::isFinite(s)) {
@@ -79,7 +83,7 @@ void Transform::setLocalScale(const Vec3& s) {
     return;
   }
   localScale_ = s;
-  markDirty();
+  localChanged();
 }
 Vec3 Transform::localEulerAngles() const { return math::eulerAngles(localRot_); }
 void Transform::setLocalEulerAngles(const Vec3& d) { setLocalRotation(math::euler(d)); }
@@ -175,7 +179,7 @@ void Transform::setParent(Transform* p, bool worldPositionStays) {
       localScale_ = ws;
     }
   }
-  markDirty();
+  localChanged();
   if (owner_.inWorld_) owner_.refreshActive(p ? p->owner_.activeInHierarchy() : true);
 }
 

@@ -112,6 +112,10 @@ class Transform {
   // when next read. A subtree marked since anyone last read a version or a world value in it is
   // left as it is (it already is all marked).
   void markDirty();
+  void localChanged() {
+    localStale_ = true;
+    markDirty();
+  }
   void seen() const;
   void update() const {
     if (dirty_) recompute();
@@ -124,10 +128,12 @@ class Transform {
   Vec3 localPos_{0};
   Quat localRot_{1, 0, 0, 0};
   Vec3 localScale_{1};
+  mutable Mat4 local_{1};  // of the local values, made again when one of them changes
   mutable Mat4 world_{1};
   mutable Vec3 worldPos_{0};
   mutable Quat worldRot_{1, 0, 0, 0};
   mutable bool dirty_ = false;
+  mutable bool localStale_ = true;
   // This transform and everything below it are dirty, with versions nobody has read since they
   // changed; cleared up the parent chain when a version or a world value below is read.
   mutable bool unseen_ = false;

@@ -90,7 +90,7 @@ void World::adopt(Object* root, Transform* parent, bool activate) {
     root->transform().localPos_ = lp;
     root->transform().localRot_ = lr;
     root->transform().localScale_ = ls;
-    root->transform().markDirty();
+    root->transform().localChanged();
   } else {
     roots_.push_back(root);
   }

@@ -4,6 +4,8 @@
 #include "CoreTestSupport.h"
 #include "platform/core/Format.h"
 #include "platform/core/Random.h"
+#include "platform/core/Transform.h"
+#include "platform/core/World.h"
 
 namespace fmt = eng::fmt;
 
@@ -122,4 +124,52 @@ TEST(Messages, UpwardsReachesAncestorsAndParameterlessOperationsTakeArguments) {
   EXPECT_FALSE(mid->sendMessage("Ping"));      // no receiver: skipped
   EXPECT_TRUE(top->broadcastMessage("Say", eng::Value(42)));
   EXPECT_EQ(leaf->getComponent<coretest::Recorder>()->lastArg, "42");
+}
+
+// World placements are worked out when read; marking stops at parts already marked and unread.
+// Whatever the order of moves and reads, a read gives the placement of the latest moves, and a
+// version kept by a reader changes with any later move above.
+TEST(Transform, ReadsFollowEveryMoveAboveWhateverWasReadBefore) {
+  coretest::EngineFixture f;
+  auto& w = eng::World::instance();
+  eng::Transform& root = w.createEmpty("Root")->transform();
+  eng::Transform& arm = w.createEmpty("Arm", &root)->transform();
+  eng::Transform& hand = w.createEmpty("Hand", &arm)->transform();
+  eng::Transform& other = w.createEmpty("Other")->transform();
+  arm.setLocalPosition({1, 0, 0});
+  hand.setLocalPosition({0, 1, 0});
+  EXPECT_EQ(hand.position(), eng::Vec3(1, 1, 0));
+
+  root.setLocalPosition({0, 0, 5});
+  const uint32_t armSeen = arm.version();  // kept without reading the placement
+  root.setLocalPosition({0, 0, 7});         // the hand is still marked from the first move
+  EXPECT_NE(arm.version(), armSeen);
+  EXPECT_EQ(hand.position(), eng::Vec3(1, 1, 7));
+
+  const uint32_t handSeen = hand.version();
+  arm.setLocalPosition({2, 0, 0});
+  root.setLocalPosition({0, 0, 9});
+  EXPECT_NE(hand.version(), handSeen);
+  EXPECT_EQ(hand.position(), eng::Vec3(2, 1, 9));
+  EXPECT_EQ(arm.position(), eng::Vec3(2, 0, 9));
+
+  // A pose written as a batch, then a move above it before anything is read.
+  {
+    eng::Transform::Batch pose;
+    pose.setLocalPosition(hand, {0, 2, 0});
+    pose.setLocalPosition(arm, {3, 0, 0});
+  }
+  root.setLocalPosition({0, 0, 1});
+  EXPECT_EQ(hand.position(), eng::Vec3(3, 2, 1));
+
+  // Re-parented after being read: the old parent's moves no longer reach it, the new one's do.
+  hand.setParent(&other, true);
+  EXPECT_EQ(hand.position(), eng::Vec3(3, 2, 1));
+  const uint32_t moved = hand.version();
+  root.setLocalPosition({0, 0, 4});
+  EXPECT_EQ(hand.version(), moved);
+  other.setLocalPosition({1, 0, 0});
+  EXPECT_NE(hand.version(), moved);
+  EXPECT_EQ(hand.position(), eng::Vec3(4, 2, 1));
+  EXPECT_EQ(arm.position(), eng::Vec3(3, 0, 4));
 }
