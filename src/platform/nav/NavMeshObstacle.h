@@ -32,6 +32,9 @@ class NavMeshObstacle : public Component {
  private:
   friend class nav_detail::NavWorld;
   int crowdIndex_ = -1;
+  // The last search for the mesh under it: from where, and the point found (onMesh_).
+  bool searched_ = false, onMesh_ = false;
+  Vec3 from_{0}, at_{0};
 };
 
 }  // namespace eng

@@ -495,18 +495,24 @@ void NavWorld::placeObstacle(NavMeshObstacle& o) {
   p.collisionQueryRange = p.radius * 2;
   p.pathOptimizationRange = p.radius;
   o.crowdIndex_ = crowd_->addAgent(&on.x, &p);
+  o.searched_ = false;
 }
 
 void NavWorld::update(float dt) {
   if (!crowd_ || !(dt > 0)) return;
-  // Obstacles stay where their objects are (the crowd's collision pass nudges every agent).
+  // Obstacles stay where their objects are (the crowd's collision pass nudges every agent); the
+  // mesh is searched again only when an obstacle has moved.
   for (auto& r : obstacles_) {
     NavMeshObstacle* o = r.get();
     if (!o || o->crowdIndex_ < 0) continue;
     dtCrowdAgent* ag = crowd_->getEditableAgent(o->crowdIndex_);
     const Vec3 c = o->transform().transformPoint(o->center);
-    Vec3 on;
-    if (nearest(c, placeExtents(ag->params.radius), on)) dtVcopy(ag->npos, &on.x);
+    if (!o->searched_ || c != o->from_) {
+      o->searched_ = true;
+      o->from_ = c;
+      o->onMesh_ = nearest(c, placeExtents(ag->params.radius), o->at_) != 0;
+    }
+    if (o->onMesh_) dtVcopy(ag->npos, &o->at_.x);
     dtVset(ag->vel, 0, 0, 0);
     dtVset(ag->nvel, 0, 0, 0);
   }
@@ -528,10 +534,7 @@ void NavWorld::update(float dt) {
     const bool turn = a->updateRotation && glm::length(v) > kTurnMinSpeed;
     const Quat rot =
         turn ? math::rotateTowards(t.rotation(), math::lookRotation(glm::normalize(v)), a->angularSpeed * dt) : Quat();
-    // One write when both change: each write marks the whole body below the agent.
-    if (a->updatePosition && turn) t.setPositionAndRotation(pos, rot);
-    else if (a->updatePosition) t.setPosition(pos);
-    else if (turn) t.setRotation(rot);
+    place(t, a->updatePosition, pos, turn, rot);
     a->version_ = t.version();
     if (a->hasPath_ && glm::length(pos - a->target_) <= std::max(a->stoppingDistance, kArriveEpsilon)) {
       // Stop on the spot: gliding on under the crowd's deceleration would overshoot the distance.
@@ -543,6 +546,16 @@ void NavWorld::update(float dt) {
       a->hasPath_ = false;
     }
   }
+}
+
+// Writes an agent's new placement: each write on its own would mark the whole body below the agent
+// dirty, so both go into one batch that marks it once.
+void NavWorld::place(Transform& t, bool setPos, const Vec3& pos, bool setRot, const Quat& rot) {
+  if (!setPos && !setRot) return;
+  Transform* parent = t.parent();
+  if (setPos) batch_.setLocalPosition(t, parent ? Vec3(parent->worldToLocal() * Vec4(pos, 1)) : pos);
+  if (setRot) batch_.setLocalRotation(t, parent ? glm::inverse(parent->rotation()) * glm::normalize(rot) : rot);
+  batch_.end();
 }
 
 void NavWorld::setFocus(const Vec3& p, float fullRadius, float farRadius) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/core/Handle.h"
+#include "platform/core/Transform.h"
 #include "platform/nav/NavMesh.h"
 #include "platform/nav/NavMeshAgent.h"
 #include "platform/nav/NavMeshObstacle.h"
@@ -71,6 +72,7 @@ class NavWorld {
   void placeWaiting();
   dtCrowdAgentParams paramsOf(const NavMeshAgent& a) const;
   void placeObstacle(NavMeshObstacle& o);
+  void place(Transform& t, bool setPos, const Vec3& pos, bool setRot, const Quat& rot);
   void applyFocus();
 
   struct Focus {
@@ -86,7 +88,8 @@ class NavWorld {
   dtQueryFilter filter_;
   std::vector<Ref<NavMeshAgent>> agents_;
   std::vector<Ref<NavMeshObstacle>> obstacles_;
-  std::vector<NavMeshAgent*> byIndex_;  // crowd index → agent (null for obstacles and free slots)
+  std::vector<NavMeshAgent*> byIndex_;
+  Transform::Batch batch_;  // crowd index → agent (null for obstacles and free slots)
 };
 
 }  // namespace eng::nav_detail
