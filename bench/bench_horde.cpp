@@ -2,7 +2,9 @@
 // project in shared/peers builds): a 100 m yard with 197 boxes, N real zombies walking at a player
 // who circles the yard, paths re-planned every half second (staggered), one line-of-sight ray per
 // zombie per frame. 120 warm-up frames, then 600 measured frames of 1/60 s; the median frame time
-// is the counter median_ms, and the frame profiler's split per module the other counters.
+// is the counter median_ms, and the frame profiler's split per module the other counters. The crowd
+// steers by distance from the player (NavMesh::setAvoidanceFocus with its default radii);
+// BM_HordeFullQuality steers every zombie at full quality every frame, as missions do today.
 //   build/bench/bench_horde --benchmark_filter=200
 #include <benchmark/benchmark.h>
 
@@ -30,8 +32,6 @@ namespace {
 
 constexpr int kWarmup = 120, kMeasure = 600, kReplanFrames = 30;
 constexpr float kStep = 1.0f / 60;
-// Avoidance by distance from the player: full quality within 15 m, coarse to 35 m, none beyond.
-constexpr float kFullAvoidance = 15, kCoarseAvoidance = 35;
 
 struct Layout {
   std::vector<eng::Vec2> boxes, spawns;
@@ -62,7 +62,7 @@ struct Horde {
   eng::Object* player = nullptr;
   std::vector<eng::Ref<eng::Object>> zombies;
   int frame = 0;
-  bool avoidanceByDistance = false;
+  bool steerByDistance = true;
   int losSection = eng::FrameProfiler::instance().section("line of sight");
 
   explicit Horde(const Layout& l, int n) {
@@ -115,7 +115,7 @@ struct Horde {
     ++frame;
     const eng::Vec3 p = playerAt(frame);
     player->transform().setPosition(p);
-    if (avoidanceByDistance) eng::NavMesh::setAvoidanceFocus(p, kFullAvoidance, kCoarseAvoidance);
+    if (steerByDistance) eng::NavMesh::setAvoidanceFocus(p);
     {
       eng::ProfileScope rays(losSection);
       for (size_t i = 0; i < zombies.size(); ++i) {
@@ -131,7 +131,7 @@ struct Horde {
   }
 };
 
-void runHorde(benchmark::State& state, bool avoidanceByDistance) {
+void runHorde(benchmark::State& state, bool steerByDistance) {
   const Layout layout = loadLayout();
   if (layout.boxes.empty()) {
     state.SkipWithError("bench/horde-scene.json is missing");
@@ -141,7 +141,7 @@ void runHorde(benchmark::State& state, bool avoidanceByDistance) {
   for (auto _ : state) {
     state.PauseTiming();
     Horde h(layout, n);
-    h.avoidanceByDistance = avoidanceByDistance;
+    h.steerByDistance = steerByDistance;
     for (int i = 0; i < kWarmup; ++i) h.step();
     eng::FrameProfiler& prof = eng::FrameProfiler::instance();
     prof.reset();
@@ -166,15 +166,15 @@ void runHorde(benchmark::State& state, bool avoidanceByDistance) {
   }
 }
 void BM_Horde(benchmark::State& state) {
-  runHorde(state, false);
+  runHorde(state, true);
 }
 BENCHMARK(BM_Horde)->Arg(50)->Arg(200)->Arg(500)->Iterations(1)->Unit(benchmark::kMillisecond);
 
-// The same with avoidance quality by distance from the player.
-void BM_HordeAvoidanceByDistance(benchmark::State& state) {
-  runHorde(state, true);
+// The same with every zombie steering at full quality every frame.
+void BM_HordeFullQuality(benchmark::State& state) {
+  runHorde(state, false);
 }
-BENCHMARK(BM_HordeAvoidanceByDistance)->Arg(50)->Arg(200)->Arg(500)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HordeFullQuality)->Arg(50)->Arg(200)->Arg(500)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -42,11 +42,15 @@ class NavMesh {
   // The static colliders a bake would use, as triangles.
   static std::vector<NavTriangle> collectGeometry(const NavMeshBuildSettings& settings);
 
-  // Crowd avoidance by distance from a point the game cares about (the player): agents within
-  // `fullRadius` metres sample their way round each other at full quality, those out to
-  // `farRadius` at a coarse one, and those beyond only keep apart (no velocity sampling). Without a
-  // focus (the default, and after clearAvoidanceFocus) every agent avoids at full quality.
-  static void setAvoidanceFocus(Vec3 point, float fullRadius, float farRadius);
+  // Crowd steering by distance from a point the game cares about (the player), set each frame:
+  // agents within `fullRadius` metres sample their way round each other at full quality every
+  // frame; those out to `farRadius` at a coarse quality, steering every other frame; those beyond
+  // only keep apart (no velocity sampling), steering every fourth frame. Between two steerings an
+  // agent moves on at its velocity. Without a focus (the default, after clearAvoidanceFocus and
+  // after a scene is unloaded) every agent steers at full quality every frame.
+  static constexpr float kFullAvoidanceRadius = 12, kFarAvoidanceRadius = 30;
+  static void setAvoidanceFocus(Vec3 point, float fullRadius = kFullAvoidanceRadius,
+                                float farRadius = kFarAvoidanceRadius);
   static void clearAvoidanceFocus();
 };
 

@@ -24,6 +24,7 @@ void NavModule::sceneLoaded(int) {
 
 void NavModule::sceneUnloading() {
   world_->clear();
+  world_->clearFocus();  // the next scene's game sets its own
 }
 
 void installNavModule(Engine& engine) {

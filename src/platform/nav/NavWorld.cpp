@@ -27,6 +27,11 @@ constexpr int kMaxPathPolys = 512;
 constexpr float kArriveEpsilon = 0.05f;
 // Slowest horizontal speed that still turns an agent toward its motion (metres per second).
 constexpr float kTurnMinSpeed = 0.1f;
+// Below this speed a resting agent does not coast (metres per second; the crowd's own threshold).
+constexpr float kStillSpeed = 0.0001f;
+// Steps between two steerings of an agent away from the avoidance focus: within its far radius,
+// and beyond it (powers of two, so that scaling an acceleration by them and back is exact).
+constexpr unsigned kMiddlePeriod = 2, kFarPeriod = 4;
 
 std::string who(const Component& c) {
   return "\"" + c.gameObject().path() + "\" " + c.componentClass().name;
@@ -522,8 +527,10 @@ void NavWorld::update(float dt) {
     if (!a || a->crowdIndex_ < 0 || a->transform().version() == a->version_) continue;
     if (place(*a, a->transform().position()) && a->hasPath_) sendTo(*a);
   }
+  ++step_;
   if (focus_.on) applyFocus();
   crowd_->update(dt, nullptr);
+  if (!resting_.empty() || !quickened_.empty()) coastResting(dt);
   for (auto& r : agents_) {
     NavMeshAgent* a = r.get();
     if (!a || a->crowdIndex_ < 0) continue;
@@ -570,25 +577,59 @@ void NavWorld::clearFocus() {
   applyFocus();  // back to full quality for all
 }
 
-// Each agent's avoidance quality for this step, from its distance to the focus.
+// Each agent's avoidance for this step, from its distance to the focus: near it full quality every
+// step; out to the far radius coarse sampling, steering every other step; beyond, no sampling and
+// steering every fourth step. Steps are staggered by crowd index so that each step steers an even
+// share. A resting agent is taken out of the crowd's walking for the step (its neighbours still
+// see it) and coasts on at its velocity afterwards; on its steering steps it may change its velocity
+// by as much as it would have over the steps it rested.
 void NavWorld::applyFocus() {
   if (!crowd_) return;
+  resting_.clear();
+  quickened_.clear();
   for (auto& r : agents_) {
     NavMeshAgent* a = r.get();
     if (!a || a->crowdIndex_ < 0) continue;
     dtCrowdAgent* ag = crowd_->getEditableAgent(a->crowdIndex_);
     unsigned char type = 0;
     bool sample = true;
+    unsigned period = 1;
     if (focus_.on) {
       const float dx = ag->npos[0] - focus_.point.x, dz = ag->npos[2] - focus_.point.z;
       const float d2 = dx * dx + dz * dz;
-      type = d2 <= focus_.full2 ? 0 : 1;
-      sample = d2 <= focus_.far2;
+      if (d2 > focus_.full2) type = 1, period = kMiddlePeriod;
+      if (d2 > focus_.far2) sample = false, period = kFarPeriod;
     }
     ag->params.obstacleAvoidanceType = type;
     if (sample) ag->params.updateFlags |= DT_CROWD_OBSTACLE_AVOIDANCE;
     else ag->params.updateFlags &= static_cast<unsigned char>(~DT_CROWD_OBSTACLE_AVOIDANCE);
+    if (period == 1 || ag->state != DT_CROWDAGENT_STATE_WALKING) continue;
+    if ((step_ + static_cast<unsigned>(a->crowdIndex_)) % period != 0) {
+      ag->state = DT_CROWDAGENT_STATE_OFFMESH;  // with no off-mesh move under way: left alone
+      resting_.push_back(a->crowdIndex_);
+    } else {
+      quickened_.push_back({a->crowdIndex_, ag->params.maxAcceleration});
+      ag->params.maxAcceleration *= static_cast<float>(period);
+    }
   }
+}
+
+// After the crowd's step: resting agents walk again and move on at their velocity along the mesh.
+void NavWorld::coastResting(float dt) {
+  for (const auto& [idx, acceleration] : quickened_) crowd_->getEditableAgent(idx)->params.maxAcceleration = acceleration;
+  quickened_.clear();
+  for (const int idx : resting_) {
+    dtCrowdAgent* ag = crowd_->getEditableAgent(idx);
+    ag->state = DT_CROWDAGENT_STATE_WALKING;
+    if (dtVlenSqr(ag->vel) <= kStillSpeed * kStillSpeed) continue;
+    float to[3];
+    dtVmad(to, ag->npos, ag->vel, dt);
+    const dtQueryFilter* f = crowd_->getFilter(ag->params.queryFilterType);
+    if (ag->corridor.movePosition(to, query_.get(), f)) dtVcopy(ag->npos, ag->corridor.getPos());
+    if (ag->targetState == DT_CROWDAGENT_TARGET_NONE || ag->targetState == DT_CROWDAGENT_TARGET_VELOCITY)
+      ag->corridor.reset(ag->corridor.getFirstPoly(), ag->npos);
+  }
+  resting_.clear();
 }
 
 void NavWorld::debugLines(std::vector<DebugLine>& out) const {

@@ -74,6 +74,7 @@ class NavWorld {
   void placeObstacle(NavMeshObstacle& o);
   void place(Transform& t, bool setPos, const Vec3& pos, bool setRot, const Quat& rot);
   void applyFocus();
+  void coastResting(float dt);
 
   struct Focus {
     bool on = false;
@@ -89,7 +90,10 @@ class NavWorld {
   std::vector<Ref<NavMeshAgent>> agents_;
   std::vector<Ref<NavMeshObstacle>> obstacles_;
   std::vector<NavMeshAgent*> byIndex_;
-  Transform::Batch batch_;  // crowd index → agent (null for obstacles and free slots)
+  Transform::Batch batch_;
+  unsigned step_ = 0;                  // crowd steps taken, to stagger the agents' steering
+  std::vector<int> resting_;           // crowd indices of agents not steering in this step
+  std::vector<std::pair<int, float>> quickened_;  // steering this step after resting: index, acceleration  // crowd index → agent (null for obstacles and free slots)
 };
 
 }  // namespace eng::nav_detail

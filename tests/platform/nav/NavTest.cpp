@@ -132,6 +132,92 @@ TEST(Nav, TwoAgentsSentToOnePointDoNotOverlap) {
   }
 }
 
+// The crowd's entry of the agent standing at p (agents stand where the crowd put them).
+static const dtCrowdAgent* crowdAgentAt(const Vec3& p) {
+  dtCrowd* c = eng::nav_detail::NavWorld::current()->crowd();
+  for (int i = 0; i < c->getAgentCount(); ++i) {
+    const dtCrowdAgent* ag = c->getAgent(i);
+    if (ag->active && std::hypot(ag->npos[0] - p.x, ag->npos[2] - p.z) < 1e-3f) return ag;
+  }
+  return nullptr;
+}
+
+TEST(Nav, AvoidanceQualityFollowsTheDistanceFromTheFocus) {
+  Level l(false);
+  ASSERT_TRUE(NavMesh::bake(l.settings));
+  struct Case {
+    const char* what;
+    Vec3 at;
+    bool samples, full;
+  } cases[] = {
+      {"near: full quality", {-12, 0, -12}, true, true},
+      {"just inside the full radius", {-12, 0, -2.5f}, true, true},
+      {"between the radii: coarse", {-12, 0, 8}, true, false},
+      {"beyond the far radius: no sampling", {12, 0, 12}, false, false},
+  };
+  std::vector<NavMeshAgent*> agents;
+  for (const Case& c : cases) agents.push_back(l.agent(c.what, c.at));
+  NavMesh::setAvoidanceFocus({-12, 0, -12}, 10, 25);
+  l.run(1 / 60.0f);
+  for (size_t i = 0; i < agents.size(); ++i) {
+    SCOPED_TRACE(cases[i].what);
+    const dtCrowdAgent* ag = crowdAgentAt(agents[i]->transform().position());
+    ASSERT_NE(ag, nullptr);
+    EXPECT_EQ((ag->params.updateFlags & DT_CROWD_OBSTACLE_AVOIDANCE) != 0, cases[i].samples);
+    if (cases[i].samples) EXPECT_EQ(ag->params.obstacleAvoidanceType == 0, cases[i].full);
+    EXPECT_EQ(ag->state, DT_CROWDAGENT_STATE_WALKING);  // resting is only within the crowd's step
+  }
+  // Without a focus (cleared, or its scene unloaded) all are back to full quality.
+  NavMesh::clearAvoidanceFocus();
+  l.run(1 / 60.0f);
+  for (NavMeshAgent* a : agents) {
+    const dtCrowdAgent* ag = crowdAgentAt(a->transform().position());
+    ASSERT_NE(ag, nullptr);
+    EXPECT_TRUE(ag->params.updateFlags & DT_CROWD_OBSTACLE_AVOIDANCE);
+    EXPECT_EQ(ag->params.obstacleAvoidanceType, 0);
+  }
+}
+
+// Two files of agents walk through each other to the far side, near the focus (every frame, full
+// quality), beyond the far radius (every fourth frame, no sampling), and across the radii (the
+// near file coarse every other frame, the far one as beyond, and the bands mixing as they cross).
+TEST(Nav, ACrowdCrossingItselfArrivesWhateverItsDistanceFromTheFocus) {
+  struct Case {
+    const char* what;
+    Vec3 focus;
+  } cases[] = {
+      {"near the focus", {0, 0, 0}},
+      {"beyond the far radius", {60, 0, 60}},
+      {"across the radii", {0, 0, 20}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Level l(false);
+    ASSERT_TRUE(NavMesh::bake(l.settings));
+    std::vector<std::pair<NavMeshAgent*, Vec3>> walkers;
+    for (int i = 0; i < 6; ++i) {
+      const float x = -5 + 2.0f * static_cast<float>(i);
+      NavMeshAgent* north = l.agent("North", {x, 0, 8}, 0.2f);
+      NavMeshAgent* south = l.agent("South", {x + 1, 0, -8}, 0.2f);
+      walkers.push_back({north, {x, 0, -8}});
+      walkers.push_back({south, {x + 1, 0, 8}});
+    }
+    for (auto& [a, goal] : walkers) ASSERT_TRUE(a->setDestination(goal));
+    float closest = 1e9f;
+    for (int i = 0; i < 60 * 20; ++i) {
+      NavMesh::setAvoidanceFocus(c.focus, 10, 25);
+      l.run(1 / 60.0f);
+      for (size_t j = 0; j < walkers.size(); ++j)
+        for (size_t k = j + 1; k < walkers.size(); ++k)
+          closest = std::min(closest, flat(walkers[j].first->transform().position(),
+                                           walkers[k].first->transform().position()));
+    }
+    for (auto& [a, goal] : walkers) EXPECT_LT(flat(a->transform().position(), goal), 1.0f) << a->gameObject().name();
+    EXPECT_GE(closest, 0.7f);  // two radii of 0.5 m: they press together but do not walk through
+    NavMesh::clearAvoidanceFocus();
+  }
+}
+
 TEST(Nav, UnreachableAndOffMeshGoalsAndAgentsOffTheMesh) {
   Level l;
   ASSERT_TRUE(NavMesh::bake(l.settings));
@@ -203,10 +289,14 @@ TEST(Nav, AgentsSteerRoundAnObstacleAndBakeLeavesOutMovingThings) {
   EXPECT_LT(flat(a->transform().position(), {0, 0, 8}), 1.0f);
 }
 
+// Also far from the focus, where it steers every fourth frame and coasts in between.
 TEST(Nav, AnAgentCoversNoMoreGroundThanItsSpeedAllows) {
+  for (bool far : {false, true})
   for (float speed : {2.0f, 5.0f}) {
+    SCOPED_TRACE(far ? "far from the focus" : "no focus");
     Level l(false);
     ASSERT_TRUE(NavMesh::bake(l.settings));
+    if (far) NavMesh::setAvoidanceFocus({100, 0, 100}, 10, 25);
     NavMeshAgent* a = l.agent("Walker", {-12, 0, -12});
     a->speed = speed;
     a->acceleration = 100;
@@ -218,6 +308,7 @@ TEST(Nav, AnAgentCoversNoMoreGroundThanItsSpeedAllows) {
     EXPECT_LE(covered, speed * 2.0f + 0.05f) << "speed " << speed;
     EXPECT_GE(covered, speed * 2.0f * 0.8f) << "speed " << speed;
     EXPECT_LE(glm::length(a->velocity()), speed + 1e-3f);
+    NavMesh::clearAvoidanceFocus();
   }
 }
 
