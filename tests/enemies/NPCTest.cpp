@@ -156,7 +156,9 @@ TEST(NPC, SightAndHearingRules) {
     }
     EXPECT_EQ(seen, c.expectSeen);
     EXPECT_EQ(heard, c.expectHeard);
-    if (!c.expectSeen && !c.expectHeard) EXPECT_EQ(y.w.player->hitPoints, 100);
+    if (!c.expectSeen && !c.expectHeard) {
+      EXPECT_EQ(y.w.player->hitPoints, 100);
+    }
   }
 }
 

@@ -92,9 +92,10 @@ TEST_F(HostScene, AmmunitionForCashFillsTheWeaponInHand) {
     offers().useButon_Bullet();
     EXPECT_EQ(ProfileStore::getInt(keys::TotalDoller), c.cashAfter);
     EXPECT_EQ(weapon().ammo, c.reserveAfter);
-    if (c.cash >= 100)
+    if (c.cash >= 100) {
       EXPECT_EQ(label("/Offers/OfferPanel/Window/AmmoWindow/TxtAmo"),
                 std::to_string(weapon().bulletsLeft) + "/" + std::to_string(c.reserveAfter));
+    }
     TearDown();
   }
   SetUp();

@@ -104,7 +104,9 @@ TEST_F(NavMeshCacheTest, SameInputIsReusedAndAnyChangeToGeometryOrBakeSettingsBa
     const auto d = since(before);
     EXPECT_EQ(d.memoryHits, c.reused ? 1 : 0);
     EXPECT_EQ(d.misses, c.reused ? 0 : 1);
-    if (c.reused) EXPECT_EQ(route, first);
+    if (c.reused) {
+      EXPECT_EQ(route, first);
+    }
   }
 }
 

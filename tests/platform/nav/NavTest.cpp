@@ -164,7 +164,9 @@ TEST(Nav, AvoidanceQualityFollowsTheDistanceFromTheFocus) {
     const dtCrowdAgent* ag = crowdAgentAt(agents[i]->transform().position());
     ASSERT_NE(ag, nullptr);
     EXPECT_EQ((ag->params.updateFlags & DT_CROWD_OBSTACLE_AVOIDANCE) != 0, cases[i].samples);
-    if (cases[i].samples) EXPECT_EQ(ag->params.obstacleAvoidanceType == 0, cases[i].full);
+    if (cases[i].samples) {
+      EXPECT_EQ(ag->params.obstacleAvoidanceType == 0, cases[i].full);
+    }
     EXPECT_EQ(ag->state, DT_CROWDAGENT_STATE_WALKING);  // resting is only within the crowd's step
   }
   // Without a focus (cleared, or its scene unloaded) all are back to full quality.
