@@ -75,11 +75,11 @@ float OutOfWorldGuard::killHeight() {
 
 void OutOfWorldGuard::fixedUpdate() {
   const float below = killHeight();
+  const float now = eng::Time::time();
   if (FPSRigidBodyWalker* w = walker_.get()) {
     const eng::Vec3 pos = transform().position();
     if (w->grounded && !w->climbing && !w->swimming) {
       lastGround_ = pos;
-      const float now = eng::Time::time();
       if (now - pendingSince_ >= groundAge) {
         olderGround_ = pendingGround_;
         pendingGround_ = pos;
@@ -88,7 +88,6 @@ void OutOfWorldGuard::fixedUpdate() {
     }
     if (pos.y < below) putBack(pos);
   }
-  const float now = eng::Time::time();
   if (now >= nextEnemyCheck_) {
     nextEnemyCheck_ = now + enemyInterval;
     removeFallenCharacters(below);

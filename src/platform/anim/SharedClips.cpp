@@ -3,6 +3,8 @@
 #include <cstring>
 #include <unordered_map>
 
+#include "platform/core/DiskCache.h"
+
 namespace eng {
 namespace {
 
@@ -12,24 +14,9 @@ bool bits(const T& a, const T& b) {
   return std::memcmp(&a, &b, sizeof(T)) == 0;
 }
 
-struct Hash {
-  uint64_t h = 1469598103934665603ull;
-  void bytes(const void* p, size_t n) {
-    const auto* b = static_cast<const unsigned char*>(p);
-    for (size_t i = 0; i < n; ++i) h = (h ^ b[i]) * 1099511628211ull;
-  }
-  template <class T>
-  void value(const T& v) {
-    bytes(&v, sizeof v);
-  }
-  void text(const std::string& s) {
-    value(s.size());
-    bytes(s.data(), s.size());
-  }
-};
-
+// Only buckets the table: a candidate is confirmed by same().
 uint64_t hashOf(const AnimationClip& c) {
-  Hash h;
+  DiskCache::Hasher h;
   h.text(c.name);
   h.value(c.length);
   h.value(c.wrapMode);
@@ -42,7 +29,7 @@ uint64_t hashOf(const AnimationClip& c) {
     }
   }
   h.value(c.events.size());
-  return h.h;
+  return h.key().a;
 }
 
 std::unordered_multimap<uint64_t, std::weak_ptr<const AnimationClip>>& table() {
