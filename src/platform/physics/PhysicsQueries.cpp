@@ -111,7 +111,7 @@ std::optional<RaycastHit> PhysicsWorld::raycast(Vec3 o, Vec3 dir, float dist, La
   flush();
   const btVector3 from = bt(o), to = bt(o + dir * dist);
   ClosestRay cb(mask, t, from, to);
-  rayTestClosest(*broadphase_, from, to, staleReach_, {mask, t == QueryTriggers::Hit}, cb);
+  rayTestClosest(*broadphase_, rayTree_, from, to, staleReach_, {mask, t == QueryTriggers::Hit}, cb);
   if (!cb.hasHit()) return std::nullopt;
   const Proxy* p = proxyOf(cb.m_collisionObject);
   if (!p) return std::nullopt;

@@ -224,6 +224,7 @@ void PhysicsWorld::flushSlow() {
 
 void PhysicsWorld::destroyBullet(Proxy& p) {
   if (p.object) {
+    rayTree_.invalidate();
     if (p.role == Role::Follower) --followers_;
     if (btRigidBody* b = p.body()) {
       if (p.rigidbody) {
@@ -390,6 +391,7 @@ void PhysicsWorld::build(Proxy& p) {
   if (!makeShape(p, p.scale)) return;
 
   const btTransform xf = objectTransform(p);
+  rayTree_.invalidate();
   const int group = static_cast<int>(1u << p.layer);
   int flags = btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK;
   if (p.trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
@@ -644,6 +646,7 @@ void PhysicsWorld::step(float dt) {
       if (l->constraint) l->constraint->setBreakingImpulseThreshold(breakThreshold(*l->joint));
   }
   world_->stepSimulation(dt, 0, dt);
+  rayTree_.invalidate();
   staleReach_ = 0;
   writeBack();
   if (!joints_.empty()) checkBrokenJoints();
@@ -664,6 +667,7 @@ void PhysicsWorld::debugLines(std::vector<DebugLine>& out) {
   lc.out = &out;
   world_->setDebugDrawer(&lc);
   world_->debugDrawWorld();
+  rayTree_.invalidate();
   world_->setDebugDrawer(nullptr);
 }
 

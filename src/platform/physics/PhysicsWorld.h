@@ -15,6 +15,7 @@
 #include "platform/physics/Collider.h"
 #include "platform/physics/Joint.h"
 #include "platform/physics/Physics.h"
+#include "platform/physics/RayShapes.h"
 #include "platform/physics/Rigidbody.h"
 
 namespace eng::physics_detail {
@@ -173,6 +174,7 @@ class PhysicsWorld {
   std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
   std::unique_ptr<btDiscreteDynamicsWorld> world_;
   std::unique_ptr<btOverlapFilterCallback> filter_;
+  RayTree rayTree_;  // the broadphase as closest-hit rays walk it
 
   std::vector<std::unique_ptr<Proxy>> proxies_;  // every enabled collider
   std::vector<Ref<Collider>> dirty_;

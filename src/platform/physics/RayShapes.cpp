@@ -201,13 +201,6 @@ void rayTest(const btCollisionWorld& world, const btVector3& from, const btVecto
 
 namespace {
 
-// Whether the ray passes through a box as Bullet's broadphase walk tests it, and where it enters
-// (metres along the ray; negative when it starts inside).
-inline bool enters(const PrimitiveRay& ray, const btVector3& lo, const btVector3& hi, btScalar& entry) {
-  const btVector3 bounds[2] = {lo, hi};
-  return btRayAabb2(ray.from, ray.m_rayDirectionInverse, ray.m_signs, bounds, entry, 0, ray.m_lambda_max);
-}
-
 // Whether leaf `a` of tree `sa` comes before leaf `b` of tree `sb` in Bullet's walk: the first tree
 // before the second, and within a tree a node's second child before its first.
 bool walkedBefore(const btDbvtNode* a, int sa, const btDbvtNode* b, int sb) {
@@ -227,59 +220,98 @@ bool walkedBefore(const btDbvtNode* a, int sa, const btDbvtNode* b, int sb) {
   return a->parent && a->parent->childs[1] == a;
 }
 
-struct Pending {
-  const btDbvtNode* node;
-  btScalar entry;  // where the ray enters the node's (widened) box
-};
+RayTree::Box boxOf(const btDbvtVolume& v) {
+  const btVector3& lo = v.Mins();
+  const btVector3& hi = v.Maxs();
+  return {{lo.x(), lo.y(), lo.z()}, {hi.x(), hi.y(), hi.z()}};
+}
 
 }  // namespace
 
-void rayTestClosest(const btDbvtBroadphase& broadphase, const btVector3& from, const btVector3& to,
-                    btScalar reach, const RayFilter& filter, btCollisionWorld::RayResultCallback& cb) {
+void RayTree::rebuild(const btDbvtBroadphase& broadphase) {
+  stale_ = false;
+  nodes_.clear();
+  leaves_.clear();
+  for (int tree = 0; tree < 2; ++tree) {
+    const btDbvtNode* root = broadphase.m_sets[tree].m_root;
+    roots_[tree].empty = root == nullptr;
+    if (!root) continue;
+    roots_[tree].box = boxOf(root->volume);
+    roots_[tree].ref = copy(root, tree, 1);
+  }
+}
+
+// Copies the subtree below `n` depth first, the second child (walked first by Bullet) nearest its
+// parent; returns its reference.
+int32_t RayTree::copy(const btDbvtNode* n, int tree, size_t depth) {
+  if (stack_.size() < depth + 1) stack_.resize(depth + 1);
+  if (n->isleaf()) {
+    const auto* bp = static_cast<const btBroadphaseProxy*>(n->data);
+    leaves_.push_back({boxOf(n->volume), n, static_cast<const btCollisionObject*>(bp->m_clientObject),
+                       static_cast<uint32_t>(bp->m_collisionFilterGroup), bp->m_collisionFilterMask, tree});
+    return ~static_cast<int32_t>(leaves_.size() - 1);
+  }
+  const auto at = static_cast<int32_t>(nodes_.size());
+  nodes_.emplace_back();
+  for (int i : {1, 0}) {
+    const Box box = boxOf(n->childs[i]->volume);
+    const int32_t ref = copy(n->childs[i], tree, depth + 1);
+    Node& self = nodes_[static_cast<size_t>(at)];
+    self.box[i] = box;
+    self.child[i] = ref;
+  }
+  return at;
+}
+
+void rayTestClosest(const btDbvtBroadphase& broadphase, RayTree& tree, const btVector3& from,
+                    const btVector3& to, btScalar reach, const RayFilter& filter,
+                    btCollisionWorld::RayResultCallback& cb) {
+  tree.refresh(broadphase);
   PrimitiveRay ray(from, to, cb);
   const btScalar length = ray.m_lambda_max;
   // Rounding slack between a box's entry and the entry of the shape inside it (metres).
   const btVector3 far = from.absolute();
   const btScalar slack = btScalar(1e-4) * (1 + length + far[far.maxAxis()]);
-  thread_local std::vector<Pending> stack;
-  const btDbvtNode* bestLeaf = nullptr;
-  int bestTree = 0;
+  using Pending = RayTree::Pending;
+  const RayTree::Leaf* best = nullptr;
 
-  // Where the ray enters a node's box widened by `reach`, by a branch-free slab test. A box holds
-  // the boxes below it and the arithmetic is Bullet's, so a node passes whenever a leaf below it
-  // passes Bullet's own test; leaves are then tested exactly as Bullet tests them.
+  // Where the ray enters a box widened by `reach`, by a branch-free slab test. A box holds the
+  // boxes below it and the arithmetic is Bullet's, so a node passes whenever a leaf below it passes
+  // Bullet's own test; leaves are then tested exactly as Bullet tests them.
   const btScalar ox = from.x(), oy = from.y(), oz = from.z();
   const btScalar ix = ray.m_rayDirectionInverse.x(), iy = ray.m_rayDirectionInverse.y(),
                  iz = ray.m_rayDirectionInverse.z();
-  auto span = [&](const btDbvtNode* n, btScalar& entry) __attribute__((always_inline)) {
-    const btVector3& lo = n->volume.Mins();
-    const btVector3& hi = n->volume.Maxs();
-    const btScalar ax = (lo.x() - reach - ox) * ix, bx = (hi.x() + reach - ox) * ix;
-    const btScalar ay = (lo.y() - reach - oy) * iy, by = (hi.y() + reach - oy) * iy;
-    const btScalar az = (lo.z() - reach - oz) * iz, bz = (hi.z() + reach - oz) * iz;
+  auto span = [&](const RayTree::Box& b, btScalar& entry) __attribute__((always_inline)) {
+    const btScalar ax = (b.lo[0] - reach - ox) * ix, bx = (b.hi[0] + reach - ox) * ix;
+    const btScalar ay = (b.lo[1] - reach - oy) * iy, by = (b.hi[1] + reach - oy) * iy;
+    const btScalar az = (b.lo[2] - reach - oz) * iz, bz = (b.hi[2] + reach - oz) * iz;
     entry = std::max(std::max(std::min(ax, bx), std::min(ay, by)), std::min(az, bz));
     const btScalar exit = std::min(std::min(std::max(ax, bx), std::max(ay, by)), std::max(az, bz));
     return entry <= exit && exit > 0 && entry < length;
   };
+  // Bullet's own test of a leaf's box.
+  auto enters = [&](const RayTree::Box& b) {
+    const btVector3 bounds[2] = {btVector3(b.lo[0], b.lo[1], b.lo[2]), btVector3(b.hi[0], b.hi[1], b.hi[2])};
+    btScalar entry;
+    return btRayAabb2(ray.from, ray.m_rayDirectionInverse, ray.m_signs, bounds, entry, 0, ray.m_lambda_max);
+  };
 
-  auto visit = [&](const btDbvtNode* leaf, int tree) {
-    const auto* bp = static_cast<const btBroadphaseProxy*>(leaf->data);
-    if (!(static_cast<uint32_t>(bp->m_collisionFilterGroup) & filter.mask)) return;
-    const int cls = bp->m_collisionFilterMask;  // the pairing class: whether a trigger
-    if (!tagged(cls) || (!filter.triggers && (cls & kClassTrigger))) return;
-    const auto* obj = static_cast<const btCollisionObject*>(bp->m_clientObject);
-    const btScalar best = cb.m_closestHitFraction;
-    auto first = [&] { return bestLeaf && walkedBefore(leaf, tree, bestLeaf, bestTree); };
+  auto visit = [&](const RayTree::Leaf& leaf) {
+    if (!(leaf.group & filter.mask)) return;
+    if (!tagged(leaf.cls) || (!filter.triggers && (leaf.cls & kClassTrigger))) return;  // the pairing class
+    if (!enters(leaf.box)) return;
+    const btCollisionObject* obj = leaf.object;
+    const btScalar bestFraction = cb.m_closestHitFraction;
+    auto first = [&] { return best && walkedBefore(leaf.node, leaf.tree, best->node, best->tree); };
     const btCollisionShape& shape = *obj->getCollisionShape();
     btScalar fraction = 1;
     btVector3 normal;
     switch (rayPrimitive(shape, obj->getWorldTransform(), from, to, fraction, normal)) {
       case RayShapeResult::Hit:
-        if (fraction < best || (fraction == best && first())) {
+        if (fraction < bestFraction || (fraction == bestFraction && first())) {
           btCollisionWorld::LocalRayResult r(obj, nullptr, normal, fraction);
           cb.addSingleResult(r, true);
-          bestLeaf = leaf;
-          bestTree = tree;
+          best = &leaf;
         }
         break;
       case RayShapeResult::Miss:
@@ -287,52 +319,55 @@ void rayTestClosest(const btDbvtBroadphase& broadphase, const btVector3& from, c
       case RayShapeResult::NotPrimitive: {
         // Bullet's own test keeps only hits nearer than the callback's fraction: let an equal one
         // through when this collider comes first in Bullet's walk.
-        if (first()) cb.m_closestHitFraction = std::nextafter(best, btScalar(2));
+        if (first()) cb.m_closestHitFraction = std::nextafter(bestFraction, btScalar(2));
         const btCollisionObject* before = cb.m_collisionObject;
         btCollisionWorld::rayTestSingle(ray.fromXf, ray.toXf, const_cast<btCollisionObject*>(obj), &shape,
                                         obj->getWorldTransform(), cb);
-        if (cb.m_collisionObject != before) {
-          bestLeaf = leaf;
-          bestTree = tree;
-        } else {
-          cb.m_closestHitFraction = best;
-        }
+        if (cb.m_collisionObject != before)
+          best = &leaf;
+        else
+          cb.m_closestHitFraction = bestFraction;
         break;
       }
     }
   };
 
-  for (int tree = 0; tree < 2; ++tree) {
-    const btDbvtNode* root = broadphase.m_sets[tree].m_root;
+  for (int t : {1, 0}) {
+    const RayTree::Root& root = tree.root(t);
     btScalar entry;
-    if (!root || !span(root, entry)) continue;
-    stack.clear();
-    stack.push_back({root, entry});
-    while (!stack.empty()) {
-      const Pending top = stack.back();
-      stack.pop_back();
+    if (root.empty || !span(root.box, entry)) continue;
+    Pending* const bottom = tree.stack();
+    Pending* top = bottom;  // one past the last pending box
+    *top++ = {root.ref, entry};
+    while (top != bottom) {
+      --top;
       const btScalar bound = cb.m_closestHitFraction * length + slack;
-      if (top.entry > bound) continue;
-      const btDbvtNode* n = top.node;
-      if (n->isleaf()) {
-        if (enters(ray, n->volume.Mins(), n->volume.Maxs(), entry)) visit(n, tree);
+      if (top->entry > bound) continue;
+      const int32_t ref = top->ref;
+      if (ref < 0) {
+        visit(tree.leaf(ref));
         continue;
       }
-      Pending nearer{nullptr, 0}, farther{nullptr, 0};
-      for (const btDbvtNode* c : n->childs) {
+      const RayTree::Node& n = tree.node(ref);
+      Pending nearer{0, 0}, farther{0, 0};
+      bool haveNearer = false, haveFarther = false;
+      for (int i : {0, 1}) {
         btScalar e;
-        if (!span(c, e) || e > bound) continue;
-        if (!nearer.node) {
-          nearer = {c, e};
+        if (!span(n.box[i], e) || e > bound) continue;
+        if (!haveNearer) {
+          nearer = {n.child[i], e};
+          haveNearer = true;
         } else if (e < nearer.entry) {
           farther = nearer;
-          nearer = {c, e};
+          nearer = {n.child[i], e};
+          haveFarther = true;
         } else {
-          farther = {c, e};
+          farther = {n.child[i], e};
+          haveFarther = true;
         }
       }
-      if (farther.node) stack.push_back(farther);
-      if (nearer.node) stack.push_back(nearer);
+      if (haveFarther) *top++ = farther;
+      if (haveNearer) *top++ = nearer;
     }
   }
 }

@@ -6,6 +6,7 @@
 #include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
 
 #include <cstdint>
+#include <vector>
 
 namespace eng::physics_detail {
 
@@ -27,12 +28,69 @@ struct RayFilter {
   bool triggers = true;
 };
 
+// A compact copy of the broadphase's two trees for closest-hit ray walks: each node holds both
+// children's boxes (one cache line a node, laid out in walk order), leaves hold their collision
+// object and filter fields. Copied again on the first walk after `invalidate` (the world calls it
+// whenever the broadphase may have changed: a step, an object added or removed).
+class RayTree {
+ public:
+  void invalidate() { stale_ = true; }
+
+  struct Box {
+    btScalar lo[3], hi[3];
+  };
+  struct alignas(64) Node {
+    Box box[2];
+    int32_t child[2];  // >= 0: a node; < 0: ~leaf
+  };
+  struct Leaf {
+    Box box;  // the broadphase leaf's box, as Bullet's walk tests it
+    const btDbvtNode* node;
+    const btCollisionObject* object;
+    uint32_t group;
+    int cls;
+    int tree;
+  };
+  struct Root {
+    Box box;
+    int32_t ref = 0;
+    bool empty = true;
+  };
+
+  // Brings the copy up to date with `broadphase` if it was invalidated.
+  void refresh(const btDbvtBroadphase& broadphase) {
+    if (stale_) rebuild(broadphase);
+  }
+  const Root& root(int tree) const { return roots_[tree]; }
+  const Node& node(int32_t i) const { return nodes_[static_cast<size_t>(i)]; }
+  const Leaf& leaf(int32_t ref) const { return leaves_[static_cast<size_t>(~ref)]; }
+  // Room for a walk's pending boxes: one a level, and the root.
+  struct Pending {
+    int32_t ref;     // a node, or ~leaf
+    btScalar entry;  // where the ray enters its (widened) box
+  };
+  Pending* stack() { return stack_.data(); }
+
+ private:
+  void rebuild(const btDbvtBroadphase& broadphase);
+  int32_t copy(const btDbvtNode* n, int tree, size_t depth);
+
+  std::vector<Node> nodes_;
+  std::vector<Leaf> leaves_;
+  Root roots_[2];
+  std::vector<Pending> stack_;
+  bool stale_ = true;
+};
+
 // The nearest hit, exactly as rayTest above reports it to `cb` (the same collider, fraction and
 // normal; on equal fractions the collider rayTest meets first), found by walking the broadphase's
-// two trees nearest box first and never past the nearest hit so far. `reach` bounds how far any
-// shape may stand outside its broadphase box (objects moved since their boxes were refreshed);
-// boxes are widened by it before they are skipped. `cb` only collects: the filter decides.
-void rayTestClosest(const btDbvtBroadphase& broadphase, const btVector3& from, const btVector3& to,
-                    btScalar reach, const RayFilter& filter, btCollisionWorld::RayResultCallback& cb);
+// two trees (through `tree`, refreshed from `broadphase` first) nearest box first and never past
+// the nearest hit so far; the tree of objects that have not moved lately goes first, so the ray is
+// often short before it meets the moving ones. `reach` bounds how far any shape may stand outside
+// its broadphase box (objects moved since their boxes were refreshed); boxes are widened by it
+// before they are skipped. `cb` only collects: the filter decides.
+void rayTestClosest(const btDbvtBroadphase& broadphase, RayTree& tree, const btVector3& from,
+                    const btVector3& to, btScalar reach, const RayFilter& filter,
+                    btCollisionWorld::RayResultCallback& cb);
 
 }  // namespace eng::physics_detail
