@@ -6,6 +6,7 @@
 #include "app/BotObjectives.h"
 #include "app/BotReload.h"
 #include "app/BotSight.h"
+#include "app/BotWeapons.h"
 #include "objectives/Target.h"
 
 #include <algorithm>
@@ -61,6 +62,7 @@ class BotRandom {
 // switches its capsule off before it is removed).
 const char* const kEnemyClasses[] = {"AI_For_Zombie", "CharacterDamage"};
 
+constexpr float kZombiesNear = 10.0f;  // metres: zombies within this count toward a crowd
 constexpr float kFightStick = 0.9f;  // stick push in a fight: short of the sprint's full push
 
 float yawOf(const eng::Vec3& d) { return std::atan2(d.x, d.z) * eng::math::kRad2Deg; }
@@ -82,6 +84,7 @@ class AutoplayBotModule final : public eng::Module {
     lastMoveTime_ = eng::Time::time();
     unstickUntil_ = nextErrorAt_ = nextSwitchAt_ = 0;
     reload_.forget();
+    weapons_.forget();
     bestDistance_ = 1e30f;
     passedOver_.clear();
     skipped_.clear();
@@ -131,7 +134,7 @@ class AutoplayBotModule final : public eng::Module {
     const eng::Vec3 toTarget = aimPoint - eye;
     const float dist = glm::length(toTarget);
     // A shotgun's pellets spread: with one it walks up close to a zombie before it shoots.
-    const bool closeIn = PlayerPref::CurrentWeaponName == "Shotgun" && target->getComponent("AI_For_Zombie");
+    const bool closeIn = BotWeapons::pelletsInHand() && target->getComponent("AI_For_Zombie");
     const float range = closeIn ? t_.shotgunRange : t_.engageRange;
     bool visible = dist < range && lineOfSight(eye, aimPoint, *target);
     eng::Vec3 flat = target->transform().position() - pos;
@@ -172,9 +175,12 @@ class AutoplayBotModule final : public eng::Module {
     }
     const bool steady = goal.kind == BotGoal::Kind::Defuse || goal.kind == BotGoal::Kind::Collect;
     const float wantYaw = yawOf(lookDir) + (visible && !steady ? errYaw_ : 0);
-    const float wantPitch = visible ? pitchOf(lookDir) + (steady ? 0 : errPitch_) : 0.0f;
+    // Aimed low by the gun's kick, which lifts the view before the bullet flies.
+    const float kick = visible && !steady ? weapons_.kickDegrees() : 0.0f;
+    const float wantPitch = visible ? pitchOf(lookDir) + (steady ? 0 : errPitch_) + kick : 0.0f;
     const float yawErr = eng::math::deltaAngle(yawOf(fwd), wantYaw);
     const float pitchErr = wantPitch - pitchOf(fwd);
+    weapons_.watchKick(pitchErr);
     look(yawErr, pitchErr);
 
     // Walk forward once roughly facing the way; strafe a little when stuck.
@@ -213,13 +219,15 @@ class AutoplayBotModule final : public eng::Module {
     } else {
       sprintPushed_ = false;
     }
+    // The gun for the fight: pellets for zombies at hand, the sniper for soldiers and the far ones.
+    const bool changing = weapons_.frame(now, {goal ? nullptr : target, dist, zombiesNear_});
     const int mag = PlayerPref::BulletLeft, reserve = PlayerPref::Ammo;
     if (mag == 0 && reserve > 0) {
       fire(false);
     } else if ((mag == 0 && reserve == 0) || BotObjectives::meleeInHand()) {
       // Dry, or down to the knife: the next weapon, unless a dry gun is on its way to a box of rounds.
       const bool fetching = goal.kind == BotGoal::Kind::Collect && !BotObjectives::meleeInHand();
-      if (!fetching && now >= nextSwitchAt_) {
+      if (!fetching && !changing && now >= nextSwitchAt_) {
         TouchInput::tap("Select Next Weapon");
         nextSwitchAt_ = now + 1.5f;
       }
@@ -235,6 +243,7 @@ class AutoplayBotModule final : public eng::Module {
   void scanScene(const eng::Vec3& from) {
     buttons_ = BotSight::all<eng::UIButton>();
     nearest_ = nullptr;
+    zombiesNear_ = 0;
     eng::Object* nearestPassed = nullptr;
     const float now = eng::Time::time();
     float bestD = 1e30f, bestPassedD = 1e30f;
@@ -246,6 +255,7 @@ class AutoplayBotModule final : public eng::Module {
         eng::Object* o = &c->gameObject();
         if (!o->activeInHierarchy() || !alive(*o) || botIgnores(*o)) continue;
         const float d = glm::length(o->transform().position() - from);
+        if (cls == enemyClasses_[0] && d < kZombiesNear) ++zombiesNear_;
         const bool passed = passedOver(*o, now);
         float& best = passed ? bestPassedD : bestD;
         if (d < best) {
@@ -389,6 +399,8 @@ class AutoplayBotModule final : public eng::Module {
   float degreesPerUnit_ = 1.0f;
   float nextSwitchAt_ = 0;
   BotReload reload_;
+  BotWeapons weapons_;
+  int zombiesNear_ = 0;  // living zombies within kZombiesNear of the player this frame
   bool firing_ = false;
   int automaticHold_ = 0;
   int lastKills_ = -1;

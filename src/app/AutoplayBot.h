@@ -3,8 +3,9 @@
 // buttons and axes a player's fingers, mouse or gamepad drive — and never calls game code. It reads
 // the scene like a player reads the screen: where it stands, where it looks, where enemies are, the
 // ammunition counters. Each frame it skips the intro when a skip button shows, picks the nearest
-// living enemy, walks toward it along the navmesh, aims with seeded human-like error, fires,
-// reloads, switches weapons when one runs dry, and gives up with a report line when stuck.
+// living enemy, walks toward it along the navmesh, takes the gun that suits the fight, aims with
+// seeded human-like error (held within the enemy's body, and below the mark by the kick it has
+// learned the gun gives), fires, reloads, and gives up with a report line when stuck.
 #include <cstdint>
 #include <string>
 

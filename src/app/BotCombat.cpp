@@ -11,6 +11,7 @@
 #include "platform/core/Handle.h"
 #include "platform/core/Object.h"
 #include "platform/core/World.h"
+#include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
 #include "player/FPSPlayer.h"
 #include "profile/PlayerPref.h"
@@ -42,8 +43,15 @@ eng::Ref<eng::Object> g_picked;  // the threat fought last: kept unless another 
 float botAimHeight(const eng::Object& target, float usual) { return aiOf(target) ? kSoldierAimHeight : usual; }
 
 float botAimSpread(const eng::Object& target, float dist, float degrees, float share) {
-  if (!aiOf(target) || dist < 0.5f) return degrees;
-  return share * std::min(degrees, std::max(1.0f, std::atan(kChestHalfWidth / dist) * eng::math::kRad2Deg));
+  if (dist < 0.5f) return degrees;
+  // A zombie's body is its collider: the aim is held within its half width.
+  float halfWidth = kChestHalfWidth;
+  if (!aiOf(target))
+    if (auto* col = target.getComponent<eng::Collider>()) {
+      const eng::Vec3 e = col->bounds().extents();
+      halfWidth = std::clamp(std::min(e.x, e.z), kChestHalfWidth * 0.5f, kChestHalfWidth * 2.0f);
+    }
+  return share * std::min(degrees, std::max(1.0f, std::atan(halfWidth / dist) * eng::math::kRad2Deg));
 }
 
 eng::Object* botPickTarget(const eng::Vec3& from, eng::Object* nearest, eng::Object* player, float threatRange) {

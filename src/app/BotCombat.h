@@ -14,8 +14,9 @@ namespace torvane {
 // Allies (faction 1) and fallen soldiers are not enemies to the bot.
 bool botIgnores(const eng::Object& o);
 
-// A soldier is slimmer than a zombie: the aim error and the cone the bot fires within (degrees) are
-// kept within about a chest width at the soldier's distance, times `share`; a zombie keeps `degrees`.
+// The aim error and the cone the bot fires within (degrees) are kept within about the enemy's body
+// width at its distance (a soldier's chest, a zombie's collider), times `share`, and never above
+// `degrees`.
 float botAimSpread(const eng::Object& target, float dist, float degrees, float share);
 
 
