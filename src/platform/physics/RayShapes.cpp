@@ -232,6 +232,9 @@ void RayTree::rebuild(const btDbvtBroadphase& broadphase) {
   stale_ = false;
   nodes_.clear();
   leaves_.clear();
+  const size_t leaves = static_cast<size_t>(broadphase.m_sets[0].m_leaves + broadphase.m_sets[1].m_leaves);
+  nodes_.reserve(leaves);
+  leaves_.reserve(leaves);
   for (int tree = 0; tree < 2; ++tree) {
     const btDbvtNode* root = broadphase.m_sets[tree].m_root;
     roots_[tree].empty = root == nullptr;
@@ -251,6 +254,9 @@ int32_t RayTree::copy(const btDbvtNode* n, int tree, size_t depth) {
                        static_cast<uint32_t>(bp->m_collisionFilterGroup), bp->m_collisionFilterMask, tree});
     return ~static_cast<int32_t>(leaves_.size() - 1);
   }
+  // The nodes lie scattered: ask for both children before walking down the first.
+  __builtin_prefetch(n->childs[0]);
+  __builtin_prefetch(n->childs[1]);
   const auto at = static_cast<int32_t>(nodes_.size());
   nodes_.emplace_back();
   for (int i : {1, 0}) {
