@@ -63,6 +63,7 @@ class BotRandom {
 const char* const kEnemyClasses[] = {"AI_For_Zombie", "CharacterDamage"};
 
 constexpr float kZombiesNear = 10.0f;  // metres: zombies within this count toward a crowd
+constexpr float kKeepTarget = 1.5f;  // metres nearer another enemy must be to take the aim off the last
 constexpr float kFightStick = 0.9f;  // stick push in a fight: short of the sprint's full push
 
 float yawOf(const eng::Vec3& d) { return std::atan2(d.x, d.z) * eng::math::kRad2Deg; }
@@ -265,6 +266,12 @@ class AutoplayBotModule final : public eng::Module {
       }
     }
     if (!nearest_) nearest_ = nearestPassed;
+    // Shots are spent on one enemy till it falls: the last one is kept unless another is clearly nearer.
+    eng::Object* kept = lastNearest_.get();
+    if (kept && nearest_ && kept != nearest_ && kept->activeInHierarchy() && alive(*kept) && !passedOver(*kept, now) &&
+        glm::length(kept->transform().position() - from) < (nearest_ == nearestPassed ? bestPassedD : bestD) + kKeepTarget)
+      nearest_ = kept;
+    lastNearest_ = nearest_;
   }
 
   bool clickSkipButton() {
@@ -412,6 +419,7 @@ class AutoplayBotModule final : public eng::Module {
   const eng::ComponentClass* enemyClasses_[std::size(kEnemyClasses)] = {};
   std::vector<eng::UIButton*> buttons_;
   eng::Object* nearest_ = nullptr;  // this frame's nearest living enemy
+  eng::Ref<eng::Object> lastNearest_;
 };
 
 }  // namespace

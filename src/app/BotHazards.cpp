@@ -11,6 +11,8 @@
 #include "platform/core/World.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
+#include "player/WeaponBehavior.h"
+#include "profile/PlayerPref.h"
 #include "world/DamageZone.h"
 #include "world/ExplosiveObject.h"
 #include "world/InstantDeathCollider.h"
@@ -26,6 +28,8 @@ constexpr float kMineKeep = 1.2f;       // beyond the mine's blast reach
 constexpr float kVolumeKeep = 1.2f;     // beyond gas and pits
 constexpr float kBomberLineClear = 2.5f;  // a bomber within this of the line of fire holds it
 constexpr float kMissCarries = 30.0f;     // metres a shot that misses flies on past its mark
+constexpr float kAimStrayPerMetre = 0.02f;  // metres a shot may stray per metre flown (aim, kick)
+constexpr float kSpreadMargin = 1.5f;       // times the gun's spread: its widest pellets
 constexpr float kBarrelGroupRadius = 4.0f;
 constexpr int kBarrelGroupSize = 2;
 
@@ -133,15 +137,25 @@ eng::Vec3 steer(const Scene& s, const eng::Vec3& pos, const eng::Vec3& want) {
   return best;
 }
 
+// How far a shot of the gun in hand strays from the line per metre it flies: its spread (a
+// shotgun's pellets fan out), with room for the kick and the aim.
+float strayPerMetre() {
+  const eng::Object* gun = PlayerPref::CurrentGun.get();
+  const WeaponBehavior* w = gun ? gun->getComponent<WeaponBehavior>() : nullptr;
+  return kAimStrayPerMetre + (w ? w->shotSpread * kSpreadMargin : 0.0f);
+}
+
 bool lineNearBomber(const Scene& s, const eng::Vec3& from, const eng::Vec3& to) {
   const eng::Vec3 d = to - from;
   const float len2 = glm::dot(d, d);
   // A shot that misses flies on: the line is watched well beyond the mark.
   const float reach = len2 > 1e-6f ? 1.0f + kMissCarries / std::sqrt(len2) : 0.0f;
+  const float stray = strayPerMetre();
   for (const Bomber& b : s.bombers) {
     const eng::Vec3 mid = b.pos + eng::Vec3(0, 1.0f, 0);
     const float t = len2 > 1e-6f ? std::clamp(glm::dot(mid - from, d) / len2, 0.0f, reach) : 0.0f;
-    if (glm::length(mid - (from + d * t)) < kBomberLineClear) return true;
+    const float along = t * std::sqrt(len2);
+    if (glm::length(mid - (from + d * t)) < kBomberLineClear + stray * along) return true;
   }
   return false;
 }

@@ -24,6 +24,7 @@ namespace {
 
 // Tuning of the errands.
 constexpr float kFightFirstDistance = 14;        // metres: an enemy this close is dealt with first
+constexpr float kPointBlank = 5;                 // metres: an enemy this close is fought first, hurry or not
 constexpr float kHurrySeconds = 75;              // countdown seconds left at which objectives come first
 constexpr float kLowHealth = 70;                 // hit points below which it looks for first aid
 constexpr float kDireHealth = 35;                // below this it goes for first aid even with enemies close
@@ -130,7 +131,8 @@ BotGoal BotObjectives::choose(const eng::Vec3& pos, const eng::Object* enemy, fl
   // With the countdown running low the objectives come before the enemies at hand.
   const GP_manager* gp = GP_manager::ins.get();
   const bool hurry = PlayerPref::isExtraItemPick && gp && gp->tempt < kHurrySeconds;
-  const bool fightFirst = enemy && enemyDistance < kFightFirstDistance && !hurry;
+  // One at arm's length is fought first even then: no errand is done with it clawing at the back.
+  const bool fightFirst = enemy && (enemyDistance < kPointBlank || (enemyDistance < kFightFirstDistance && !hurry));
   const bool dire = player && player->hitPoints < kDireHealth;
   // No gun carried has a round left (the inventory says so at once; the counters lag while weapons
   // change): rounds are fetched even with enemies at hand.

@@ -4,7 +4,10 @@
 
 #include "app/BotHazards.h"
 #include "enemies/EnemyTestWorld.h"
+#include "platform/core/World.h"
 #include "platform/nav/NavMeshAgent.h"
+#include "player/WeaponBehavior.h"
+#include "profile/PlayerPref.h"
 
 using enemytest::World;
 using torvane::BotPlan;
@@ -42,13 +45,23 @@ TEST(BotHazards, RunsFromANearBomberAndHoldsFireWhenOneIsNearTheLine) {
     eng::Vec3 bomber;
     bool flees;
     bool holds;
+    float spread = 0;  // of the gun in hand (0: none)
   };
   for (Case c : {Case{"bomber 6 m ahead", {0, 0, 6}, true, true},
                  Case{"bomber by the line of fire", {1.0f, 0, 16}, false, true},
                  Case{"bomber 15 m beyond the mark, where a miss flies", {1.0f, 0, 35}, false, true},
-                 Case{"bomber well off", {14, 0, 14}, false, false}}) {
+                 Case{"bomber well off", {14, 0, 14}, false, false},
+                 Case{"bomber 5 m off the line far out, a sniper in hand", {5, 0, 30}, false, false, 0.005f},
+                 Case{"the same with a shotgun, whose pellets fan out", {5, 0, 30}, false, true, 0.08f}}) {
     SCOPED_TRACE(c.what);
     World w;
+    PlayerPref::CurrentGun = nullptr;
+    if (c.spread > 0) {
+      eng::Object* gun = eng::World::instance().createEmpty("Gun");
+      gun->setActive(false);
+      gun->addComponent<WeaponBehavior>()->shotSpread = c.spread;
+      PlayerPref::CurrentGun = gun;
+    }
     stand(w.spawn("@templates/bomber", c.bomber));
     w.playerObj->transform().setPosition({0, 0, -30});  // nothing goes off here
     w.frame();
@@ -59,6 +72,7 @@ TEST(BotHazards, RunsFromANearBomberAndHoldsFireWhenOneIsNearTheLine) {
     EXPECT_EQ(p.holdFire, c.holds);
     EXPECT_EQ(p.move && p.lookDir.z < 0, c.flees);
   }
+  PlayerPref::CurrentGun = nullptr;
 }
 
 TEST(BotHazards, AimsAtABarrelWithZombiesBesideIt) {
