@@ -67,6 +67,31 @@ struct Filter : btOverlapFilterCallback {
   }
 };
 
+// Bullet refreshes every object's broadphase box each step; this world refreshes the boxes of
+// what moved: objects placed since their box was last refreshed (statics, followers and kinematic
+// bodies move only when we place them), awake dynamic bodies, and a dynamic body once more after
+// it falls asleep (its last move came after its last refresh). Resting objects then settle in the
+// broadphase's tree of fixed objects, which the pair search and rays visit least.
+struct MovedBoxesWorld : btDiscreteDynamicsWorld {
+  using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+  static constexpr int kAsleep = 0, kAwake = 1;  // a dynamic body's state at its last refresh
+  void updateAabbs() override {
+    for (int i = 0; i < m_collisionObjects.size(); ++i) {
+      btCollisionObject* o = m_collisionObjects[i];
+      if (o->isStaticOrKinematicObject()) {
+        if (o->getUpdateRevisionInternal() == o->getUserIndex3()) continue;
+        o->setUserIndex3(o->getUpdateRevisionInternal());
+      } else if (o->isActive()) {
+        o->setUserIndex3(kAwake);
+      } else {
+        if (o->getUserIndex3() == kAsleep) continue;
+        o->setUserIndex3(kAsleep);
+      }
+      updateSingleAabb(o);
+    }
+  }
+};
+
 struct LineCollector : btIDebugDraw {
   std::vector<DebugLine>* out = nullptr;
   int mode = DBG_DrawWireframe | DBG_DrawContactPoints;
@@ -93,7 +118,7 @@ PhysicsWorld::PhysicsWorld() {
   dispatcher_ = std::make_unique<btCollisionDispatcher>(config_.get());
   broadphase_ = std::make_unique<btDbvtBroadphase>();
   solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
-  world_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
+  world_ = std::make_unique<MovedBoxesWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
                                                      config_.get());
   filter_ = std::make_unique<Filter>(this);
   broadphase_->getOverlappingPairCache()->setOverlapFilterCallback(filter_.get());
@@ -621,8 +646,8 @@ void PhysicsWorld::writeBack() {
   }
 }
 
-// The step refreshes every broadphase box before it moves the bodies; the bodies it moves and the
-// followers moved after it may stand outside their boxes until the next step. Ray walks that skip
+// The step refreshes the broadphase boxes of what moved before it moves the bodies; the bodies it
+// moves and the followers moved after it may stand outside their boxes until the next step. Ray walks that skip
 // boxes widen them by the most any shape stands out.
 void PhysicsWorld::noteStale(const Proxy& p) {
   const auto* bp = static_cast<const btDbvtProxy*>(p.object->getBroadphaseHandle());
