@@ -530,6 +530,7 @@ void World::forgetComponent(Component& c) {
 void World::destroyNow(Object* obj) {
   noteStructureChange();
   if (!obj || !obj->inWorld_) return;
+  obj->transform().settleFully();  // writers above owe it nothing once it is gone
   obj->destroyRequested_ = true;
   deactivateTree(*obj, true);
   // Forget the subtree's components, detach and free it.
