@@ -90,6 +90,10 @@ void AnimPose::bind(Object& root, const AnimationClip& clip, AnimBinding& b) {
   }
   // One warning per component and missing path set, not one per frame.
   if (b.missing) b.warned = true;
+  b.distinct = 0;
+  for (size_t i = 0; i < n; ++i)
+    if (b.bones[i] && std::find(b.bones.begin(), b.bones.begin() + i, b.bones[i]) == b.bones.begin() + i)
+      ++b.distinct;
   b.checked = now;
 }
 
@@ -149,7 +153,14 @@ void AnimPose::endLayer(Object& root, float layerWeight) {
     batch_.end();
     return;
   }
+  const size_t distinct = making_.size() == 1 ? making_.front().binding->distinct : 0;
   for (Entry& e : making_) e.binding = nullptr;
+  auto countLeft = [this] {
+    left_ = 0;
+    for (size_t i = 0; i < owedBones_.size(); ++i)
+      if (owedBones_[i] && std::find(owedBones_.begin(), owedBones_.begin() + i, owedBones_[i]) == owedBones_.begin() + i)
+        ++left_;
+  };
   if (root_ && stepOwes_ && done_.empty()) {  // one more layer of this step's pose, on top
     const uint32_t base = static_cast<uint32_t>(owedBones_.size());
     for (Entry& e : making_) {
@@ -159,6 +170,8 @@ void AnimPose::endLayer(Object& root, float layerWeight) {
     owedBones_.insert(owedBones_.end(), makingBones_.begin(), makingBones_.end());
     owedLayers_.push_back(static_cast<uint32_t>(owed_.size()));
     settledFor_ = nullptr;
+    countLeft();
+    root_->setPending(this);  // more is owed: readers that settled must look again
     return;
   }
   // What the pose owed still counts where this one does not write over all of it.
@@ -168,9 +181,14 @@ void AnimPose::endLayer(Object& root, float layerWeight) {
   owedLayers_.assign(1, static_cast<uint32_t>(owed_.size()));
   done_.clear();
   settledFor_ = nullptr;
+  if (owed_.size() == 1)
+    left_ = distinct;
+  else
+    countLeft();
   root_ = &root.transform();
   root_->setPending(this);  // ordered after every pose noted before
   stepOwes_ = true;
+  if (left_ == 0) forget();
 }
 
 bool AnimPose::owes(const Transform* t) const {
@@ -180,6 +198,7 @@ bool AnimPose::owes(const Transform* t) const {
 
 void AnimPose::put(Transform& t) {
   done_.push_back(&t);
+  --left_;
   uint32_t first = 0;
   for (const uint32_t end : owedLayers_) {
     Channel ch[3] = {{&t, AnimProperty::Position}, {&t, AnimProperty::Rotation}, {&t, AnimProperty::Scale}};
@@ -203,17 +222,23 @@ void AnimPose::settle(const Transform& reader) {
     if (t == root_) break;
   }
   settledFor_ = &reader;
+  if (left_ == 0) forget();  // reads below need not look here any more
 }
 
 void AnimPose::settleAll() {
   for (Transform* t : owedBones_)
     if (t && owes(t)) put(*t);
+  forget();
+}
+
+void AnimPose::forget() {
   Transform* root = root_;
   root_ = nullptr;
   owed_.clear();
   owedBones_.clear();
   owedLayers_.clear();
   done_.clear();
+  left_ = 0;
   settledFor_ = nullptr;
   root->setPending(nullptr);
 }

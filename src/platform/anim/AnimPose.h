@@ -24,6 +24,7 @@ struct AnimBinding {
   // was `checked - 1` (0: never), and whether they all lie below the animated object.
   std::vector<Transform*> bones;
   uint64_t checked = 0;
+  uint32_t distinct = 0;  // different transforms among `bones`
   bool missing = false;
   bool below = false;
 };
@@ -75,6 +76,7 @@ class AnimPose : private Transform::Pending {
   bool covers() const;  // the layer being made writes all the owed pose writes
   bool owes(const Transform* t) const;
   void put(Transform& t);  // the owed values of one transform
+  void forget();           // nothing owed any more
 
   // Transform::Pending
   void settle(const Transform& reader) override;
@@ -89,6 +91,7 @@ class AnimPose : private Transform::Pending {
   std::vector<Transform*> owedBones_;
   std::vector<uint32_t> owedLayers_;
   std::vector<const Transform*> done_;
+  size_t left_ = 0;  // transforms still owed their values
   const Transform* settledFor_ = nullptr;
   Transform* root_ = nullptr;  // where the owed pose is noted; nullptr: nothing owed
   bool stepOwes_ = false;      // this step has already left a layer owed

@@ -40,6 +40,7 @@ void Transform::settleChain(bool fully) const {
       one = const_cast<Transform*>(t);
       ++n;
     }
+  if (!fully) settledAt_ = pendingNoted_;
   if (n == 0) return;
   std::vector<Transform*> found;
   if (n > 1) {
@@ -215,6 +216,7 @@ void Transform::setParent(Transform* p, bool worldPositionStays) {
     v.erase(std::remove(v.begin(), v.end(), this), v.end());
   }
   parent_ = p;
+  ancestryChanged();
   if (p) p->children_.push_back(this);
   World::noteStructureChange();
   if (owner_.inWorld_) world.notifyReparented(owner_, wasRoot);

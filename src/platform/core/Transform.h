@@ -128,7 +128,7 @@ class Transform {
   Pending* pending() const { return pending_; }
   // Has the writers above this transform (and its own) put in place what its placement depends on.
   void settle() const {
-    if (pendingCount_ && !settling_) settleChain(false);
+    if (pendingCount_ && !settling_ && settledAt_ != pendingNoted_) settleChain(false);
   }
   // Has the writers above this transform put in place everything they owe (before a change of
   // parent or a destruction below them).
@@ -184,9 +184,14 @@ class Transform {
   uint32_t version_ = 0;
   Pending* pending_ = nullptr;
   uint64_t pendingOrder_ = 0;
+  // The count of writers noted when this transform last had the writers above it settle: nothing
+  // more is owed to it until another is noted or its parents change.
+  mutable uint64_t settledAt_ = 0;
   static inline size_t pendingCount_ = 0;  // transforms with a writer noted
   static inline bool settling_ = false;    // a writer is putting its values in place
   static inline uint64_t pendingNoted_ = 0;
+  // Parents changed somewhere: what a transform was owed may differ.
+  static void ancestryChanged() { ++pendingNoted_; }
 };
 
 }  // namespace eng

@@ -86,6 +86,7 @@ void World::adopt(Object* root, Transform* parent, bool activate) {
     Quat lr = root->transform().localRotation();
     Vec3 ls = root->transform().localScale();
     root->transform().parent_ = parent;
+    Transform::ancestryChanged();
     parent->children_.push_back(&root->transform());
     root->transform().localPos_ = lp;
     root->transform().localRot_ = lr;
