@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "platform/anim/AnimPose.h"
 #include "platform/anim/Animation.h"
 #include "platform/anim/Animator.h"
 #include "platform/core/Engine.h"
@@ -35,6 +36,8 @@ void installAnimModule(Engine& engine) {
   // Referencing the classes keeps their registration in a static link.
   (void)Animation::staticClass();
   (void)Animator::staticClass();
+  // A drawn frame reads every transform; poses that wait for a reader pay off only headless.
+  AnimPose::setDeferred(engine.config().headless);
   engine.addModule(std::make_unique<AnimModule>());
 }
 

@@ -57,6 +57,7 @@ void Animation::onEnable() {
 }
 
 void Animation::onDisable() {
+  pose_.settleOwed();  // the pose stays as it was last made
   auto& r = registry();
   r.erase(std::remove(r.begin(), r.end(), this), r.end());
 }
@@ -151,7 +152,8 @@ bool Animation::isPlaying() const {
 
 void Animation::step(float dt) {
   buildStates();
-  pose_.clear();
+  pose_.beginStep();
+  const bool lasting = shared_.size() == clips.size();
   Ref<Component> self(this);
   for (size_t i = 0; i < states_.size(); ++i) {
     AnimationState& s = states_[i];
@@ -180,13 +182,13 @@ void Animation::step(float dt) {
         ((s2.speed >= 0 && s2.time >= s2.length) || (s2.speed < 0 && s2.time <= 0)))
       ended = true;
     pose_.addClip(gameObject(), clip, s2.binding,
-                  ended ? (s2.speed >= 0 ? s2.length : 0) : s2.time, s2.wrapMode, s2.weight);
+                  ended ? (s2.speed >= 0 ? s2.length : 0) : s2.time, s2.wrapMode, s2.weight, lasting);
     if (ended) {  // a clip played once ends on its last frame and stops
       s2.enabled = false;
       s2.time = 0;
     }
   }
-  pose_.apply(1);
+  pose_.endLayer(gameObject(), 1);
 }
 
 }  // namespace eng

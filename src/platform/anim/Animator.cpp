@@ -142,6 +142,7 @@ void Animator::onEnable() {
 }
 
 void Animator::onDisable() {
+  pose_.settleOwed();  // the pose stays as it was last made
   auto& r = registry();
   r.erase(std::remove(r.begin(), r.end(), this), r.end());
 }
@@ -325,6 +326,8 @@ void Animator::step(float dt) {
   build();
   if (resolved_.size() != transitions.size() || nameId_.size() != states.size()) resolveTransitions();
   Ref<Component> self(this);
+  pose_.beginStep();
+  const bool lasting = shared_.size() == clips.size();
   for (size_t l = 0; l < layers_.size(); ++l) {
     // Transitions: the first whose conditions hold runs; triggers it reads are consumed.
     for (size_t k = 0; k < transitions.size(); ++k) {
@@ -344,7 +347,6 @@ void Animator::step(float dt) {
 
     Runtime& r = layers_[l];
     if (r.state < 0) continue;
-    pose_.clear();
     const float frac = r.prev >= 0 && r.fadeLength > 0 ? std::min(1.0f, (r.fade + dt) / r.fadeLength) : 1.0f;
     if (r.prev >= 0) {
       r.fade += dt;
@@ -354,8 +356,8 @@ void Animator::step(float dt) {
       if (b.clip >= 0) {
         clip(b.clip).fireEvents(gameObject(), from, r.prevTime, stateWrap(r.prev), false);
         if (!self) return;
-        pose_.addClip(gameObject(), clip(b.clip), b.binding, r.prevTime, stateWrap(r.prev),
-                      1 - frac);
+        pose_.addClip(gameObject(), clip(b.clip), b.binding, r.prevTime, stateWrap(r.prev), 1 - frac,
+                      lasting);
       }
       if (frac >= 1) r.prev = -1;
     }
@@ -369,9 +371,9 @@ void Animator::step(float dt) {
     if (b.clip >= 0) {
       clip(b.clip).fireEvents(gameObject(), from, r2.time, stateWrap(s), fresh);
       if (!self) return;
-      pose_.addClip(gameObject(), clip(b.clip), b.binding, layers_[l].time, stateWrap(s), frac);
+      pose_.addClip(gameObject(), clip(b.clip), b.binding, layers_[l].time, stateWrap(s), frac, lasting);
     }
-    pose_.apply(l == 0 ? 1.0f : layers_[l].weight);
+    pose_.endLayer(gameObject(), l == 0 ? 1.0f : layers_[l].weight);
   }
 }
 

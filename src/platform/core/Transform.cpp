@@ -24,19 +24,65 @@ void Transform::seen() const {
   for (const Transform* t = this; t && t->unseen_; t = t->parent_) t->unseen_ = false;
 }
 
+void Transform::setPending(Pending* p) {
+  if (p && pending_ && pending_ != p) settleChain(true);  // the other writer clears itself
+  if (!pending_ != !p) pendingCount_ += p ? 1 : -1;
+  pending_ = p;
+  pendingOrder_ = p ? ++pendingNoted_ : 0;
+}
+
+void Transform::settleChain(bool fully) const {
+  // The writers above, in the order they were noted (almost always just one).
+  Transform* one = nullptr;
+  size_t n = 0;
+  for (const Transform* t = this; t; t = t->parent_)
+    if (t->pending_) {
+      one = const_cast<Transform*>(t);
+      ++n;
+    }
+  if (!fully) settledAt_ = pendingNoted_;
+  if (n == 0) return;
+  std::vector<Transform*> found;
+  if (n > 1) {
+    for (const Transform* t = this; t; t = t->parent_)
+      if (t->pending_) found.push_back(const_cast<Transform*>(t));
+    std::sort(found.begin(), found.end(),
+              [](const Transform* a, const Transform* b) { return a->pendingOrder_ < b->pendingOrder_; });
+  }
+  // Reads and writes the writers make while settling settle nothing themselves.
+  const bool was = settling_;
+  settling_ = true;
+  auto settleOne = [&](Transform* t) {
+    if (Pending* p = t->pending_) {
+      if (fully)
+        p->settleAll();
+      else
+        p->settle(*this);
+    }
+  };
+  if (n == 1)
+    settleOne(one);
+  else
+    for (Transform* t : found) settleOne(t);
+  settling_ = was;
+}
+
 void Transform::Batch::setLocalPosition(Transform& t, const Vec3& p) {
+  t.settle();
   if (!math::isFinite(p)) return t.setLocalPosition(p);  // the setter logs the refusal
   t.localPos_ = p;
   t.localChanged();
 }
 
 void Transform::Batch::setLocalRotation(Transform& t, const Quat& q) {
+  t.settle();
   if (!math::isFinite(q) || glm::length(q) < 1e-6f) return t.setLocalRotation(q);
   t.localRot_ = glm::normalize(q);
   t.localChanged();
 }
 
 void Transform::Batch::setLocalScale(Transform& t, const Vec3& s) {
+  t.settle();
   if (!math::isFinite(s)) return t.setLocalScale(s);
   t.localScale_ = s;
   t.localChanged();
@@ -62,6 +108,7 @@ void Transform::recompute() const {
 }
 
 void Transform::setLocalPosition(const Vec3& p) {
+  settle();
   if (!math::isFinite(p)) {
     Log::warning("refused a non-finite position for \"" + owner_.name() + "\"");
     return;
@@ -70,6 +117,7 @@ void Transform::setLocalPosition(const Vec3& p) {
   localChanged();
 }
 void Transform::setLocalRotation(const Quat& q) {
+  settle();
   if (!math::isFinite(q) || glm::length(q) < 1e-6f) {
     Log::warning("refused an invalid rotation for \"" + owner_.name() + "\"");
     return;
@@ -78,6 +126,7 @@ void Transform::setLocalRotation(const Quat& q) {
   localChanged();
 }
 void Transform::setLocalScale(const Vec3& s) {
+  settle();
   if (!math::isFinite(s)) {
     Log::warning("refused a non-finite scale for \"" + owner_.name() + "\"");
     return;
@@ -85,10 +134,11 @@ void Transform::setLocalScale(const Vec3& s) {
   localScale_ = s;
   localChanged();
 }
-Vec3 Transform::localEulerAngles() const { return math::eulerAngles(localRot_); }
+Vec3 Transform::localEulerAngles() const { return math::eulerAngles(localRotation()); }
 void Transform::setLocalEulerAngles(const Vec3& d) { setLocalRotation(math::euler(d)); }
 
 Vec3 Transform::lossyScale() const {
+  settle();
   Vec3 s = localScale_;
   for (Transform* p = parent_; p; p = p->parent_) s *= p->localScale_;
   return s;
@@ -134,7 +184,7 @@ void Transform::rotate(const Vec3& e, bool worldSpace) {
   if (worldSpace)
     setRotation(q * rotation());
   else
-    setLocalRotation(localRot_ * q);
+    setLocalRotation(localRotation() * q);
 }
 void Transform::rotateAround(const Vec3& point, const Vec3& axis, float degrees) {
   Quat q = math::angleAxis(degrees, axis);
@@ -149,6 +199,8 @@ void Transform::lookAt(const Vec3& target, const Vec3& up) {
 
 void Transform::setParent(Transform* p, bool worldPositionStays) {
   if (p == parent_) return;
+  // What the writers above owe below here is put in place while it still is below them.
+  settleFully();
   for (Transform* a = p; a; a = a->parent_)
     if (a == this) {
       Log::warning("refused to parent \"" + owner_.name() + "\" under its own descendant");
@@ -164,6 +216,7 @@ void Transform::setParent(Transform* p, bool worldPositionStays) {
     v.erase(std::remove(v.begin(), v.end(), this), v.end());
   }
   parent_ = p;
+  ancestryChanged();
   if (p) p->children_.push_back(this);
   World::noteStructureChange();
   if (owner_.inWorld_) world.notifyReparented(owner_, wasRoot);

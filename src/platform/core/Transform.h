@@ -20,9 +20,18 @@ class Transform {
   Object& gameObject() const { return owner_; }
 
   // ---- local ----
-  const Vec3& localPosition() const { return localPos_; }
-  const Quat& localRotation() const { return localRot_; }
-  const Vec3& localScale() const { return localScale_; }
+  const Vec3& localPosition() const {
+    settle();
+    return localPos_;
+  }
+  const Quat& localRotation() const {
+    settle();
+    return localRot_;
+  }
+  const Vec3& localScale() const {
+    settle();
+    return localScale_;
+  }
   void setLocalPosition(const Vec3& p);
   void setLocalRotation(const Quat& q);
   void setLocalScale(const Vec3& s);
@@ -31,10 +40,12 @@ class Transform {
 
   // ---- world ----
   Vec3 position() const {
+    settle();
     update();
     return worldPos_;
   }
   Quat rotation() const {
+    settle();
     update();
     return worldRot_;
   }
@@ -45,6 +56,7 @@ class Transform {
   void setEulerAngles(const Vec3& degrees);
   void setPositionAndRotation(const Vec3& p, const Quat& q);
   const Mat4& localToWorld() const {
+    settle();
     update();
     return world_;
   }
@@ -89,8 +101,39 @@ class Transform {
   // a reader that kept the value it read sees a different one after any later move of this
   // transform or of one above it.
   uint32_t version() const {
+    settle();
     if (unseen_) seen();
     return version_;
+  }
+
+  // Local values that a writer owes to transforms of this subtree and puts in place only when one
+  // of them, or a transform below one, is read or written (an animation pose nobody has looked at
+  // yet). Every read and write of a placement first has the writers above it settle; so does a
+  // change of parent or the destruction of an object, for everything those writers owe.
+  class Pending {
+   public:
+    // Puts in place what `reader`'s placement depends on: the values owed to it and to the
+    // transforms above it.
+    virtual void settle(const Transform& reader) = 0;
+    // Puts in place everything still owed and stops being pending (clears itself from the root).
+    virtual void settleAll() = 0;
+
+   protected:
+    ~Pending() = default;
+  };
+  // `p` now owes values to this subtree (nullptr: nothing any more). One writer per transform: one
+  // already noted, if another, settles everything first. Noting a writer again orders it after
+  // every writer noted before (writers on one chain settle in the order they were noted).
+  void setPending(Pending* p);
+  Pending* pending() const { return pending_; }
+  // Has the writers above this transform (and its own) put in place what its placement depends on.
+  void settle() const {
+    if (pendingCount_ && !settling_ && settledAt_ != pendingNoted_) settleChain(false);
+  }
+  // Has the writers above this transform put in place everything they owe (before a change of
+  // parent or a destruction below them).
+  void settleFully() const {
+    if (pendingCount_ && !settling_) settleChain(true);
   }
 
   // A batch of local writes to many transforms of one tree (an animation pose). Marking stops at
@@ -112,6 +155,7 @@ class Transform {
   // when next read. A subtree marked since anyone last read a version or a world value in it is
   // left as it is (it already is all marked).
   void markDirty();
+  void settleChain(bool fully) const;
   void localChanged() {
     localStale_ = true;
     markDirty();
@@ -138,6 +182,16 @@ class Transform {
   // changed; cleared up the parent chain when a version or a world value below is read.
   mutable bool unseen_ = false;
   uint32_t version_ = 0;
+  Pending* pending_ = nullptr;
+  uint64_t pendingOrder_ = 0;
+  // The count of writers noted when this transform last had the writers above it settle: nothing
+  // more is owed to it until another is noted or its parents change.
+  mutable uint64_t settledAt_ = 0;
+  static inline size_t pendingCount_ = 0;  // transforms with a writer noted
+  static inline bool settling_ = false;    // a writer is putting its values in place
+  static inline uint64_t pendingNoted_ = 0;
+  // Parents changed somewhere: what a transform was owed may differ.
+  static void ancestryChanged() { ++pendingNoted_; }
 };
 
 }  // namespace eng

@@ -86,6 +86,7 @@ void World::adopt(Object* root, Transform* parent, bool activate) {
     Quat lr = root->transform().localRotation();
     Vec3 ls = root->transform().localScale();
     root->transform().parent_ = parent;
+    Transform::ancestryChanged();
     parent->children_.push_back(&root->transform());
     root->transform().localPos_ = lp;
     root->transform().localRot_ = lr;
@@ -530,6 +531,7 @@ void World::forgetComponent(Component& c) {
 void World::destroyNow(Object* obj) {
   noteStructureChange();
   if (!obj || !obj->inWorld_) return;
+  obj->transform().settleFully();  // writers above owe it nothing once it is gone
   obj->destroyRequested_ = true;
   deactivateTree(*obj, true);
   // Forget the subtree's components, detach and free it.

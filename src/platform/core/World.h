@@ -89,6 +89,9 @@ class World {
   // Engine internals: the tree changed in a way a walk from the roots can see (an object joined,
   // left, moved, was switched on or off; a component was added or removed).
   static void noteStructureChange() { ++structure_; }
+  // Grows with every such change: a reader that kept pointers into the tree checks them again when
+  // it moved on.
+  static uint64_t structureCount() { return structure_; }
   template <class T>
   T* findObjectOfType(bool includeInactive = false) const {
     for (Object* r : roots_)
