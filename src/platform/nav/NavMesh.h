@@ -52,6 +52,8 @@ class NavMesh {
   static void setAvoidanceFocus(Vec3 point, float fullRadius = kFullAvoidanceRadius,
                                 float farRadius = kFarAvoidanceRadius);
   static void clearAvoidanceFocus();
+  // The point set as the focus, if one is set.
+  static std::optional<Vec3> avoidanceFocus();
 };
 
 }  // namespace eng
