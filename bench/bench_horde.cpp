@@ -3,8 +3,8 @@
 // who circles the yard, paths re-planned every half second (staggered), one line-of-sight ray per
 // zombie per frame. 120 warm-up frames, then 600 measured frames of 1/60 s; the median frame time
 // is the counter median_ms, and the frame profiler's split per module the other counters. BM_Horde
-// steers every zombie at full quality every frame, as missions do; BM_HordeSteeringByDistance steers
-// by distance from the player (NavMesh::setAvoidanceFocus with its default radii).
+// steers the crowd as missions do, by distance from the player (NavMesh::setAvoidanceFocus with its
+// default radii); BM_HordeFullSteering steers every zombie at full quality every frame.
 //   build/bench/bench_horde --benchmark_filter=200
 #include <benchmark/benchmark.h>
 
@@ -166,15 +166,15 @@ void runHorde(benchmark::State& state, bool steerByDistance) {
   }
 }
 void BM_Horde(benchmark::State& state) {
-  runHorde(state, false);
+  runHorde(state, true);
 }
 BENCHMARK(BM_Horde)->Arg(50)->Arg(200)->Arg(500)->Iterations(1)->Unit(benchmark::kMillisecond);
 
-// The same with the crowd steering by distance from the player (not yet on in missions).
-void BM_HordeSteeringByDistance(benchmark::State& state) {
-  runHorde(state, true);
+// The same with every zombie steering at full quality every frame, for comparison.
+void BM_HordeFullSteering(benchmark::State& state) {
+  runHorde(state, false);
 }
-BENCHMARK(BM_HordeSteeringByDistance)->Arg(50)->Arg(200)->Arg(500)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HordeFullSteering)->Arg(50)->Arg(200)->Arg(500)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

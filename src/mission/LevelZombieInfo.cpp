@@ -92,6 +92,12 @@ void LevelZombieInfo::start() {
 }
 
 void LevelZombieInfo::update() {
+  // While the mission is played the crowd steers at full quality near the player and more cheaply
+  // far away; once it has ended (and in the next scene) every zombie steers at full quality again.
+  if (player_ && MissionRun::outcome() == "running")
+    eng::NavMesh::setAvoidanceFocus(player_->transform().position());
+  else
+    eng::NavMesh::clearAvoidanceFocus();
   if (is_last_zombie_instantiate || !End_Zombie) return;
   if (PlayerPref::TotalEnemy <= PlayerPref::KillEnemy + 1) {
     End_Zombie->setActive(true);
@@ -136,16 +142,17 @@ void LevelZombieInfo::buildContent() {
 }
 
 void LevelZombieInfo::placePlayer() {
+  // Looked up among inactive objects too: on a fresh entry the content is built while the scene is
+  // still being created, before the player's objects have come alive.
+  eng::World& w = eng::World::instance();
+  player_ = w.find(kPlayer, true);
   if (!playerPosition) {
     eng::Log::warning("LevelZombieInfo: mission content " + std::to_string(levelno) + " has no \"" +
                       kPlayerPosition + "\"");
     return;
   }
-  // Looked up among inactive objects too: on a fresh entry the content is built while the scene is
-  // still being created, before the player's objects have come alive.
-  eng::World& w = eng::World::instance();
   const eng::Vec3 at = playerPosition->transform().position();
-  if (eng::Object* player = w.find(kPlayer, true)) player->transform().setPosition(at);
+  if (player_) player_->transform().setPosition(at);
   auto* angle = playerPosition->getComponent<PlayerAngle>();
   const float yaw = angle ? angle->PlayerLookRation.y : playerPosition->transform().eulerAngles().y;
   eng::Object* rig = w.find(kLookRig, true);

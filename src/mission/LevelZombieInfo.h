@@ -56,4 +56,5 @@ class LevelZombieInfo : public eng::Component {
   bool built_ = false;
   int buildCount_ = 0;
   bool introOver_ = false;
+  eng::Ref<eng::Object> player_;  // "FPS Player", found when the content is built
 };

@@ -155,5 +155,31 @@ TEST_F(LevelScene, AOneKillMissionShowsTheFinalZombieAtOnce) {
   EXPECT_TRUE(level().End_Zombie->activeSelf());
 }
 
+// While the mission is played the crowd steers by distance from the player; once the mission has
+// ended every zombie steers at full quality, and a scene left mid-play leaves no focus behind.
+TEST_F(LevelScene, TheCrowdSteersByDistanceFromThePlayerOnlyWhileTheMissionIsPlayed) {
+  LevelZombieInfo::skipIntro = true;
+  auto expectFocusOnThePlayer = [&] {
+    const auto focus = eng::NavMesh::avoidanceFocus();
+    ASSERT_TRUE(focus);
+    EXPECT_LT(glm::length(*focus - find("/FPS Player")->transform().position()), 0.05f);
+  };
+  enter(1);
+  run(0.5f);
+  expectFocusOnThePlayer();
+  gp().Home();
+  frame();
+  ASSERT_EQ(eng::World::instance().activeSceneName(), "menu");
+  EXPECT_FALSE(eng::NavMesh::avoidanceFocus());
+
+  enter(2);
+  run(0.5f);
+  expectFocusOnThePlayer();
+  gp().TimeoverAtCamera();
+  run(1.1f);
+  ASSERT_EQ(MissionRun::outcome(), "game_over");
+  EXPECT_FALSE(eng::NavMesh::avoidanceFocus());
+}
+
 }  // namespace
 }  // namespace missiontest

@@ -128,6 +128,11 @@ void NavMesh::clearAvoidanceFocus() {
   if (NavWorld* w = NavWorld::current()) w->clearFocus();
 }
 
+std::optional<Vec3> NavMesh::avoidanceFocus() {
+  const NavWorld* w = NavWorld::current();
+  return w ? w->focus() : std::nullopt;
+}
+
 void NavMesh::clear() {
   if (NavWorld* w = NavWorld::current()) w->clear();
 }

@@ -44,14 +44,16 @@ class NavMesh {
 
   // Crowd steering by distance from a point the game cares about (the player), set each frame:
   // agents within `fullRadius` metres sample their way round each other at full quality every
-  // frame; those out to `farRadius` at a coarse quality, steering every other frame; those beyond
-  // only keep apart (no velocity sampling), steering every fourth frame. Between two steerings an
+  // frame; those out to `farRadius` at a coarse quality, steering every fourth frame; those beyond
+  // only keep apart (no velocity sampling), steering every eighth frame. Between two steerings an
   // agent moves on at its velocity. Without a focus (the default, after clearAvoidanceFocus and
   // after a scene is unloaded) every agent steers at full quality every frame.
   static constexpr float kFullAvoidanceRadius = 12, kFarAvoidanceRadius = 30;
   static void setAvoidanceFocus(Vec3 point, float fullRadius = kFullAvoidanceRadius,
                                 float farRadius = kFarAvoidanceRadius);
   static void clearAvoidanceFocus();
+  // The point set as the focus, if one is set.
+  static std::optional<Vec3> avoidanceFocus();
 };
 
 }  // namespace eng

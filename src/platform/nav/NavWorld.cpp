@@ -31,7 +31,7 @@ constexpr float kTurnMinSpeed = 0.1f;
 constexpr float kStillSpeed = 0.0001f;
 // Steps between two steerings of an agent away from the avoidance focus: within its far radius,
 // and beyond it (powers of two, so that scaling an acceleration by them and back is exact).
-constexpr unsigned kMiddlePeriod = 2, kFarPeriod = 4;
+constexpr unsigned kMiddlePeriod = 4, kFarPeriod = 8;
 
 std::string who(const Component& c) {
   return "\"" + c.gameObject().path() + "\" " + c.componentClass().name;
@@ -578,8 +578,8 @@ void NavWorld::clearFocus() {
 }
 
 // Each agent's avoidance for this step, from its distance to the focus: near it full quality every
-// step; out to the far radius coarse sampling, steering every other step; beyond, no sampling and
-// steering every fourth step. Steps are staggered by crowd index so that each step steers an even
+// step; out to the far radius coarse sampling, steering every fourth step; beyond, no sampling and
+// steering every eighth step. Steps are staggered by crowd index so that each step steers an even
 // share. A resting agent is taken out of the crowd's walking for the step (its neighbours still
 // see it) and coasts on at its velocity afterwards; on its steering steps it may change its velocity
 // by as much as it would have over the steps it rested.

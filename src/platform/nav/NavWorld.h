@@ -5,6 +5,7 @@
 #include <DetourNavMeshQuery.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -60,6 +61,7 @@ class NavWorld {
   Vec3 placeExtents(float radius) const;
   void setFocus(const Vec3& p, float fullRadius, float farRadius);
   void clearFocus();
+  std::optional<Vec3> focus() const { return focus_.on ? std::optional<Vec3>(focus_.point) : std::nullopt; }
 
  private:
   // The steps of a bake after Recast's polygons: Detour's mesh and query, the crowd, and placing
@@ -89,11 +91,11 @@ class NavWorld {
   dtQueryFilter filter_;
   std::vector<Ref<NavMeshAgent>> agents_;
   std::vector<Ref<NavMeshObstacle>> obstacles_;
-  std::vector<NavMeshAgent*> byIndex_;
+  std::vector<NavMeshAgent*> byIndex_;  // crowd index → agent (null for obstacles and free slots)
   Transform::Batch batch_;
   unsigned step_ = 0;                  // crowd steps taken, to stagger the agents' steering
   std::vector<int> resting_;           // crowd indices of agents not steering in this step
-  std::vector<std::pair<int, float>> quickened_;  // steering this step after resting: index, acceleration  // crowd index → agent (null for obstacles and free slots)
+  std::vector<std::pair<int, float>> quickened_;  // steering this step after resting: index, acceleration
 };
 
 }  // namespace eng::nav_detail

@@ -181,8 +181,8 @@ TEST(Nav, AvoidanceQualityFollowsTheDistanceFromTheFocus) {
 }
 
 // Two files of agents walk through each other to the far side, near the focus (every frame, full
-// quality), beyond the far radius (every fourth frame, no sampling), and across the radii (the
-// near file coarse every other frame, the far one as beyond, and the bands mixing as they cross).
+// quality), beyond the far radius (every eighth frame, no sampling), and across the radii (the
+// near file coarse every fourth frame, the far one as beyond, and the bands mixing as they cross).
 TEST(Nav, ACrowdCrossingItselfArrivesWhateverItsDistanceFromTheFocus) {
   struct Case {
     const char* what;
@@ -291,7 +291,7 @@ TEST(Nav, AgentsSteerRoundAnObstacleAndBakeLeavesOutMovingThings) {
   EXPECT_LT(flat(a->transform().position(), {0, 0, 8}), 1.0f);
 }
 
-// Also far from the focus, where it steers every fourth frame and coasts in between.
+// Also far from the focus, where it steers every eighth frame and coasts in between.
 TEST(Nav, AnAgentCoversNoMoreGroundThanItsSpeedAllows) {
   for (bool far : {false, true})
   for (float speed : {2.0f, 5.0f}) {
