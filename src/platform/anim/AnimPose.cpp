@@ -91,9 +91,12 @@ void AnimPose::bind(Object& root, const AnimationClip& clip, AnimBinding& b) {
   // One warning per component and missing path set, not one per frame.
   if (b.missing) b.warned = true;
   b.distinct = 0;
+  b.mask = 0;
   for (size_t i = 0; i < n; ++i)
-    if (b.bones[i] && std::find(b.bones.begin(), b.bones.begin() + i, b.bones[i]) == b.bones.begin() + i)
+    if (b.bones[i] && std::find(b.bones.begin(), b.bones.begin() + i, b.bones[i]) == b.bones.begin() + i) {
       ++b.distinct;
+      b.mask |= maskOf(b.bones[i]);
+    }
   b.checked = now;
 }
 
@@ -154,7 +157,11 @@ void AnimPose::endLayer(Object& root, float layerWeight) {
     return;
   }
   const size_t distinct = making_.size() == 1 ? making_.front().binding->distinct : 0;
-  for (Entry& e : making_) e.binding = nullptr;
+  uint64_t mask = 0;
+  for (Entry& e : making_) {
+    mask |= e.binding->mask;
+    e.binding = nullptr;
+  }
   auto countLeft = [this] {
     left_ = 0;
     for (size_t i = 0; i < owedBones_.size(); ++i)
@@ -169,6 +176,7 @@ void AnimPose::endLayer(Object& root, float layerWeight) {
     }
     owedBones_.insert(owedBones_.end(), makingBones_.begin(), makingBones_.end());
     owedLayers_.push_back(static_cast<uint32_t>(owed_.size()));
+    owedMask_ |= mask;
     settledFor_ = nullptr;
     countLeft();
     root_->setPending(this);  // more is owed: readers that settled must look again
@@ -181,6 +189,7 @@ void AnimPose::endLayer(Object& root, float layerWeight) {
   owedLayers_.assign(1, static_cast<uint32_t>(owed_.size()));
   done_.clear();
   settledFor_ = nullptr;
+  owedMask_ = mask;
   if (owed_.size() == 1)
     left_ = distinct;
   else
@@ -192,6 +201,7 @@ void AnimPose::endLayer(Object& root, float layerWeight) {
 }
 
 bool AnimPose::owes(const Transform* t) const {
+  if (!(owedMask_ & maskOf(t))) return false;
   return std::find(owedBones_.begin(), owedBones_.end(), t) != owedBones_.end() &&
          std::find(done_.begin(), done_.end(), t) == done_.end();
 }
@@ -239,6 +249,7 @@ void AnimPose::forget() {
   owedLayers_.clear();
   done_.clear();
   left_ = 0;
+  owedMask_ = 0;
   settledFor_ = nullptr;
   root->setPending(nullptr);
 }

@@ -25,6 +25,7 @@ struct AnimBinding {
   std::vector<Transform*> bones;
   uint64_t checked = 0;
   uint32_t distinct = 0;  // different transforms among `bones`
+  uint64_t mask = 0;      // AnimPose::maskOf() of every bone: a quick "not one of them"
   bool missing = false;
   bool below = false;
 };
@@ -74,6 +75,9 @@ class AnimPose : private Transform::Pending {
   };
   void bind(Object& root, const AnimationClip& clip, AnimBinding& binding);
   bool covers() const;  // the layer being made writes all the owed pose writes
+  static uint64_t maskOf(const Transform* t) {
+    return uint64_t{1} << ((reinterpret_cast<uintptr_t>(t) >> 6) & 63);
+  }
   bool owes(const Transform* t) const;
   void put(Transform& t);  // the owed values of one transform
   void forget();           // nothing owed any more
@@ -91,7 +95,8 @@ class AnimPose : private Transform::Pending {
   std::vector<Transform*> owedBones_;
   std::vector<uint32_t> owedLayers_;
   std::vector<const Transform*> done_;
-  size_t left_ = 0;  // transforms still owed their values
+  size_t left_ = 0;      // transforms still owed their values
+  uint64_t owedMask_ = 0;  // maskOf() of every owed transform
   const Transform* settledFor_ = nullptr;
   Transform* root_ = nullptr;  // where the owed pose is noted; nullptr: nothing owed
   bool stepOwes_ = false;      // this step has already left a layer owed
