@@ -11,7 +11,9 @@ namespace eng {
 
 namespace {
 bool gDeferred = true;
-}
+// After a pose that readers settled all of, the steps that write at once before one waits again.
+constexpr int kWriteNowSteps = 16;
+}  // namespace
 
 void AnimPose::setDeferred(bool on) {
   gDeferred = on;
@@ -134,7 +136,7 @@ void AnimPose::endLayer(Object& root, float layerWeight) {
     }
   } reset{*this};
   if (!(layerWeight > 0) || making_.empty()) return;
-  if (!gDeferred || layerWeight < 1 || !makingWaits_) {
+  if (!gDeferred || layerWeight < 1 || !makingWaits_ || writeNow_ > 0) {
     // Written now (a partial layer blends with what is there, which a read settles first).
     channels_.clear();
     for (const Entry& e : making_) {
@@ -232,7 +234,10 @@ void AnimPose::settle(const Transform& reader) {
     if (t == root_) break;
   }
   settledFor_ = &reader;
-  if (left_ == 0) forget();  // reads below need not look here any more
+  if (left_ == 0) {  // reads below need not look here any more
+    forget();
+    writeNow_ = kWriteNowSteps;
+  }
 }
 
 void AnimPose::settleAll() {

@@ -44,7 +44,10 @@ class AnimPose : private Transform::Pending {
 
   // One step's pose: beginStep(), then per layer addClip() for each clip playing on it and
   // endLayer().
-  void beginStep() { stepOwes_ = false; }
+  void beginStep() {
+    stepOwes_ = false;
+    if (writeNow_ > 0) --writeNow_;
+  }
   // Samples every track of `clip` at the unwrapped time with `weight` into the layer being made,
   // through the playback's binding (its tracks' objects are found below `root` on first use).
   // `lasting`: the clip outlives this pose unchanged (a shared clip), so sampling may wait.
@@ -100,6 +103,9 @@ class AnimPose : private Transform::Pending {
   const Transform* settledFor_ = nullptr;
   Transform* root_ = nullptr;  // where the owed pose is noted; nullptr: nothing owed
   bool stepOwes_ = false;      // this step has already left a layer owed
+  // Steps left that write at once: a pose that readers settled all of is likely read all over
+  // again (colliders on every bone), and waiting would only add the settling.
+  int writeNow_ = 0;
   std::vector<Channel> channels_;  // a layer written at once
   Transform::Batch batch_;
 };
