@@ -11,7 +11,7 @@ namespace eng {
 
 namespace {
 bool gDeferred = true;
-// After a pose that readers settled all of, the steps that write at once before one waits again.
+// After a pose that readers settled most of, the steps that write at once before one waits again.
 constexpr int kWriteNowSteps = 16;
 }  // namespace
 
@@ -184,6 +184,8 @@ void AnimPose::endLayer(Object& root, float layerWeight) {
     root_->setPending(this);  // more is owed: readers that settled must look again
     return;
   }
+  // Readers that settled most of the last pose will likely read most of this one too.
+  if (root_ && !stepOwes_ && done_.size() * 2 > done_.size() + left_) writeNow_ = kWriteNowSteps;
   // What the pose owed still counts where this one does not write over all of it.
   if (root_ && (stepOwes_ || !covers())) settleOwed();
   owed_.swap(making_);

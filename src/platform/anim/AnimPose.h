@@ -103,8 +103,8 @@ class AnimPose : private Transform::Pending {
   const Transform* settledFor_ = nullptr;
   Transform* root_ = nullptr;  // where the owed pose is noted; nullptr: nothing owed
   bool stepOwes_ = false;      // this step has already left a layer owed
-  // Steps left that write at once: a pose that readers settled all of is likely read all over
-  // again (colliders on every bone), and waiting would only add the settling.
+  // Steps left that write at once: a pose that readers settled most of is likely read so again
+  // (colliders on most bones), and waiting would only add the settling.
   int writeNow_ = 0;
   std::vector<Channel> channels_;  // a layer written at once
   Transform::Batch batch_;

@@ -81,7 +81,11 @@ struct Case {
   std::vector<ReadAt> reads;
 };
 
-std::vector<ReadAt> everyFrame(const std::string& part, Read what, int frames = 12) {
+// Frames each case runs: enough for a pose read all over to be written at once for a while and
+// then wait for readers again.
+constexpr int kFrames = 20;
+
+std::vector<ReadAt> everyFrame(const std::string& part, Read what, int frames = kFrames) {
   std::vector<ReadAt> r;
   for (int f = 0; f < frames; ++f) r.push_back({f, part, what});
   return r;
@@ -128,7 +132,7 @@ std::vector<uint32_t> run(const Case& c, bool deferred) {
       lastVersion[part] = v;
     }
   };
-  for (int f = 0; f < 12; ++f) {
+  for (int f = 0; f < kFrames; ++f) {
     if (f == c.actionFrame && c.action) {
       std::vector<float> seen;
       c.action(*rig, seen);
@@ -165,7 +169,14 @@ TEST(AnimDeferred, EveryReadSeesWhatWritingEachPoseAtOnceLeaves) {
       {"every part every frame (a drawn frame)", -1, nullptr,
        [] {
          std::vector<ReadAt> r;
-         for (int f = 0; f < 12; ++f) r.push_back({f, "", Read::Everything});
+         for (int f = 0; f < kFrames; ++f) r.push_back({f, "", Read::Everything});
+         return r;
+       }()},
+      {"every part for a few frames, then the ball alone", -1, nullptr,
+       [] {
+         std::vector<ReadAt> r;
+         for (int f = 0; f < kFrames; ++f) r.push_back({f, f < 4 ? "" : "Hips/Spine/Head/Ball", f < 4 ? Read::Everything : Read::World});
+         r.push_back({kFrames - 1, "", Read::Everything});
          return r;
        }()},
       {"a hit fading in and back to the walk", 2, [](Object& rig, std::vector<float>&) { rig.getComponent<Animator>()->crossFade("Hit", 0.1f); },
