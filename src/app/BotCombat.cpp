@@ -41,6 +41,7 @@ bool botIgnores(const eng::Object& o) {
 
 namespace {
 eng::Ref<eng::Object> g_picked;  // the threat fought last: kept unless another is clearly nearer
+constexpr float kArmsLength = 4.0f;  // metres
 }  // namespace
 
 float botAimHeight(const eng::Object& target, float usual) { return aiOf(target) ? kSoldierAimHeight : usual; }
@@ -76,6 +77,11 @@ eng::Object* botPickTarget(const eng::Vec3& from, eng::Object* nearest, eng::Obj
   // Switching between two threats at about the same distance would leave the aim on neither.
   if (keptD >= 0 && keptD < bestD + 4.0f) best = g_picked.get();
   g_picked = best;
+  // An enemy at arm's length (a zombie clawing) comes before a soldier farther off.
+  if (best && nearest && nearest != best) {
+    const float nearD = glm::distance(from, nearest->transform().position());
+    if (nearD < kArmsLength && nearD < glm::distance(from, best->transform().position())) return nearest;
+  }
   return best ? best : nearest;
 }
 
