@@ -5,6 +5,7 @@
 #include "app/BotMenu.h"
 #include "app/BotObjectives.h"
 #include "app/BotReload.h"
+#include "app/BotRetreat.h"
 #include "app/BotSight.h"
 #include "app/BotWeapons.h"
 #include "objectives/Target.h"
@@ -63,6 +64,7 @@ class BotRandom {
 const char* const kEnemyClasses[] = {"AI_For_Zombie", "CharacterDamage"};
 
 constexpr float kZombiesNear = 10.0f;  // metres: zombies within this count toward a crowd
+constexpr float kRaisedAims[] = {0.35f, 0.6f};  // metres above the usual aim: chest, head
 constexpr float kKeepTarget = 1.5f;  // metres nearer another enemy must be to take the aim off the last
 constexpr float kFightStick = 0.9f;  // stick push in a fight: short of the sprint's full push
 
@@ -129,15 +131,25 @@ class AutoplayBotModule final : public eng::Module {
     trackProgress(pos, target, now);
     if (gaveUp_) return;
 
-    const eng::Vec3 aimPoint =
+    eng::Vec3 aimPoint =
         goal ? goal.aimPoint
              : target->transform().position() + eng::Vec3(0, botAimHeight(*target, aimHeight(*target)), 0);
-    const eng::Vec3 toTarget = aimPoint - eye;
-    const float dist = glm::length(toTarget);
+    eng::Vec3 toTarget = aimPoint - eye;
+    float dist = glm::length(toTarget);
     // A shotgun's pellets spread: with one it walks up close to a zombie before it shoots.
     const bool closeIn = BotWeapons::pelletsInHand() && target->getComponent("AI_For_Zombie");
     const float range = closeIn ? t_.shotgunRange : t_.engageRange;
     bool visible = dist < range && lineOfSight(eye, aimPoint, *target);
+    // An enemy behind low cover shows only its upper body: the aim goes up to what is in sight.
+    if (!visible && !goal && dist < range)
+      for (float up : kRaisedAims)
+        if (lineOfSight(eye, aimPoint + eng::Vec3(0, up, 0), *target)) {
+          aimPoint += eng::Vec3(0, up, 0);
+          toTarget = aimPoint - eye;
+          dist = glm::length(toTarget);
+          visible = true;
+          break;
+        }
     eng::Vec3 flat = target->transform().position() - pos;
     flat.y = 0;
     const bool closeEnough = !goal || glm::length(flat) <= goal.standDistance;
@@ -150,12 +162,16 @@ class AutoplayBotModule final : public eng::Module {
     bool move = !visible || !closeEnough;
     bool backOff = !goal && visible && dist < t_.backOffDistance;
     if (move) {
+      // An errand in sight is still walked to along the navmesh: a low wall or a fence does not
+      // hide it, but it is in the way.
       eng::NavMeshPath path = eng::NavMesh::calculatePath(pos, moveGoal);
-      if (path.corners.size() >= 2 && !visible) {
+      if (path.corners.size() >= 2 && (!visible || goal)) {
         eng::Vec3 next = path.corners[1];
         if (glm::length(next - pos) < 0.6f && path.corners.size() >= 3) next = path.corners[2];
-        lookDir = next - pos;
-        lookDir.y = 0;
+        eng::Vec3 along = next - pos;
+        along.y = 0;
+        // A pick-up on a table ends the path at the bot's feet: the last step is straight at it.
+        if (!visible || glm::length(along) > 0.3f) lookDir = along;
       }
     }
     // Bombers, mines, gas and pits; a barrel by a group of zombies is a better target.
@@ -194,6 +210,12 @@ class AutoplayBotModule final : public eng::Module {
         strafe = m.strafe != 0 ? m.strafe : strafe;
       }
     }
+    // Zombies closing in on a bot that stands and shoots: it gives ground the way there is room.
+    if (!move && !plan.holdFire)
+      if (BotStep r = botRetreat(pos, fwd, plan.right); r.on) {
+        forward = r.forward;
+        strafe = r.strafe;
+      }
     TouchInput::injectAxis("Joystick Move Y", forward);
     TouchInput::injectAxis("Joystick Move X", strafe);
     if (unstickUntil_ > now && rng_.value() < 0.05f) TouchInput::tap("Jump");

@@ -1,10 +1,13 @@
 #include "app/BotCombat.h"
+#include "app/BotSight.h"
+#include "app/BotWeapons.h"
 
 #include <algorithm>
 #include <cmath>
 #include <glm/geometric.hpp>
 
 #include "enemies/AI.h"
+#include "enemies/AI_For_Zombie.h"
 #include "enemies/CharacterDamage.h"
 #include "enemies/NPCRegistry.h"
 #include "mission/GameLayers.h"
@@ -38,6 +41,7 @@ bool botIgnores(const eng::Object& o) {
 
 namespace {
 eng::Ref<eng::Object> g_picked;  // the threat fought last: kept unless another is clearly nearer
+constexpr float kArmsLength = 4.0f;  // metres
 }  // namespace
 
 float botAimHeight(const eng::Object& target, float usual) { return aiOf(target) ? kSoldierAimHeight : usual; }
@@ -73,15 +77,30 @@ eng::Object* botPickTarget(const eng::Vec3& from, eng::Object* nearest, eng::Obj
   // Switching between two threats at about the same distance would leave the aim on neither.
   if (keptD >= 0 && keptD < bestD + 4.0f) best = g_picked.get();
   g_picked = best;
+  // An enemy at arm's length (a zombie clawing) comes before a soldier farther off.
+  if (best && nearest && nearest != best) {
+    const float nearD = glm::distance(from, nearest->transform().position());
+    if (nearD < kArmsLength && nearD < glm::distance(from, best->transform().position())) return nearest;
+  }
   return best ? best : nearest;
 }
 
 namespace {
 constexpr float kFightDistance = 12.0f;  // metres: farther, the bot walks in while it shoots
 constexpr float kCloseDistance = 5.0f;   // metres: nearer, it steps back
+constexpr float kPelletFightDistance = 6.0f, kPelletCloseDistance = 3.0f;  // the same with a shotgun
+constexpr float kZombieWary = 20.0f;  // metres: zombies this near keep the shotgun's fight at range
 // The last time the bot had a soldier in view (the bot fights one soldier at a time).
 const eng::Object* g_seen = nullptr;
 float g_seenAt = -100;
+
+bool zombiesWithin(const eng::Vec3& pos, float metres) {
+  for (AI_For_Zombie* z : BotSight::all<AI_For_Zombie>())
+    if (!z->Is_zombie_kill && z->gameObject().activeInHierarchy() &&
+        glm::distance(z->transform().position(), pos) < metres)
+      return true;
+  return false;
+}
 
 // Whether a step of `metres` along `dir` from the player is free of walls and props.
 bool roomToStep(const eng::Object& player, const eng::Vec3& dir, float metres) {
@@ -107,10 +126,13 @@ BotMove botCombatMove(const eng::Object& target, float dist, bool visible, const
   away = len > 1e-3f ? away / len : eng::Vec3(0, 0, -1);
   const eng::Vec3 right = glm::cross(eng::math::kUp, away);
   const float side = std::fmod(now, 2.6f) < 1.3f ? 1.0f : -1.0f;
-  if (dist > kFightDistance) {
+  // Pellets fan out: with a shotgun in hand the fight is taken closer, where most of them land,
+  // unless zombies are about (walking in would take it among them).
+  const bool pellets = BotWeapons::pelletsInHand() && !zombiesWithin(player.transform().position(), kZombieWary);
+  if (dist > (pellets ? kPelletFightDistance : kFightDistance)) {
     m.override = true;
     m.forward = 1;
-  } else if (dist < kCloseDistance) {
+  } else if (dist < (pellets ? kPelletCloseDistance : kCloseDistance)) {
     m.override = true;
     if (roomToStep(player, away, 1.5f)) m.forward = -1;
     else m.strafe = roomToStep(player, right * side, 1.5f) ? side : -side;

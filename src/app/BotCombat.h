@@ -25,7 +25,8 @@ float botAimSpread(const eng::Object& target, float dist, float degrees, float s
 float botAimHeight(const eng::Object& target, float usual);
 
 // The enemy to fight: the nearest armed character that has the player as its target, when there is
-// one within `threatRange` metres, else `nearest` (the nearest enemy of any kind).
+// one within `threatRange` metres, else `nearest` (the nearest enemy of any kind); but `nearest`
+// when it is at arm's length and nearer than that character.
 eng::Object* botPickTarget(const eng::Vec3& from, eng::Object* nearest, eng::Object* player, float threatRange = 32);
 
 struct BotMove {
