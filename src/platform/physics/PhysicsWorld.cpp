@@ -116,7 +116,7 @@ PhysicsWorld* PhysicsWorld::current() {
 PhysicsWorld::PhysicsWorld() {
   config_ = std::make_unique<btDefaultCollisionConfiguration>();
   dispatcher_ = std::make_unique<btCollisionDispatcher>(config_.get());
-  broadphase_ = std::make_unique<btDbvtBroadphase>();
+  broadphase_ = std::make_unique<SplitBroadphase>();
   solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
   world_ = std::make_unique<MovedBoxesWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
                                                      config_.get());

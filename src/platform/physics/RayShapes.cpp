@@ -201,8 +201,8 @@ void rayTest(const btCollisionWorld& world, const btVector3& from, const btVecto
 
 namespace {
 
-// Whether leaf `a` of tree `sa` comes before leaf `b` of tree `sb` in Bullet's walk: the first tree
-// before the second, and within a tree a node's second child before its first.
+// Whether leaf `a` of tree `sa` comes before leaf `b` of tree `sb` in the broadphase's walk: the
+// trees in their order, and within a tree a node's second child before its first.
 bool walkedBefore(const btDbvtNode* a, int sa, const btDbvtNode* b, int sb) {
   if (sa != sb) return sa < sb;
   auto depth = [](const btDbvtNode* n) {
@@ -228,26 +228,29 @@ RayTree::Box boxOf(const btDbvtVolume& v) {
 
 }  // namespace
 
-void RayTree::rebuild(const btDbvtBroadphase& broadphase) {
+void RayTree::rebuild(const SplitBroadphase& broadphase) {
   stale_ = false;
   nodes_.clear();
   leaves_.clear();
-  const size_t leaves = static_cast<size_t>(broadphase.m_sets[0].m_leaves + broadphase.m_sets[1].m_leaves);
+  depth_ = 0;
+  size_t leaves = 0;
+  for (int tree = 0; tree < SplitBroadphase::kTrees; ++tree) leaves += static_cast<size_t>(broadphase.tree(tree).m_leaves);
   nodes_.reserve(leaves);
   leaves_.reserve(leaves);
-  for (int tree = 0; tree < 2; ++tree) {
-    const btDbvtNode* root = broadphase.m_sets[tree].m_root;
+  for (int tree = 0; tree < SplitBroadphase::kTrees; ++tree) {
+    const btDbvtNode* root = broadphase.tree(tree).m_root;
     roots_[tree].empty = root == nullptr;
     if (!root) continue;
     roots_[tree].box = boxOf(root->volume);
     roots_[tree].ref = copy(root, tree, 1);
   }
+  stack_.resize(depth_ + 1 + SplitBroadphase::kTrees);  // a pending box a level, and every tree's root
 }
 
 // Copies the subtree below `n` depth first, the second child (walked first by Bullet) nearest its
 // parent; returns its reference.
 int32_t RayTree::copy(const btDbvtNode* n, int tree, size_t depth) {
-  if (stack_.size() < depth + 1) stack_.resize(depth + 1);
+  depth_ = std::max(depth_, depth);
   if (n->isleaf()) {
     const auto* bp = static_cast<const btBroadphaseProxy*>(n->data);
     leaves_.push_back({boxOf(n->volume), n, static_cast<const btCollisionObject*>(bp->m_clientObject),
@@ -269,7 +272,7 @@ int32_t RayTree::copy(const btDbvtNode* n, int tree, size_t depth) {
   return at;
 }
 
-void rayTestClosest(const btDbvtBroadphase& broadphase, RayTree& tree, const btVector3& from,
+void rayTestClosest(const SplitBroadphase& broadphase, RayTree& tree, const btVector3& from,
                     const btVector3& to, btScalar reach, const RayFilter& filter,
                     btCollisionWorld::RayResultCallback& cb) {
   tree.refresh(broadphase);
@@ -338,13 +341,22 @@ void rayTestClosest(const btDbvtBroadphase& broadphase, RayTree& tree, const btV
     }
   };
 
-  for (int t : {1, 0}) {
+  // The trees' roots go on the one stack, the nearest on top: the walk goes nearest box first
+  // across the trees, and the nearest hit in one bounds the walk of the others.
+  Pending roots[SplitBroadphase::kTrees];
+  int count = 0;
+  for (int t = 0; t < SplitBroadphase::kTrees; ++t) {
     const RayTree::Root& root = tree.root(t);
     btScalar entry;
     if (root.empty || !span(root.box, entry)) continue;
+    int at = count++;
+    for (; at > 0 && roots[at - 1].entry < entry; --at) roots[at] = roots[at - 1];
+    roots[at] = {root.ref, entry};
+  }
+  {
     Pending* const bottom = tree.stack();
     Pending* top = bottom;  // one past the last pending box
-    *top++ = {root.ref, entry};
+    for (int i = 0; i < count; ++i) *top++ = roots[i];
     while (top != bottom) {
       --top;
       const btScalar bound = cb.m_closestHitFraction * length + slack;

@@ -5,6 +5,8 @@
 #include <btBulletCollisionCommon.h>
 #include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
 
+#include "platform/physics/SplitBroadphase.h"
+
 #include <cstdint>
 #include <vector>
 
@@ -28,7 +30,7 @@ struct RayFilter {
   bool triggers = true;
 };
 
-// A compact copy of the broadphase's two trees for closest-hit ray walks: each node holds both
+// A compact copy of the broadphase's trees for closest-hit ray walks: each node holds both
 // children's boxes (one cache line a node, laid out in walk order), leaves hold their collision
 // object and filter fields. Copied again on the first walk after `invalidate` (the world calls it
 // whenever the broadphase may have changed: a step, an object added or removed).
@@ -58,13 +60,13 @@ class RayTree {
   };
 
   // Brings the copy up to date with `broadphase` if it was invalidated.
-  void refresh(const btDbvtBroadphase& broadphase) {
+  void refresh(const SplitBroadphase& broadphase) {
     if (stale_) rebuild(broadphase);
   }
   const Root& root(int tree) const { return roots_[tree]; }
   const Node& node(int32_t i) const { return nodes_[static_cast<size_t>(i)]; }
   const Leaf& leaf(int32_t ref) const { return leaves_[static_cast<size_t>(~ref)]; }
-  // Room for a walk's pending boxes: one a level, and the root.
+  // Room for a walk's pending boxes.
   struct Pending {
     int32_t ref;     // a node, or ~leaf
     btScalar entry;  // where the ray enters its (widened) box
@@ -72,24 +74,25 @@ class RayTree {
   Pending* stack() { return stack_.data(); }
 
  private:
-  void rebuild(const btDbvtBroadphase& broadphase);
+  void rebuild(const SplitBroadphase& broadphase);
   int32_t copy(const btDbvtNode* n, int tree, size_t depth);
 
   std::vector<Node> nodes_;
   std::vector<Leaf> leaves_;
-  Root roots_[2];
+  Root roots_[SplitBroadphase::kTrees];
   std::vector<Pending> stack_;
+  size_t depth_ = 0;  // of the deepest leaf, the roots at 1
   bool stale_ = true;
 };
 
 // The nearest hit, exactly as rayTest above reports it to `cb` (the same collider, fraction and
 // normal; on equal fractions the collider rayTest meets first), found by walking the broadphase's
-// two trees (through `tree`, refreshed from `broadphase` first) nearest box first and never past
-// the nearest hit so far; the tree of objects that have not moved lately goes first, so the ray is
-// often short before it meets the moving ones. `reach` bounds how far any shape may stand outside
-// its broadphase box (objects moved since their boxes were refreshed); boxes are widened by it
-// before they are skipped. `cb` only collects: the filter decides.
-void rayTestClosest(const btDbvtBroadphase& broadphase, RayTree& tree, const btVector3& from,
+// trees (through `tree`, refreshed from `broadphase` first) nearest box first and never past the
+// nearest hit so far; the trees of objects that have not moved lately go first, so the ray is often
+// short before it meets the moving ones. `reach` bounds how far any shape may stand outside its
+// broadphase box (objects moved since their boxes were refreshed); boxes are widened by it before
+// they are skipped. `cb` only collects: the filter decides.
+void rayTestClosest(const SplitBroadphase& broadphase, RayTree& tree, const btVector3& from,
                     const btVector3& to, btScalar reach, const RayFilter& filter,
                     btCollisionWorld::RayResultCallback& cb);
 

@@ -169,29 +169,37 @@ TEST(PhysicsContacts, WhichPairsMeetByBodyAndTrigger) {
           }
 }
 
-// Colliders that rest for a while settle where the pair search looks least; placed by code (a
-// static one, a kinematic body, a dynamic body that fell asleep), they must still meet what is at
-// their new place, leave it again, and be found there by rays.
+// Colliders that rest for a while settle where the pair search looks least, and solids without a
+// dynamic body never take part in it except against triggers and dynamic bodies. Placed by code
+// onto something resting (a static one, a kinematic body, a dynamic body that fell asleep), a
+// collider must still meet what is there, leave it again, and be found there by rays.
 TEST(PhysicsContacts, RestingColliderPlacedByCodeMeetsWhatIsThere) {
   enum Kind { Static, Kinematic, Dynamic };
-  for (Kind k : {Static, Kinematic, Dynamic}) {
+  struct Case {
+    Kind zone;
+    bool zoneTrigger;
+    bool probeTrigger;  // the probe rests on a kinematic body
+  };
+  for (const Case c : {Case{Static, true, false}, Case{Kinematic, true, false}, Case{Dynamic, true, false},
+                       Case{Static, false, true}, Case{Kinematic, false, true}}) {
+    const std::string what = "zone kind " + std::to_string(c.zone) + (c.zoneTrigger ? " trigger" : " solid");
     World w;
     ContactRecorder::journal().clear();
-    eng::Object* zone = w.box("Zone", {0, 5, 0}, {1, 1, 1}, 0, true);
-    if (k != Static) w.body(zone, 1, k == Kinematic)->setUseGravity(false);
-    eng::Object* probe = w.sphere("Probe", {10, 5, 0}, 0.25f);
+    eng::Object* zone = w.box("Zone", {0, 5, 0}, {1, 1, 1}, 0, c.zoneTrigger);
+    if (c.zone != Static) w.body(zone, 1, c.zone == Kinematic)->setUseGravity(false);
+    eng::Object* probe = w.sphere("Probe", {10, 5, 0}, 0.25f, 0, c.probeTrigger);
     w.body(probe, 1, true);
     w.steps(150);  // long enough for a body to fall asleep
-    EXPECT_TRUE(eventsOf("Probe").empty()) << "kind " << k;
+    EXPECT_TRUE(eventsOf("Probe").empty()) << what;
     zone->transform().setPosition({10, 5, 0});
     w.steps(2);
     const auto ray = eng::Physics::linecast({10, 5, -3}, {10, 5, 3});
-    ASSERT_TRUE(ray) << "kind " << k;
-    EXPECT_EQ(&ray->collider->gameObject(), zone) << "kind " << k;
-    EXPECT_NEAR(ray->distance, 2.5f, 1e-4) << "kind " << k;
+    ASSERT_TRUE(ray) << what;
+    EXPECT_EQ(&ray->collider->gameObject(), zone) << what;
+    EXPECT_NEAR(ray->distance, 2.5f, 1e-4) << what;
     zone->transform().setPosition({0, 5, 0});
     w.steps(2);
     EXPECT_EQ(eventsOf("Probe"), (Events{"Probe:triggerEnter:Zone", "Probe:triggerStay:Zone", "Probe:triggerExit:Zone"}))
-        << "kind " << k;
+        << what;
   }
 }
