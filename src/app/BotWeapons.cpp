@@ -17,6 +17,7 @@ namespace {
 constexpr float kZombieClose = 9.0f;     // metres: a zombie this close is met with pellets
 constexpr float kSoldierClose = 4.0f;    // metres: a soldier this close too
 constexpr int kCrowd = 3;                // this many zombies close by are a crowd
+constexpr float kFar = 18.0f;            // metres: farther, aimed rounds before an automatic's spray
 constexpr float kSettleSeconds = 0.25f;  // a wish held this long before the gun is changed
 constexpr float kPressEvery = 1.2f;      // seconds between presses (a switch takes about one)
 constexpr float kSteadyAim = 1.0f;       // degrees: a shot fired this close to the mark shows the kick
@@ -38,7 +39,7 @@ bool usable(const WeaponBehavior* w) {
 }
 
 // Higher is better for the fight at hand.
-int rank(Kind k, bool close, bool soldier) {
+int rank(Kind k, bool close, bool soldier, bool far) {
   if (close) {
     switch (k) {
       case Kind::Pellets: return 4;
@@ -55,9 +56,10 @@ int rank(Kind k, bool close, bool soldier) {
       case Kind::Pellets: return 1;
     }
   }
+  // Far off, an automatic's spray is mostly wasted: one aimed round does more.
   switch (k) {
-    case Kind::Automatic: return 4;
-    case Kind::Precise: return 3;
+    case Kind::Automatic: return far ? 3 : 4;
+    case Kind::Precise: return far ? 4 : 3;
     case Kind::Other: return 2;
     case Kind::Pellets: return 1;
   }
@@ -107,7 +109,7 @@ bool BotWeapons::frame(float now, const BotWeaponNeed& need) {
     const WeaponBehavior* w = inv->weaponAt(i);
     if (!usable(w)) continue;
     // The gun in hand wins a tie: a change costs a second without a shot.
-    const int r = rank(kindOf(*w), close, soldier) * 2 + (i == inHand ? 1 : 0);
+    const int r = rank(kindOf(*w), close, soldier, need.distance > kFar) * 2 + (i == inHand ? 1 : 0);
     if (r > bestRank) {
       bestRank = r;
       best = i;

@@ -46,20 +46,26 @@ TEST(BotHazards, RunsFromANearBomberAndHoldsFireWhenOneIsNearTheLine) {
     bool flees;
     bool holds;
     float spread = 0;  // of the gun in hand (0: none)
+    float fireRate = 1.2f;
+    int pellets = 1;
   };
   for (Case c : {Case{"bomber 6 m ahead", {0, 0, 6}, true, true},
                  Case{"bomber by the line of fire", {1.0f, 0, 16}, false, true},
                  Case{"bomber 15 m beyond the mark, where a miss flies", {1.0f, 0, 35}, false, true},
                  Case{"bomber well off", {14, 0, 14}, false, false},
                  Case{"bomber 5 m off the line far out, a sniper in hand", {5, 0, 30}, false, false, 0.005f},
-                 Case{"the same with a shotgun, whose pellets fan out", {5, 0, 30}, false, true, 0.08f}}) {
+                 Case{"the same with a shotgun, whose pellets fan out", {5, 0, 30}, false, true, 0.08f, 0.9f, 8},
+                 Case{"the same with a rifle's long burst", {5, 0, 30}, false, true, 0.03f, 0.1f}}) {
     SCOPED_TRACE(c.what);
     World w;
     PlayerPref::CurrentGun = nullptr;
     if (c.spread > 0) {
       eng::Object* gun = eng::World::instance().createEmpty("Gun");
       gun->setActive(false);
-      gun->addComponent<WeaponBehavior>()->shotSpread = c.spread;
+      auto* w = gun->addComponent<WeaponBehavior>();
+      w->shotSpread = c.spread;
+      w->fireRate = c.fireRate;
+      w->projectileCount = c.pellets;
       PlayerPref::CurrentGun = gun;
     }
     stand(w.spawn("@templates/bomber", c.bomber));
