@@ -1,5 +1,6 @@
 #include "app/BotHazards.h"
 #include "app/BotSight.h"
+#include "app/BotWeapons.h"
 
 #include <algorithm>
 #include <cmath>
@@ -12,7 +13,6 @@
 #include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
 #include "player/WeaponBehavior.h"
-#include "profile/PlayerPref.h"
 #include "world/DamageZone.h"
 #include "world/ExplosiveObject.h"
 #include "world/InstantDeathCollider.h"
@@ -30,7 +30,6 @@ constexpr float kBomberLineClear = 2.5f;  // a bomber within this of the line of
 constexpr float kMissCarries = 30.0f;     // metres a shot that misses flies on past its mark
 constexpr float kAimStrayPerMetre = 0.02f;  // metres a shot may stray per metre flown (aim, kick)
 constexpr float kSpreadMargin = 1.5f;       // times the gun's spread: its widest pellets
-constexpr float kAutomaticFireRate = 0.15f;  // seconds a shot or less: an automatic
 constexpr float kBurstGrowth = 3.0f;         // times its spread a long burst strays
 constexpr float kBarrelGroupRadius = 4.0f;
 constexpr int kBarrelGroupSize = 2;
@@ -142,10 +141,9 @@ eng::Vec3 steer(const Scene& s, const eng::Vec3& pos, const eng::Vec3& want) {
 // How far a shot of the gun in hand strays from the line per metre it flies: its spread (a
 // shotgun's pellets fan out), with room for the kick and the aim.
 float strayPerMetre() {
-  const eng::Object* gun = PlayerPref::CurrentGun.get();
-  const WeaponBehavior* w = gun ? gun->getComponent<WeaponBehavior>() : nullptr;
+  const WeaponBehavior* w = BotWeapons::gunInHand();
   // An automatic's spread grows as a burst goes on and the view climbs.
-  const float burst = w && w->projectileCount == 1 && w->fireRate <= kAutomaticFireRate ? kBurstGrowth : 1.0f;
+  const float burst = w && w->projectileCount == 1 && w->fireRate <= BotWeapons::kAutomaticFireRate ? kBurstGrowth : 1.0f;
   return kAimStrayPerMetre + (w ? w->shotSpread * kSpreadMargin * burst : 0.0f);
 }
 

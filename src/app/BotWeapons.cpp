@@ -29,7 +29,7 @@ enum class Kind { Pellets, Precise, Automatic, Other };
 Kind kindOf(const WeaponBehavior& w) {
   if (w.projectileCount > 1) return Kind::Pellets;
   if (w.shotSpread <= 0.01f) return Kind::Precise;
-  if (w.fireRate <= 0.15f) return Kind::Automatic;
+  if (w.fireRate <= BotWeapons::kAutomaticFireRate) return Kind::Automatic;
   return Kind::Other;
 }
 
@@ -88,9 +88,13 @@ int stepsTo(const PlayerWeapons& inv, int from, int to, int dir) {
 
 }  // namespace
 
-bool BotWeapons::pelletsInHand() {
+const WeaponBehavior* BotWeapons::gunInHand() {
   const eng::Object* gun = PlayerPref::CurrentGun.get();
-  const WeaponBehavior* w = gun ? gun->getComponent<WeaponBehavior>() : nullptr;
+  return gun ? gun->getComponent<WeaponBehavior>() : nullptr;
+}
+
+bool BotWeapons::pelletsInHand() {
+  const WeaponBehavior* w = gunInHand();
   return w && usable(w) && kindOf(*w) == Kind::Pellets;
 }
 
@@ -134,9 +138,8 @@ bool BotWeapons::frame(float now, const BotWeaponNeed& need) {
 
 void BotWeapons::watchKick(float pitchError) {
   // The gun's own counter: the HUD's follows a frame later, when the kick already shows.
-  const eng::Object* inHand = PlayerPref::CurrentGun.get();
-  const WeaponBehavior* w = inHand ? inHand->getComponent<WeaponBehavior>() : nullptr;
-  const std::string gun = inHand ? inHand->name() : std::string();
+  const WeaponBehavior* w = gunInHand();
+  const std::string gun = w ? w->gameObject().name() : std::string();
   const int mag = w ? w->bulletsLeft : -1;
   // One round fewer with the same gun in hand: a shot went off since the last frame. A jump down
   // or a large one is the aim moving to another mark (the shot killed), not the kick.

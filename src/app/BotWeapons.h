@@ -7,6 +7,8 @@
 #include <string>
 #include <unordered_map>
 
+class WeaponBehavior;
+
 namespace eng {
 class Object;
 }
@@ -25,6 +27,10 @@ class BotWeapons {
   bool frame(float now, const BotWeaponNeed& need);
   // A new scene: nothing pending.
   void forget();
+  // A gun firing a shot this often (seconds) or oftener is an automatic.
+  static constexpr float kAutomaticFireRate = 0.15f;
+  // The gun in hand, if any.
+  static const WeaponBehavior* gunInHand();
   // Whether the gun in hand fires a spread of pellets.
   static bool pelletsInHand();
   // A shot kicks the view up before its bullet flies: the bot learns by how much from the jump of
